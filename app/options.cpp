@@ -1,0 +1,160 @@
+#include "app/options.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <optional>
+
+namespace app {
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool allAlpha(const std::string& s) {
+    for (char c : s)
+        if (!std::isalpha(static_cast<unsigned char>(c))) return false;
+    return !s.empty();
+}
+
+// One locale name ("fr_FR.UTF-8", "zh-Hant", "C") to a language code; nothing when it names
+// none, "" for the C locale.
+std::optional<std::string> fromLocaleName(std::string v) {
+    v = v.substr(0, v.find_first_of(".@"));
+    if (v == "C" || v == "POSIX") return std::string();
+    const auto sep = v.find_first_of("_-");
+    const std::string lang = lower(v.substr(0, sep));
+    if (lang.size() < 2 || lang.size() > 3 || !allAlpha(lang)) return std::nullopt;
+    if (lang != "zh") return lang;
+    const std::string rest = sep == std::string::npos ? "" : lower(v.substr(sep + 1));
+    if (rest == "tw" || rest == "hk" || rest == "mo" || rest.rfind("hant", 0) == 0) return std::string("zh-Hant");
+    return std::string("zh-Hans");
+}
+
+bool parseSeed(const std::string& s, uint64_t& out) {
+    if (s.empty() || s.size() > 19) return false;
+    uint64_t v = 0;
+    for (char c : s) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+std::string languageFromLocale(const std::vector<std::string>& values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        std::string v = values[i];
+        // LANGUAGE is a priority list.
+        if (i == 0) v = v.substr(0, v.find(':'));
+        if (v.empty()) continue;
+        const auto code = fromLocaleName(v);
+        if (!code) continue;
+        return code->empty() ? "en" : *code;
+    }
+    return "en";
+}
+
+std::string languageFromEnvironment() {
+    std::vector<std::string> values;
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        values.emplace_back(v ? v : "");
+    }
+    return languageFromLocale(values);
+}
+
+std::string usage() {
+    return "Usage: triptych [options]\n"
+           "  --headless          run without a window\n"
+           "  --script FILE       run the steps in FILE headless; exit 0 when all pass\n"
+           "  --documents DIR     folder for saved files (headless default: in memory)\n"
+           "  --assets DIR        asset root (default: assets)\n"
+           "  --device NAME       desktop, phone, tablet or WxH (default: desktop)\n"
+           "  --language CODE     interface language (default: from the locale)\n"
+           "  --seed N            random seed (default: 1)\n"
+           "  --help              show this help\n"
+           "  --version           show the version\n";
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::optional<std::string> inlineValue;
+        if (arg.rfind("--", 0) == 0) {
+            const auto eq = arg.find('=');
+            if (eq != std::string::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+            }
+        }
+        auto flag = [&](bool& target) {
+            if (inlineValue) {
+                error = arg + " takes no value";
+                return false;
+            }
+            target = true;
+            return true;
+        };
+        auto value = [&](std::string& v) {
+            if (inlineValue) {
+                v = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                v = args[++i];
+            } else {
+                error = arg + " needs a value";
+                return false;
+            }
+            if (v.empty()) {
+                error = arg + " needs a non-empty value";
+                return false;
+            }
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            if (!flag(out.headless)) return false;
+        } else if (arg == "--help" || arg == "-h") {
+            if (!flag(out.help)) return false;
+        } else if (arg == "--version") {
+            if (!flag(out.version)) return false;
+        } else if (arg == "--documents") {
+            if (!value(out.documents)) return false;
+        } else if (arg == "--assets") {
+            if (!value(out.assets)) return false;
+        } else if (arg == "--device") {
+            if (!value(v)) return false;
+            if (!eng::DeviceProfile::byName(v, out.device)) {
+                error = "--device: unknown device \"" + v + "\" (desktop, phone, tablet or WxH)";
+                return false;
+            }
+            out.deviceName = v;
+        } else if (arg == "--language") {
+            if (!value(v)) return false;
+            if (v.size() > 16 || v.find_first_of(" \t/\\") != std::string::npos) {
+                error = "--language: bad language code \"" + v + "\"";
+                return false;
+            }
+            out.language = v;
+        } else if (arg == "--seed") {
+            if (!value(v)) return false;
+            if (!parseSeed(v, out.seed)) {
+                error = "--seed: not a whole number: \"" + v + "\"";
+                return false;
+            }
+        } else if (arg == "--script") {
+            if (!value(out.script)) return false;
+            out.headless = true;
+        } else {
+            error = "unknown option \"" + args[i] + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace app

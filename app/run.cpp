@@ -1,0 +1,107 @@
+#include "app/run.h"
+
+#include <ctime>
+#include <iostream>
+#include <memory>
+
+#include "app/script.h"
+#include "app/test_scene.h"
+#include "core/documents.h"
+#include "core/links.h"
+#include "core/render.h"
+#include "headless/harness.h"
+#include "headless/headless.h"
+#include "sdl/sdl_audio.h"
+#include "sdl/sdl_image.h"
+#include "sdl/sdl_platform.h"
+#include "sdl/sdl_text.h"
+
+#ifndef TRIPTYCH_VERSION
+#define TRIPTYCH_VERSION "0.0.0"
+#endif
+
+namespace app {
+
+int runHeadless(const Options& opts, std::ostream& out, std::ostream& err) {
+    eng::HeadlessOptions h;
+    h.device = opts.device;
+    h.device.language = opts.language;
+    h.seed = opts.seed;
+    h.assetRoot = opts.assets;
+    h.documentsFolder = opts.documents;
+    // Both work without a display, so screenshots show real text and pictures.
+    h.text = std::make_shared<eng::SdlTextRasterizer>();
+    h.images = std::make_shared<eng::SdlImageDecoder>();
+    std::unique_ptr<eng::Engine> engine = eng::makeHeadlessEngine(std::move(h));
+    int status = 0;
+    {
+        TestScene scene(*engine);
+        eng::Harness harness(*engine);
+        harness.setDesignToDevice(scene.designToDevice());
+        if (opts.script.empty()) {
+            // Nothing to drive: one frame shows the scene builds and runs.
+            harness.step();
+        } else {
+            BasicHost host("testscene", [&scene] { return scene.busy(); });
+            ScriptRunner runner(harness, host, out);
+            status = runScriptFile(opts.script, runner, err);
+        }
+    }
+    return status;
+}
+
+int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
+    (void)out;
+    eng::EngineConfig cfg;
+    cfg.device = opts.device;
+    cfg.device.language = opts.language;
+    cfg.seed = opts.seed;
+    cfg.assetRoot = opts.assets;
+    cfg.text = std::make_shared<eng::SdlTextRasterizer>();
+    cfg.images = std::make_shared<eng::SdlImageDecoder>();
+    cfg.audio = std::make_unique<eng::SdlMixerDevice>();
+    cfg.documents = std::make_unique<eng::DiskDocuments>(opts.documents.empty() ? eng::DiskDocuments::defaultFolder()
+                                                                                : opts.documents);
+    cfg.links = std::make_unique<eng::DesktopLinkOpener>();
+    // The real backend is the one place the wall clock comes in.
+    cfg.wallClock = [] { return static_cast<int64_t>(std::time(nullptr)); };
+    eng::Engine engine(std::move(cfg));
+
+    eng::SdlWindow window(engine.device());
+    if (!window.ok()) {
+        err << "triptych: cannot open a window: " << window.error() << "\n"
+            << "triptych: --headless runs without one\n";
+        return 1;
+    }
+    TestScene scene(engine);
+    eng::Canvas canvas(engine.device().pixelWidth, engine.device().pixelHeight);
+    window.run(engine, canvas);
+    return 0;
+}
+
+int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options opts;
+    std::string error;
+    if (!parseOptions(args, opts, error)) {
+        err << "triptych: " << error << "\n" << "Try 'triptych --help'.\n";
+        return 2;
+    }
+    if (opts.help) {
+        out << usage();
+        return 0;
+    }
+    if (opts.version) {
+        out << "triptych " TRIPTYCH_VERSION "\n";
+        return 0;
+    }
+    if (opts.language.empty()) opts.language = languageFromEnvironment();
+    return opts.headless ? runHeadless(opts, out, err) : runWindow(opts, out, err);
+}
+
+int runMain(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return runMain(args, std::cout, std::cerr);
+}
+
+}  // namespace app

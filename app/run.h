@@ -1,0 +1,18 @@
+#pragma once
+// The program behind main(): parse the command line, pick the backend, run.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace app {
+
+// Exit status: 0 fine, 1 a run failed (script step, window), 2 bad command line.
+int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runMain(int argc, char** argv);
+
+int runHeadless(const Options& opts, std::ostream& out, std::ostream& err);
+int runWindow(const Options& opts, std::ostream& out, std::ostream& err);
+
+}  // namespace app

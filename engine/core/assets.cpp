@@ -1,0 +1,255 @@
+#include "core/assets.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace eng {
+
+namespace {
+
+// A laid-out line: one flag per code point, true where a glyph box is drawn.
+using LineGlyphs = std::vector<bool>;
+
+// Splits into lines at "\n" and, with a wrap width, greedily at spaces; a word longer than a
+// line is broken. Advances are 0.5 em per code point, so wrapping works in code points.
+std::vector<LineGlyphs> layoutLines(const std::string& text, const TextStyle& style) {
+    std::vector<LineGlyphs> lines(1);
+    const double advance = 0.5 * style.size;
+    const bool wrap = style.wrapWidth > 0 && advance > 0;
+    const size_t maxCps =
+        wrap ? static_cast<size_t>(std::max(1.0, std::floor(style.wrapWidth / advance + 1e-9))) : SIZE_MAX;
+
+    LineGlyphs word;
+    auto flushWord = [&] {
+        LineGlyphs* line = &lines.back();
+        if (!line->empty() && line->size() + 1 + word.size() > maxCps) {
+            lines.emplace_back();
+            line = &lines.back();
+        } else if (!line->empty()) {
+            line->push_back(false);  // the space between words
+        }
+        size_t i = 0;
+        while (word.size() - i > maxCps - line->size()) {
+            const size_t take = maxCps - line->size();
+            line->insert(line->end(), word.begin() + static_cast<std::ptrdiff_t>(i),
+                         word.begin() + static_cast<std::ptrdiff_t>(i + take));
+            i += take;
+            lines.emplace_back();
+            line = &lines.back();
+        }
+        line->insert(line->end(), word.begin() + static_cast<std::ptrdiff_t>(i), word.end());
+        word.clear();
+    };
+
+    bool pendingWord = false;  // a word (possibly empty, between two spaces) is open
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(text[i]);
+        if ((ch & 0xC0) == 0x80) continue;  // UTF-8 continuation byte
+        if (ch == '\n') {
+            if (pendingWord || !word.empty()) flushWord();
+            pendingWord = false;
+            lines.emplace_back();
+        } else if (ch == ' ') {
+            if (!wrap) {
+                lines.back().push_back(false);
+                continue;
+            }
+            flushWord();
+            pendingWord = true;
+        } else {
+            if (!wrap) {
+                lines.back().push_back(ch > 0x20);
+                continue;
+            }
+            word.push_back(ch > 0x20);
+            pendingWord = true;
+        }
+    }
+    if (wrap && (pendingWord || !word.empty())) flushWord();
+    return lines;
+}
+
+double lineWidth(const LineGlyphs& l, double size) { return static_cast<double>(l.size()) * 0.5 * size; }
+
+bool validBitmap(const Bitmap& b) {
+    return b.width > 0 && b.height > 0 && b.px.size() == static_cast<size_t>(b.width) * b.height * 4;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// BuiltinTextRasterizer
+
+TextMetrics BuiltinTextRasterizer::measure(const std::string& text, const TextStyle& style) {
+    const std::vector<LineGlyphs> lines = layoutLines(text, style);
+    TextMetrics m;
+    for (const LineGlyphs& l : lines) m.width = std::max(m.width, lineWidth(l, style.size));
+    m.lines = static_cast<int>(lines.size());
+    m.height = m.lines * 1.25 * style.size;
+    return m;
+}
+
+std::shared_ptr<Bitmap> BuiltinTextRasterizer::render(const std::string& text, const TextStyle& style, double scale) {
+    const std::vector<LineGlyphs> lines = layoutLines(text, style);
+    const double em = style.size;
+    double textW = 0;
+    for (const LineGlyphs& l : lines) textW = std::max(textW, lineWidth(l, em));
+    const double boxW = style.wrapWidth > 0 ? style.wrapWidth : textW;
+    const double boxH = static_cast<double>(lines.size()) * 1.25 * em;
+    const auto px = [scale](double v) { return static_cast<int>(std::lround(v * scale)); };
+    auto bmp = std::make_shared<Bitmap>(std::clamp(px(boxW), 1, 8192), std::clamp(px(boxH), 1, 8192));
+    const uint32_t white = 0xFFFFFFFFu;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const LineGlyphs& l = lines[li];
+        const double w = lineWidth(l, em);
+        const double left = style.align == Align::Center ? (boxW - w) / 2 : style.align == Align::Right ? boxW - w : 0;
+        // Boxes 0.6 em tall standing on a baseline 0.95 em below the line's top.
+        const double top = static_cast<double>(li) * 1.25 * em + 0.35 * em;
+        const int y0 = std::clamp(px(top), 0, bmp->height), y1 = std::clamp(std::max(px(top + 0.6 * em), px(top) + 1), 0, bmp->height);
+        for (size_t g = 0; g < l.size(); ++g) {
+            if (!l[g]) continue;
+            const double gx = left + static_cast<double>(g) * 0.5 * em + 0.075 * em;
+            const int x0 = std::clamp(px(gx), 0, bmp->width);
+            const int x1 = std::clamp(std::max(px(gx + 0.35 * em), px(gx) + 1), 0, bmp->width);
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) std::memcpy(bmp->at(x, y), &white, 4);
+        }
+    }
+    return bmp;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Assets
+
+Assets::Assets(std::string root, std::shared_ptr<ImageDecoder> images, std::shared_ptr<TextRasterizer> text)
+    : root_(std::move(root)), images_(std::move(images)), text_(std::move(text)) {
+    if (!text_) text_ = std::make_shared<BuiltinTextRasterizer>();
+}
+
+void Assets::setRoot(std::string root) {
+    if (root == root_) return;
+    root_ = std::move(root);
+    // Cached lookups were of files under the old root.
+    imageCache_.clear();
+    existsCache_.clear();
+}
+
+std::optional<std::string> Assets::resolve(const std::string& rel) const {
+    if (rel.empty() || rel.front() == '/') return std::nullopt;
+    if (rel.find('\\') != std::string::npos || rel.find('\0') != std::string::npos) return std::nullopt;
+    // A drive letter is absolute too.
+    if (rel.size() >= 2 && rel[1] == ':' && std::isalpha(static_cast<unsigned char>(rel[0]))) return std::nullopt;
+    for (size_t start = 0; start <= rel.size();) {
+        size_t end = rel.find('/', start);
+        if (end == std::string::npos) end = rel.size();
+        if (rel.compare(start, end - start, "..") == 0 && end - start == 2) return std::nullopt;
+        start = end + 1;
+    }
+    if (root_.empty()) return rel;
+    return root_.back() == '/' ? root_ + rel : root_ + "/" + rel;
+}
+
+std::shared_ptr<const Bitmap> Assets::image(const std::string& rel) {
+    if (auto it = imageCache_.find(rel); it != imageCache_.end()) return it->second;
+    std::shared_ptr<Bitmap> pic;
+    if (const auto full = resolve(rel); full && images_) {
+        ++imageDecodes_;
+        pic = images_->decode(*full);
+        if (pic && !validBitmap(*pic)) pic.reset();
+        if (pic) {
+            // The blender relies on premultiplied colour never exceeding alpha.
+            for (size_t i = 0; i < pic->px.size(); i += 4) {
+                uint8_t* p = pic->px.data() + i;
+                p[0] = std::min(p[0], p[3]), p[1] = std::min(p[1], p[3]), p[2] = std::min(p[2], p[3]);
+            }
+        }
+    }
+    imageCache_.emplace(rel, pic);
+    return pic;
+}
+
+std::shared_ptr<const Bitmap> Assets::placeholder(const std::string& label, int w, int h) {
+    w = std::clamp(w, 1, 4096);
+    h = std::clamp(h, 1, 4096);
+    const auto key = std::make_tuple(label, w, h);
+    if (auto it = placeholderCache_.find(key); it != placeholderCache_.end()) return it->second;
+
+    Canvas canvas(w, h);
+    const Color grey{0.5, 0.5, 0.5, 1}, dark{0.3, 0.3, 0.3, 1};
+    canvas.clear(grey);
+    const Affine id;
+    const double W = w, H = h;
+    canvas.strokePolyline(id, {{0, 0}, {W, H}}, 1.5, dark, 1, BlendMode::Normal);
+    canvas.strokePolyline(id, {{W, 0}, {0, H}}, 1.5, dark, 1, BlendMode::Normal);
+    canvas.strokeRect(id, {1, 1, W - 2, H - 2}, 2, dark, 1, BlendMode::Normal);
+    if (!label.empty() && w > 8 && h > 8) {
+        // As large as fits, up to 14 px, centred; skipped when it would be unreadably small.
+        TextStyle style;
+        style.size = std::min(14.0, H / 3);
+        const TextMetrics m = text_->measure(label, style);
+        if (m.width > W - 8 && m.width > 0) style.size *= (W - 8) / m.width;
+        if (style.size >= 4) {
+            const TextMetrics fit = text_->measure(label, style);
+            if (auto bmp = text_->render(label, style, 1.0); bmp && bmp->width > 0 && bmp->height > 0) {
+                const double x = std::round((W - fit.width) / 2), y = std::round((H - fit.height) / 2);
+                // A dark band behind the label keeps it readable over the cross.
+                canvas.fillRect(id, {x - 2, y - 1, fit.width + 4, fit.height + 2}, dark, 1, BlendMode::Normal);
+                canvas.drawBitmap(*bmp, {0, 0, static_cast<double>(bmp->width), static_cast<double>(bmp->height)},
+                                  Affine::translate(x, y), fit.width, fit.height, Color{}, 1, BlendMode::Normal);
+            }
+        }
+    }
+    auto pic = std::make_shared<const Bitmap>(std::move(canvas.target()));
+    placeholderCache_.emplace(key, pic);
+    return pic;
+}
+
+std::shared_ptr<const Bitmap> Assets::imageOrPlaceholder(const std::string& rel, int w, int h) {
+    if (auto pic = image(rel)) return pic;
+    if (w <= 0) w = static_cast<int>(kPlaceholderSize);
+    if (h <= 0) h = static_cast<int>(kPlaceholderSize);
+    return placeholder(rel, w, h);
+}
+
+bool Assets::exists(const std::string& rel) {
+    if (auto it = imageCache_.find(rel); it != imageCache_.end() && it->second) return true;
+    if (auto it = existsCache_.find(rel); it != existsCache_.end()) return it->second;
+    const auto full = resolve(rel);
+    std::error_code ec;
+    const bool found = full && std::filesystem::is_regular_file(*full, ec);
+    existsCache_.emplace(rel, found);
+    return found;
+}
+
+TextMetrics Assets::measure(const std::string& text, const TextStyle& style) {
+    TextKey key{text, style.font, style.size, style.wrapWidth, static_cast<int>(style.align), style.language, 0};
+    if (auto it = metricsCache_.find(key); it != metricsCache_.end()) return it->second;
+    const TextMetrics m = text_->measure(text, style);
+    if (metricsCache_.size() >= kMaxCachedMetrics) metricsCache_.clear();
+    metricsCache_.emplace(std::move(key), m);
+    return m;
+}
+
+std::shared_ptr<const Bitmap> Assets::text(const std::string& text, const TextStyle& style, double scale) {
+    const int milli = std::max(1, static_cast<int>(std::lround(scale * 1000)));
+    TextKey key{text, style.font, style.size, style.wrapWidth, static_cast<int>(style.align), style.language, milli};
+    if (auto it = textCache_.find(key); it != textCache_.end()) return it->second;
+    ++textRenders_;
+    std::shared_ptr<const Bitmap> bmp = text_->render(text, style, milli / 1000.0);
+    if (!bmp) bmp = std::make_shared<const Bitmap>();
+    const size_t bytes = bmp->px.size();
+    // Text that changes every frame (counters, clocks) must not pile up: start over when big.
+    if (textCacheBytes_ + bytes > kMaxTextCacheBytes || textCache_.size() >= kMaxCachedTexts) {
+        textCache_.clear();
+        textCacheBytes_ = 0;
+    }
+    textCacheBytes_ += bytes;
+    textCache_.emplace(std::move(key), bmp);
+    return bmp;
+}
+
+}  // namespace eng

@@ -1,0 +1,70 @@
+#pragma once
+// Software rendering: the display list is drawn into an RGBA bitmap. Both backends use it: the
+// window uploads the bitmap each frame, headless runs write it to PNG on demand.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/display.h"
+#include "core/geometry.h"
+
+namespace eng {
+
+class Assets;
+
+// Premultiplied RGBA, 8 bits a channel, rows top to bottom, bytes R, G, B, A.
+struct Bitmap {
+    int width = 0, height = 0;
+    std::vector<uint8_t> px;
+    Bitmap() = default;
+    Bitmap(int w, int h) : width(w), height(h), px(static_cast<size_t>(w) * h * 4, 0) {}
+    uint8_t* at(int x, int y) { return px.data() + (static_cast<size_t>(y) * width + x) * 4; }
+    const uint8_t* at(int x, int y) const { return px.data() + (static_cast<size_t>(y) * width + x) * 4; }
+};
+
+class Canvas {
+public:
+    Canvas(int w, int h);
+    ~Canvas();
+    Bitmap& target();
+    int width() const;
+    int height() const;
+    void clear(Color c);
+
+    // Draw src's srcRect stretched over the local box (0,0)-(w,h), mapped to the canvas by m.
+    void drawBitmap(const Bitmap& src, Rect srcRect, const Affine& m, double w, double h, Color tint, double alpha,
+                    BlendMode blend);
+    // Filled shapes in local coordinates mapped by m.
+    void fillRect(const Affine& m, Rect r, Color c, double alpha, BlendMode blend);
+    void fillRoundedRect(const Affine& m, Rect r, double radius, Color c, double alpha, BlendMode blend);
+    void fillEllipse(const Affine& m, Vec2 centre, double rx, double ry, Color c, double alpha, BlendMode blend);
+    // Outlines of the same shapes, and polylines, with a stroke width in local units.
+    void strokeRect(const Affine& m, Rect r, double width, Color c, double alpha, BlendMode blend);
+    void strokeRoundedRect(const Affine& m, Rect r, double radius, double width, Color c, double alpha,
+                           BlendMode blend);
+    void strokeEllipse(const Affine& m, Vec2 centre, double rx, double ry, double width, Color c, double alpha,
+                       BlendMode blend);
+    void strokePolyline(const Affine& m, const std::vector<Vec2>& pts, double width, Color c, double alpha,
+                        BlendMode blend);
+
+    // Masked drawing: everything drawn between pushLayer and popLayer goes to an offscreen
+    // layer, which is then composited through the mask. maskToCanvas maps the mask's own
+    // space (origin at its centre) to the canvas. Layers nest.
+    void pushLayer();
+    void popLayer(const Mask& mask, const Affine& maskToCanvas);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Draw the tree rooted at root (the stage) with its own transforms.
+void renderDisplayList(Canvas& canvas, const DisplayObject& root, Assets& assets);
+
+// Write a bitmap as a PNG file (no external library). Returns false if the file cannot be written.
+bool writePng(const Bitmap& bmp, const std::string& path);
+// Encode to memory, for tests.
+std::vector<uint8_t> encodePng(const Bitmap& bmp);
+
+}  // namespace eng

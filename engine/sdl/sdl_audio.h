@@ -1,0 +1,38 @@
+#pragma once
+// The real mixer on SDL2_mixer. Channel numbers map 1:1 onto mixer channels (0 unused). Sounds
+// and streams are both decoded whole into chunks: the mixer plays only one music track at a
+// time, and our model needs streams on numbered channels like any sound, so an .mp3 "stream"
+// is simply a chunk that each play starts from its beginning.
+//
+// Fails soft: when audio cannot be opened (no device, CI) ok() is false, every call does
+// nothing and loads return -1, so the core plays everything silently by the clock.
+#include <memory>
+
+#include "core/audio.h"
+
+namespace eng {
+
+class SdlMixerDevice : public AudioDevice {
+public:
+    SdlMixerDevice();
+    ~SdlMixerDevice() override;
+    SdlMixerDevice(const SdlMixerDevice&) = delete;
+    SdlMixerDevice& operator=(const SdlMixerDevice&) = delete;
+
+    bool ok() const { return ok_; }
+
+    int load(const std::string& file, bool stream, double& lengthMs) override;
+    void play(int channel, int id, int loops) override;
+    void stop(int channel) override;
+    void setVolume(int channel, double volume) override;
+    void rewind(int id) override;
+    std::vector<int> takeFinished() override;
+
+private:
+    struct State;
+    static void onChannelFinished(int channel);
+    std::unique_ptr<State> state_;
+    bool ok_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,359 @@
+// Script mode through the real binary, and the parser, runner and option parsing in-process.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/script.h"
+#include "headless/harness.h"
+#include "headless/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A scratch folder per test; the binary runs with it as the current directory.
+class Binary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("triptych_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    struct Run {
+        int status;
+        std::string out, err;
+    };
+    Run run(const std::string& args) {
+        const std::string cmd = "cd '" + dir.string() + "' && '" TRIPTYCH_BINARY "' " + args + " >out.txt 2>err.txt";
+        const int raw = std::system(cmd.c_str());
+        const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return {status, slurp(dir / "out.txt"), slurp(dir / "err.txt")};
+    }
+    Run script(const std::string& text, const std::string& extra = "") {
+        std::ofstream(dir / "steps.txt") << text;
+        return run("--headless --script steps.txt " + extra);
+    }
+    fs::path dir;
+};
+
+// Width and height from a PNG's IHDR chunk; nothing when it is not a PNG.
+std::optional<std::pair<int, int>> pngSize(const fs::path& p) {
+    const std::string b = slurp(p);
+    if (b.size() < 24 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || b.compare(12, 4, "IHDR") != 0)
+        return std::nullopt;
+    const auto be32 = [&](size_t at) {
+        int v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+        return v;
+    };
+    return std::make_pair(be32(16), be32(20));
+}
+
+TEST_F(Binary, ScriptTapsDragsAndShoots) {
+    const Run r = script(
+        "# the test scene\n"
+        "expect scene testscene\n"
+        "expect text label Taps: 0\n"
+        "\n"
+        "tapname button\n"
+        "expect busy 1\n"
+        "settle 2000\n"
+        "expect text label Taps: 1\n"
+        "tap 260 320\n"
+        "expect text label \"Taps: 2\"\n"
+        "drag 700 320 600 200 250\n"
+        "expect text knobpos knob 600 200\n"
+        "expect name knob\n"
+        "print scene\n"
+        "shot screen.png\n",
+        "--device 800x600");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("scene: testscene"), std::string::npos);
+    const auto size = pngSize(dir / "screen.png");
+    ASSERT_TRUE(size) << "no PNG written";
+    EXPECT_EQ(*size, std::make_pair(800, 600));
+}
+
+TEST_F(Binary, DesignPointsFollowTheDevice) {
+    // The phone's stage is 2436 x 1125: a design point lands on the button only when mapped.
+    const Run r = script("tap 260 320\nexpect text label Taps: 1\n", "--device phone");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(Binary, FirstFailingStepStopsTheRunWithItsLine) {
+    const Run r = script("tapname button\n\nexpect text label Taps: 9\nshot after.png\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("steps.txt:3: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Taps: 1"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "after.png"));
+}
+
+TEST_F(Binary, ParseErrorsStopTheRunBeforeAnyStep) {
+    const Run r = script("shot before.png\nwait 10\n# fine\nwiat 100\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("steps.txt:4: unknown step \"wiat\""), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "before.png"));
+}
+
+TEST_F(Binary, ShellStepsSayTheShellIsMissing) {
+    const Run r = script("expect busy 0\nhud menu\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("steps.txt:2: no shell: hud needs the game shell"), std::string::npos) << r.err;
+}
+
+TEST_F(Binary, CommandLine) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* out;  // expected in stdout
+        const char* err;  // expected in stderr
+    };
+    const Case cases[] = {
+        {"--help", 0, "--script FILE", ""},
+        {"--version", 0, "triptych " TRIPTYCH_VERSION "\n", ""},
+        {"--headless", 0, "", ""},
+        {"--frobnicate", 2, "", "unknown option \"--frobnicate\""},
+        {"--device toaster --headless", 2, "", "--device"},
+        {"--seed twelve --headless", 2, "", "--seed"},
+        {"--headless --script", 2, "", "--script needs a value"},
+        {"--headless --script missing.txt", 1, "", "missing.txt"},
+    };
+    for (const Case& c : cases) {
+        const Run r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << c.args << ": " << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+    }
+}
+
+// ---- in-process -------------------------------------------------------------------------------
+
+TEST(ScriptParser, ReadsEachStep) {
+    struct Case {
+        const char* line;
+        app::StepKind kind;
+        std::vector<double> numbers;
+        const char* name;
+        const char* text;
+    };
+    using K = app::StepKind;
+    const Case cases[] = {
+        {"wait 250", K::Wait, {250}, "", ""},
+        {"  settle", K::Settle, {app::kDefaultSettleMs}, "", ""},
+        {"settle 500", K::Settle, {500}, "", ""},
+        {"tap -4.5 12", K::Tap, {-4.5, 12}, "", ""},
+        {"drag 1 2 3 4", K::Drag, {1, 2, 3, 4, app::kDefaultDragMs}, "", ""},
+        {"drag 1 2 3 4 90", K::Drag, {1, 2, 3, 4, 90}, "", ""},
+        {"tapname door_left", K::TapName, {}, "door_left", ""},
+        {"shot out/first shot.png", K::Shot, {}, "out/first shot.png", ""},
+        {"expect slot 3 the key ", K::ExpectSlot, {3}, "", "the key"},
+        {"expect setting 2 \" padded \"", K::ExpectSetting, {2}, "", " padded "},
+        {"expect hint 14 retired", K::ExpectHint, {}, "14", "retired"},
+        {"expect banner", K::ExpectBanner, {}, "", ""},
+        {"expect text title Two\\nlines", K::ExpectText, {}, "title", "Two\nlines"},
+        {"print satchel", K::Print, {}, "satchel", ""},
+    };
+    for (const Case& c : cases) {
+        std::optional<app::ScriptStep> step;
+        std::string error;
+        ASSERT_TRUE(app::parseStep(c.line, 7, step, error)) << c.line << ": " << error;
+        ASSERT_TRUE(step) << c.line;
+        EXPECT_EQ(step->kind, c.kind) << c.line;
+        EXPECT_EQ(step->line, 7);
+        EXPECT_EQ(step->numbers, c.numbers) << c.line;
+        EXPECT_EQ(step->name, c.name) << c.line;
+        EXPECT_EQ(step->text, c.text) << c.line;
+    }
+}
+
+TEST(ScriptParser, RefusesBadLinesWithAReason) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"jump 3", "unknown step \"jump\""},
+        {"expect", "expect: what?"},
+        {"expect colour red", "unknown step \"expect colour\""},
+        {"wait", "missing argument"},
+        {"wait soon", "MS must be a number"},
+        {"wait -5", "at least 0"},
+        {"wait 10 20", "unexpected \"20\""},
+        {"tap 10", "missing argument"},
+        {"tap 10 nan", "Y must be a number"},
+        {"settle 0", "at least 1"},
+        {"drag 1 2 3", "missing argument"},
+        {"expect busy 1.5", "whole number"},
+        {"expect slot 0 x", "at least 1"},
+        {"expect slot 2", "missing argument"},
+        {"expect hint 4 closed", "open or retired"},
+        {"print everything", "cannot print"},
+        {"tapname a b", "unexpected \"b\""},
+        {"shot", "missing argument"},
+    };
+    for (const auto& [line, why] : cases) {
+        std::optional<app::ScriptStep> step;
+        std::string error;
+        EXPECT_FALSE(app::parseStep(line, 1, step, error)) << line;
+        EXPECT_NE(error.find(why), std::string::npos) << line << ": " << error;
+    }
+}
+
+TEST(ScriptParser, SkipsBlankAndCommentLinesAndCountsThem) {
+    std::vector<app::ScriptStep> steps;
+    app::ScriptError error;
+    ASSERT_TRUE(app::parseScript("# a\n\n   \n\twait 5\r\n  # b\nsettle\n", steps, error)) << error.message;
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].line, 4);
+    EXPECT_EQ(steps[1].line, 6);
+
+    EXPECT_FALSE(app::parseScript("wait 5\n\nbogus\n", steps, error));
+    EXPECT_EQ(error.line, 3);
+}
+
+// A host standing in for the shell, so the runner's side of the plug is checked.
+class FakeShell : public app::ScriptHost {
+public:
+    std::string sceneName() override { return "wx_title"; }
+    int busy() override { return busyFrames > 0 ? busyFrames-- : 0; }
+    bool slot(int n, std::string& value, std::string& why) override {
+        if (n > 5) return why = "slot " + std::to_string(n) + " is out of range", false;
+        value = n == 3 ? "7" : "nothing";
+        return true;
+    }
+    bool hasItem(const std::string& row, bool& has, std::string&) override {
+        has = row == "key";
+        return true;
+    }
+    bool pressHud(const std::string& button, std::string&) override {
+        pressed.push_back(button);
+        return true;
+    }
+    int busyFrames = 0;
+    std::vector<std::string> pressed;
+};
+
+class Runner : public ::testing::Test {
+protected:
+    Runner() : engine(eng::makeHeadlessEngine()), harness(*engine), runner(harness, shell, out) {}
+    // Runs one line; the failure message, or "" when it passed.
+    std::string run(const std::string& line) {
+        std::optional<app::ScriptStep> step;
+        std::string why;
+        if (!app::parseStep(line, 1, step, why)) return "parse: " + why;
+        return runner.run(*step, why) ? "" : why;
+    }
+    std::unique_ptr<eng::Engine> engine;
+    eng::Harness harness;
+    FakeShell shell;
+    std::ostringstream out;
+    app::ScriptRunner runner;
+};
+
+TEST_F(Runner, ShellAnswersAreCompared) {
+    EXPECT_EQ(run("expect scene wx_title"), "");
+    EXPECT_EQ(run("expect slot 3 7"), "");
+    EXPECT_EQ(run("expect slot 3 8"), "slot 3 is \"7\", expected \"8\"");
+    EXPECT_EQ(run("expect slot 9 1"), "slot 9 is out of range");
+    EXPECT_EQ(run("expect has key"), "");
+    EXPECT_EQ(run("expect lacks key"), "the satchel holds key");
+    EXPECT_EQ(run("hud menu"), "");
+    EXPECT_EQ(shell.pressed, std::vector<std::string>{"menu"});
+    // Not given by this host: treated as no shell.
+    EXPECT_EQ(run("expect setting 1 on"), "no shell: expect setting needs the game shell");
+    EXPECT_EQ(run("print banner"), "no shell: print banner needs the game shell");
+}
+
+TEST_F(Runner, SettleStepsUntilIdleOrGivesUp) {
+    shell.busyFrames = 30;
+    EXPECT_EQ(run("settle"), "");
+    EXPECT_GE(engine->frame(), 29u);
+    EXPECT_LE(engine->frame(), 31u);
+
+    shell.busyFrames = 1 << 20;
+    const double before = engine->now();
+    EXPECT_NE(run("settle 100").find("still busy"), std::string::npos);
+    EXPECT_NEAR(engine->now() - before, 100, eng::Engine::kFrameMs);
+}
+
+TEST_F(Runner, ExpectNameAndTextReadTheStage) {
+    auto* label = eng::newText(engine->stage(), "Two\nlines", 100, 100, {});
+    label->name = "label";
+    eng::newRect(engine->stage(), 10, 10, 5, 5)->name = "box";
+    EXPECT_EQ(run("expect text label Two\\nlines"), "");
+    EXPECT_EQ(run("expect text label One"), "\"label\" shows \"Two\\nlines\", expected \"One\"");
+    EXPECT_EQ(run("expect text box x"), "\"box\" is not a text object");
+    EXPECT_EQ(run("expect name box"), "");
+    label->isVisible = false;
+    EXPECT_NE(run("expect name label").find("not visible"), std::string::npos);
+    EXPECT_NE(run("expect name ghost").find("no object named \"ghost\""), std::string::npos);
+}
+
+TEST(Language, FromLocaleVariables) {
+    struct Case {
+        std::vector<std::string> values;  // LANGUAGE, LC_ALL, LC_MESSAGES, LANG
+        const char* want;
+    };
+    const Case cases[] = {
+        {{"", "", "", "fr_FR.UTF-8"}, "fr"},
+        {{"", "", "", "de_DE@euro"}, "de"},
+        {{"", "", "", "zh_CN.UTF-8"}, "zh-Hans"},
+        {{"", "", "", "zh_TW"}, "zh-Hant"},
+        {{"", "", "", "C"}, "en"},
+        {{"", "", "", "POSIX"}, "en"},
+        {{"", "", "", "C.UTF-8"}, "en"},
+        {{"", "", "", ""}, "en"},
+        {{"", "ja_JP.UTF-8", "", "fr_FR.UTF-8"}, "ja"},
+        {{"pt_BR:pt:en", "", "", "de_DE.UTF-8"}, "pt"},
+        {{"", "C", "", "fr_FR.UTF-8"}, "en"},
+        {{"", "", "es_ES", "it_IT"}, "es"},
+        {{"", "", "", "EN_gb"}, "en"},
+        {{"", "", "", "1234"}, "en"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::languageFromLocale(c.values), c.want) << ::testing::PrintToString(c.values);
+}
+
+TEST(Options, ParseValuesAndRefuseBadOnes) {
+    app::Options o;
+    std::string error;
+    ASSERT_TRUE(app::parseOptions({"--device=tablet", "--seed", "42", "--language", "fr", "--script", "s.txt",
+                                   "--documents", "/tmp/d", "--assets=art"},
+                                  o, error))
+        << error;
+    EXPECT_EQ(o.device.pixelWidth, 2048);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.language, "fr");
+    EXPECT_TRUE(o.headless);  // a script always runs headless
+    EXPECT_EQ(o.documents, "/tmp/d");
+    EXPECT_EQ(o.assets, "art");
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--seed", "-1"}, {"--seed", "99999999999999999999"}, {"--device", "10x10"}, {"--headless=yes"},
+        {"--documents"},  {"--language", "f r"},               {"stray"},
+    };
+    for (const auto& args : bad) {
+        app::Options x;
+        EXPECT_FALSE(app::parseOptions(args, x, error)) << ::testing::PrintToString(args);
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,457 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/assets.h"
+#include "core/display.h"
+#include "core/engine.h"
+#include "core/render.h"
+
+namespace eng {
+namespace {
+
+struct Px {
+    int r, g, b, a;
+};
+
+Px px(const Bitmap& b, int x, int y) {
+    const uint8_t* p = b.at(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void setPx(Bitmap& b, int x, int y, Px c) {
+    uint8_t* p = b.at(x, y);
+    p[0] = static_cast<uint8_t>(c.r), p[1] = static_cast<uint8_t>(c.g), p[2] = static_cast<uint8_t>(c.b),
+    p[3] = static_cast<uint8_t>(c.a);
+}
+
+Bitmap solid(int w, int h, Px c) {
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) setPx(b, x, y, c);
+    return b;
+}
+
+::testing::AssertionResult near(Px got, Px want, int tol = 1) {
+    if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol &&
+        std::abs(got.a - want.a) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << "," << got.a
+                                         << ") want (" << want.r << "," << want.g << "," << want.b << "," << want.a
+                                         << ")";
+}
+
+// Box of the pixels with any alpha, as x0, y0, x1, y1 (exclusive); and their count.
+struct Coverage {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, count = 0;
+};
+Coverage coverage(const Bitmap& b) {
+    Coverage c;
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) {
+            if (b.at(x, y)[3] == 0) continue;
+            c.x0 = std::min(c.x0, x), c.y0 = std::min(c.y0, y);
+            c.x1 = std::max(c.x1, x + 1), c.y1 = std::max(c.y1, y + 1);
+            ++c.count;
+        }
+    return c;
+}
+
+Rect whole(const Bitmap& b) { return {0, 0, static_cast<double>(b.width), static_cast<double>(b.height)}; }
+
+const Px kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kClear{0, 0, 0, 0};
+
+// ---------------------------------------------------------------------------------------------
+// PNG
+
+uint32_t be32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// Bit-at-a-time CRC, independent of the encoder's table.
+uint32_t slowCrc(const uint8_t* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+struct DecodedPng {
+    uint32_t width = 0, height = 0;
+    int depth = 0, colourType = 0;
+    std::vector<uint8_t> raw;  // inflated scanlines, filter bytes included
+};
+
+// Parses chunks (checking every CRC) and inflates a zlib stream made of stored blocks.
+DecodedPng decodeStoredPng(const std::vector<uint8_t>& f) {
+    DecodedPng out;
+    const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_GE(f.size(), 8u);
+    EXPECT_TRUE(std::equal(sig, sig + 8, f.begin()));
+    std::vector<uint8_t> z;
+    std::vector<std::string> order;
+    for (size_t pos = 8; pos + 12 <= f.size();) {
+        const uint32_t len = be32(&f[pos]);
+        EXPECT_LE(pos + 12 + len, f.size());
+        const std::string type(f.begin() + static_cast<long>(pos) + 4, f.begin() + static_cast<long>(pos) + 8);
+        order.push_back(type);
+        EXPECT_EQ(be32(&f[pos + 8 + len]), slowCrc(&f[pos + 4], len + 4)) << type;
+        const uint8_t* d = &f[pos + 8];
+        if (type == "IHDR") {
+            out.width = be32(d), out.height = be32(d + 4), out.depth = d[8], out.colourType = d[9];
+        } else if (type == "IDAT") {
+            z.insert(z.end(), d, d + len);
+        }
+        pos += 12 + len;
+    }
+    EXPECT_EQ(order.front(), "IHDR");
+    EXPECT_EQ(order.back(), "IEND");
+    EXPECT_GE(z.size(), 6u);
+    EXPECT_EQ((z[0] * 256 + z[1]) % 31, 0) << "zlib header check";
+    EXPECT_EQ(z[0] & 0x0F, 8) << "deflate";
+    size_t p = 2;
+    for (bool last = false; !last && p < z.size();) {
+        last = z[p] & 1;
+        EXPECT_EQ((z[p] >> 1) & 3, 0) << "stored block";
+        const unsigned n = z[p + 1] | z[p + 2] << 8, nn = z[p + 3] | z[p + 4] << 8;
+        EXPECT_EQ(n ^ 0xFFFFu, nn);
+        out.raw.insert(out.raw.end(), z.begin() + static_cast<long>(p) + 5, z.begin() + static_cast<long>(p + 5 + n));
+        p += 5 + n;
+    }
+    uint32_t a = 1, b = 0;
+    for (uint8_t v : out.raw) a = (a + v) % 65521, b = (b + a) % 65521;
+    EXPECT_EQ(p + 4, z.size());
+    if (p + 4 <= z.size()) {
+        EXPECT_EQ(be32(&z[p]), b << 16 | a) << "adler32";
+    }
+    return out;
+}
+
+TEST(Png, EncodesStraightRgbaThatDecodesBack) {
+    // Wide enough that the pixel data spans several stored blocks.
+    Bitmap bmp(300, 60);
+    for (int y = 0; y < bmp.height; ++y)
+        for (int x = 0; x < bmp.width; ++x) {
+            const int a = (x * 7 + y) % 256, c = a / 2;
+            setPx(bmp, x, y, {c, a, a / 3, a});  // premultiplied: channels <= alpha
+        }
+    const DecodedPng d = decodeStoredPng(encodePng(bmp));
+    EXPECT_EQ(d.width, 300u);
+    EXPECT_EQ(d.height, 60u);
+    EXPECT_EQ(d.depth, 8);
+    EXPECT_EQ(d.colourType, 6);
+    ASSERT_EQ(d.raw.size(), 60u * (300 * 4 + 1));
+    for (int y = 0; y < bmp.height; ++y) {
+        const uint8_t* row = &d.raw[static_cast<size_t>(y) * (300 * 4 + 1)];
+        ASSERT_EQ(row[0], 0) << "filter";
+        for (int x = 0; x < bmp.width; ++x) {
+            const Px s = px(bmp, x, y);
+            const uint8_t* o = row + 1 + x * 4;
+            ASSERT_EQ(o[3], s.a);
+            if (s.a == 0) {
+                ASSERT_EQ(o[0] | o[1] | o[2], 0);
+                continue;
+            }
+            // Un-premultiplied values re-premultiply to the originals.
+            ASSERT_NEAR(o[0] * s.a / 255.0, s.r, 0.5) << x << "," << y;
+            ASSERT_NEAR(o[1] * s.a / 255.0, s.g, 0.5) << x << "," << y;
+            ASSERT_NEAR(o[2] * s.a / 255.0, s.b, 0.5) << x << "," << y;
+        }
+    }
+}
+
+TEST(Png, WritesThroughATemporaryFileAndReportsFailure) {
+    std::string templ = (std::filesystem::temp_directory_path() / "render_test_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    const std::filesystem::path dir = templ;
+    const std::string path = (dir / "shot.png").string();
+    const Bitmap bmp = solid(3, 2, kRed);
+    ASSERT_TRUE(writePng(bmp, path));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, encodePng(bmp));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_FALSE(writePng(bmp, (dir / "no" / "such" / "dir.png").string()));
+    std::filesystem::remove_all(dir);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bitmaps through affine maps
+
+// 10 x 20, green in column 0, blue in row 0 (green wins at the corner), red elsewhere.
+Bitmap marked() {
+    Bitmap b = solid(10, 20, kRed);
+    for (int x = 0; x < 10; ++x) setPx(b, x, 0, kBlue);
+    for (int y = 0; y < 20; ++y) setPx(b, 0, y, kGreen);
+    return b;
+}
+
+TEST(CanvasBitmap, AffineMapsLandOnTheExpectedPixels) {
+    const Bitmap src = marked();
+    struct Case {
+        const char* what;
+        Affine m;
+        Coverage box;     // expected x0, y0, x1, y1
+        int gx, gy;       // a pixel of the green column
+        int bx, by;       // a pixel of the blue row (away from the corner)
+    };
+    const Case cases[] = {
+        {"copy", Affine::translate(5, 7), {5, 7, 15, 27}, 5, 20, 10, 7},
+        // Clockwise quarter turn: local x runs down, local y runs left.
+        {"rotate 90", Affine::translate(50, 50) * Affine::rotate(90), {30, 50, 50, 60}, 40, 50, 49, 55},
+        {"mirror x", Affine::translate(30, 0) * Affine::scale(-1, 1), {20, 0, 30, 20}, 29, 10, 25, 0},
+        {"scale 2 x 1.5", Affine::translate(0, 4) * Affine::scale(2, 1.5), {0, 4, 20, 34}, 0, 20, 10, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas canvas(64, 64);
+        canvas.drawBitmap(src, whole(src), c.m, 10, 20, Color{}, 1, BlendMode::Normal);
+        const Coverage got = coverage(canvas.target());
+        EXPECT_EQ(got.x0, c.box.x0);
+        EXPECT_EQ(got.y0, c.box.y0);
+        EXPECT_EQ(got.x1, c.box.x1);
+        EXPECT_EQ(got.y1, c.box.y1);
+        EXPECT_EQ(got.count, (c.box.x1 - c.box.x0) * (c.box.y1 - c.box.y0)) << "no holes";
+        EXPECT_EQ(px(canvas.target(), c.gx, c.gy).g, 255);
+        EXPECT_EQ(px(canvas.target(), c.bx, c.by).b, 255);
+    }
+}
+
+TEST(CanvasBitmap, SheetFramesNeverBleedIntoTheirNeighbours) {
+    // Three 4x4 frames with a 1 px border: red | green | blue, borders magenta.
+    const ImageSheet sheet("s.png", 4, 4, 3);
+    Bitmap pic = solid(sheet.sheetWidth(), sheet.sheetHeight(), {255, 0, 255, 255});
+    const Px colours[3] = {kRed, kGreen, kBlue};
+    for (int f = 1; f <= 3; ++f) {
+        const Rect r = sheet.frame(f);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) setPx(pic, static_cast<int>(r.x) + x, static_cast<int>(r.y) + y, colours[f - 1]);
+    }
+    const Affine maps[] = {Affine::translate(10, 10) * Affine::scale(12, 12),
+                           Affine::translate(40, 5) * Affine::rotate(33) * Affine::scale(9, 11),
+                           Affine::translate(30.3, 20.7) * Affine::scale(0.7, 0.9)};
+    for (const Affine& m : maps) {
+        Canvas canvas(100, 100);
+        canvas.drawBitmap(pic, sheet.frame(2), m, 4, 4, Color{}, 1, BlendMode::Normal);
+        const Bitmap& t = canvas.target();
+        int drawn = 0;
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x) {
+                const Px p = px(t, x, y);
+                ASSERT_EQ(p.r, 0) << x << "," << y;
+                ASSERT_EQ(p.b, 0) << x << "," << y;
+                drawn += p.g > 0;
+            }
+        EXPECT_GT(drawn, 0);
+    }
+}
+
+TEST(CanvasBlend, NormalAddTintAndClampedAlpha) {
+    struct Case {
+        const char* what;
+        Px dst, src;
+        Color tint;
+        double alpha;
+        BlendMode blend;
+        Px want;
+    };
+    const Case cases[] = {
+        {"opaque over", kBlue, kRed, {}, 1, BlendMode::Normal, kRed},
+        {"half over", kBlue, kRed, {}, 0.5, BlendMode::Normal, {128, 0, 128, 255}},
+        {"alpha above 1 is opaque", kBlue, kRed, {}, 3, BlendMode::Normal, kRed},
+        {"negative alpha draws nothing", kBlue, kRed, {}, -1, BlendMode::Normal, kBlue},
+        {"premultiplied source over", kBlue, {100, 0, 0, 128}, {}, 1, BlendMode::Normal, {100, 0, 127, 255}},
+        {"over transparent", kClear, kRed, {}, 0.25, BlendMode::Normal, {64, 0, 0, 64}},
+        {"add saturates", {100, 50, 0, 255}, {200, 100, 10, 255}, {}, 1, BlendMode::Add, {255, 150, 10, 255}},
+        {"add at half", {10, 10, 10, 255}, {200, 100, 0, 255}, {}, 0.5, BlendMode::Add, {110, 60, 10, 255}},
+        {"tint", kClear, {255, 255, 255, 255}, {1, 0.5, 0, 1}, 1, BlendMode::Normal, {255, 128, 0, 255}},
+        {"tint alpha", kClear, {255, 255, 255, 255}, {1, 1, 1, 0.5}, 1, BlendMode::Normal, {128, 128, 128, 128}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bitmap src = solid(2, 2, c.src);
+        // Both the whole-pixel copy and the sampling path.
+        for (const Affine& m : {Affine::translate(2, 2), Affine::translate(1.5, 1.5) * Affine::scale(2, 2)}) {
+            Canvas canvas(8, 8);
+            canvas.target() = solid(8, 8, c.dst);
+            canvas.drawBitmap(src, whole(src), m, 2, 2, c.tint, c.alpha, c.blend);
+            EXPECT_TRUE(near(px(canvas.target(), 3, 3), c.want));
+        }
+    }
+}
+
+TEST(CanvasShapes, FillsCoverTheirAreaWithAntialiasedEdges) {
+    Canvas canvas(40, 40);
+    canvas.fillRect(Affine::translate(5, 5), {0, 0, 10, 4.5}, {0, 0, 1, 1}, 5, BlendMode::Normal);
+    const Bitmap& t = canvas.target();
+    EXPECT_TRUE(near(px(t, 5, 5), kBlue));
+    EXPECT_TRUE(near(px(t, 14, 8), kBlue));
+    EXPECT_TRUE(near(px(t, 10, 9), {0, 0, 128, 128})) << "half-covered row";
+    EXPECT_EQ(px(t, 15, 5).a, 0);
+    EXPECT_EQ(px(t, 4, 5).a, 0);
+
+    // A turned square keeps its area; a circle's is pi r^2.
+    const auto totalAlpha = [](const Bitmap& b) {
+        double s = 0;
+        for (size_t i = 3; i < b.px.size(); i += 4) s += b.px[i] / 255.0;
+        return s;
+    };
+    Canvas turned(40, 40);
+    turned.fillRect(Affine::translate(20, 20) * Affine::rotate(30), {-8, -8, 16, 16}, {}, 1, BlendMode::Normal);
+    EXPECT_NEAR(totalAlpha(turned.target()), 256, 2);
+    EXPECT_EQ(px(turned.target(), 20, 20).a, 255);
+    Canvas round(40, 40);
+    round.fillEllipse(Affine{}, {20, 20}, 10, 10, {}, 1, BlendMode::Normal);
+    EXPECT_NEAR(totalAlpha(round.target()), M_PI * 100, 3);
+    EXPECT_EQ(px(round.target(), 20, 20).a, 255);
+    EXPECT_EQ(px(round.target(), 20, 9).a, 0);
+    EXPECT_EQ(px(round.target(), 3, 3).a, 0);
+
+    // Outlines leave their inside empty; a polyline covers its segments with round joins.
+    Canvas ring(40, 40);
+    ring.strokeEllipse(Affine{}, {20, 20}, 10, 10, 4, {}, 1, BlendMode::Normal);
+    EXPECT_EQ(px(ring.target(), 20, 20).a, 0);
+    EXPECT_EQ(px(ring.target(), 20, 9).a, 255);
+    EXPECT_NEAR(totalAlpha(ring.target()), M_PI * (144 - 64), 3);
+    Canvas line(40, 40);
+    line.strokePolyline(Affine{}, {{5, 5}, {30, 5}, {30, 30}}, 4, {}, 1, BlendMode::Normal);
+    EXPECT_EQ(px(line.target(), 17, 5).a, 255);
+    EXPECT_EQ(px(line.target(), 30, 17).a, 255);
+    EXPECT_EQ(px(line.target(), 17, 17).a, 0);
+    // Two 25 x 4 bars sharing a 2 x 2 corner, two half-disc caps and a quarter disc at the join.
+    EXPECT_NEAR(totalAlpha(line.target()), 196 + 5 * M_PI, 2) << "overlaps count once";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layers and masks
+
+TEST(CanvasMask, LayersClipToTheMaskAndNest) {
+    Mask box;  // no picture: a white box
+    box.width = 10, box.height = 10;
+    Canvas canvas(40, 40);
+    canvas.pushLayer();
+    canvas.fillRect(Affine{}, {0, 0, 40, 40}, {1, 0, 0, 1}, 1, BlendMode::Normal);
+    canvas.pushLayer();
+    canvas.fillRect(Affine{}, {0, 0, 40, 40}, {0, 1, 0, 1}, 1, BlendMode::Normal);
+    canvas.popLayer(box, Affine::translate(25, 25));  // green on [20,30)^2
+    canvas.popLayer(box, Affine::translate(20, 20) * Affine::scale(2, 1));  // all on [10,30)x[15,25)
+    const Bitmap& t = canvas.target();
+    EXPECT_TRUE(near(px(t, 12, 16), kRed));
+    EXPECT_TRUE(near(px(t, 25, 22), kGreen));
+    EXPECT_TRUE(near(px(t, 25, 27), kClear)) << "green outside the outer mask";
+    EXPECT_TRUE(near(px(t, 9, 20), kClear));
+    EXPECT_TRUE(near(px(t, 20, 14), kClear));
+    const Coverage c = coverage(t);
+    EXPECT_EQ(c.count, 20 * 10);
+
+    // Luminance of the picture stretched over the mask box: left white, right black.
+    Mask pic;
+    auto bw = std::make_shared<Bitmap>(solid(2, 1, {255, 255, 255, 255}));
+    setPx(*bw, 1, 0, {0, 0, 0, 255});
+    pic.picture = bw;
+    pic.width = 20, pic.height = 10;
+    Canvas second(40, 40);
+    second.pushLayer();
+    second.fillRect(Affine{}, {0, 0, 40, 40}, {1, 0, 0, 1}, 1, BlendMode::Normal);
+    second.popLayer(pic, Affine::translate(20, 20));
+    EXPECT_TRUE(near(px(second.target(), 11, 20), kRed));
+    EXPECT_TRUE(near(px(second.target(), 21, 20), kClear));
+    EXPECT_EQ(coverage(second.target()).count, 10 * 10);
+
+    // Layers are reused: a second pass starts transparent.
+    canvas.target() = Bitmap(40, 40);
+    canvas.pushLayer();
+    canvas.popLayer(box, Affine::translate(20, 20));
+    EXPECT_EQ(coverage(canvas.target()).count, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display list
+
+struct Probe : DisplayObject {
+    Probe() : DisplayObject(Kind::Custom) {}
+    mutable Affine seen;
+    mutable double seenAlpha = -1;
+    void drawCustom(Canvas&, const Affine& m, double a) const override { seen = m, seenAlpha = a; }
+};
+
+TEST(RenderDisplayList, MissingImagesDrawAsPlaceholdersOfTheirSize) {
+    Engine engine;
+    Image* img = newImageRect(engine.stage(), "rooms/hall.png", 40, 30, 100, 80);
+    Canvas canvas(200, 200);
+    renderDisplayList(canvas, engine.stage(), engine.assets());
+    const Coverage c = coverage(canvas.target());
+    EXPECT_EQ(c.x0, 80);
+    EXPECT_EQ(c.y0, 65);
+    EXPECT_EQ(c.x1, 120);
+    EXPECT_EQ(c.y1, 95);
+    EXPECT_EQ(c.count, 40 * 30);
+    // Exactly the placeholder picture, labelled with the path.
+    const auto ph = engine.assets().placeholder("rooms/hall.png", 40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_TRUE(near(px(canvas.target(), 80 + x, 65 + y), px(*ph, x, y), 0));
+
+    // Anchors, group transforms and alpha.
+    Group* g = newGroup(engine.stage());
+    g->x = 10, g->alpha = 0.5;
+    img->removeSelf();
+    RectShape* r = newRect(*g, 0, 0, 20, 10);
+    r->anchorX = 0, r->anchorY = 1, r->fill = {1, 0, 0, 1};
+    Canvas second(50, 50);
+    renderDisplayList(second, engine.stage(), engine.assets());
+    EXPECT_EQ(coverage(second.target()).count, 0) << "the box (10,-10)-(30,0) is off the canvas";
+    g->y = 20;
+    renderDisplayList(second, engine.stage(), engine.assets());
+    EXPECT_TRUE(near(px(second.target(), 15, 15), {128, 0, 0, 128}));
+    EXPECT_EQ(coverage(second.target()).count, 200);
+}
+
+TEST(RenderDisplayList, MasksSheetsAndCustomObjects) {
+    Engine engine;
+    Group* masked = newGroup(engine.stage());
+    masked->x = 30, masked->y = 30, masked->rotation = 90;
+    auto mask = std::make_shared<Mask>();
+    mask->width = 10, mask->height = 4;
+    masked->setMask(mask);
+    masked->maskX = 5;  // in the group's space: turned with it
+    RectShape* r = newRect(*masked, 0, 0, 40, 40);
+    r->fill = {0, 0, 1, 1};
+    auto* probe = masked->add(std::make_unique<Probe>());
+    probe->alpha = 0.25;
+    Canvas canvas(60, 60);
+    renderDisplayList(canvas, engine.stage(), engine.assets());
+    // Mask centre at local (5, 0) -> canvas (30, 35); after the quarter turn it is 4 wide, 10 tall.
+    const Coverage c = coverage(canvas.target());
+    EXPECT_EQ(c.x0, 28);
+    EXPECT_EQ(c.x1, 32);
+    EXPECT_EQ(c.y0, 30);
+    EXPECT_EQ(c.y1, 40);
+    EXPECT_EQ(c.count, 40);
+    EXPECT_DOUBLE_EQ(probe->seenAlpha, 0.25);
+    EXPECT_NEAR(probe->seen.tx, 30, 1e-9);
+    EXPECT_NEAR(probe->seen.b, 1, 1e-9) << "the world matrix, turned";
+
+    // A missing sheet picture: a placeholder of the frame size, labelled with path and frame.
+    auto sheet = std::make_shared<ImageSheet>("sheets/cat.png", 16, 12, 4);
+    masked->removeSelf();
+    Image* frame = newImageFromSheet(engine.stage(), sheet, 3, 0, 0, 20, 20);
+    frame->anchorX = 0, frame->anchorY = 0;
+    Canvas second(60, 60);
+    renderDisplayList(second, engine.stage(), engine.assets());
+    const auto ph = engine.assets().placeholder("sheets/cat.png #3", 16, 12);
+    EXPECT_EQ(coverage(second.target()).count, 16 * 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_TRUE(near(px(second.target(), 20 + x, 20 + y), px(*ph, x, y), 0));
+}
+
+}  // namespace
+}  // namespace eng
