@@ -1,0 +1,66 @@
+#pragma once
+// The settings file, each game's six progress files and the shared cooldown file. Every save
+// rewrites its whole file atomically through the engine's documents folder; every load parses
+// value by value, so a damaged file never crashes and never leaves a value of the wrong kind.
+// The per-game operations act on the game named by currentGame.
+#include <string>
+
+#include "shell/value.h"
+
+namespace shell {
+
+class Shell;
+struct GameState;
+
+class Files {
+public:
+    explicit Files(Shell& shell) : shell_(shell) {}
+
+    void saveUserSettings();
+    void loadUserSettings();  // missing file: first-start language, then save
+
+    void saveGameData();
+    void loadGameData();
+    void saveInventory();
+    void loadInventory();
+    void saveUnlockedJournalPages();
+    void loadUnlockedJournalPages();
+    void saveUnlockedMapLocations();
+    void loadUnlockedMapLocations();
+    void saveMapLocation(int cell);
+    void saveRemovedHints();  // then the current-hint rule
+    void loadRemovedHints();
+
+    // Current hints, for a named game whatever the current game ("wx", "qz", "vh").
+    void saveCurrentHint(const std::string& game);
+    void loadCurrentHint(const std::string& game);
+    void save_WX_CurrentHint() { saveCurrentHint("wx"); }
+    void save_QZ_CurrentHint() { saveCurrentHint("qz"); }
+    void save_VH_CurrentHint() { saveCurrentHint("vh"); }
+    void load_WX_CurrentHint() { loadCurrentHint("wx"); }
+    void load_QZ_CurrentHint() { loadCurrentHint("qz"); }
+    void load_VH_CurrentHint() { loadCurrentHint("vh"); }
+
+    void saveHintTimeRemaining();
+    void loadHintTimeRemaining();  // a value above 0 starts the cooldown ticker
+
+    // File names of a game's progress files.
+    static std::string gameDataFile(const std::string& game) { return game + "_gamedata.txt"; }
+    static std::string inventoryFile(const std::string& game) { return game + "_inventory.txt"; }
+    static std::string journalFile(const std::string& game) { return game + "_journalpages.txt"; }
+    static std::string mapFile(const std::string& game) { return game + "_maplocations.txt"; }
+    static std::string removedHintsFile(const std::string& game) { return game + "_removedhints.txt"; }
+    static std::string currentHintFile(const std::string& game) { return game + "_currenthint.txt"; }
+    static constexpr const char* settingsFile = "userdata.txt";
+    static constexpr const char* cooldownFile = "hinttimeremaining.txt";
+
+private:
+    Shell& shell_;
+};
+
+// First-run and reset values: every state slot's reset value, the settings defaults.
+Value firstRunSetting(int slot);
+Value resetSlotValue(const std::string& game, int slot);
+void fillResetState(GameState& g);  // every state slot to its reset value
+
+}  // namespace shell

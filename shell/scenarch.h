@@ -1,0 +1,79 @@
+#pragma once
+// The scene manager: the view stack fitted to the screen, scene changes with their transition
+// effects under the input lock, and the item pop-up host.
+//
+// scenarchView (fit: one uniform scale and an offset in device pixels) holds, bottom to top:
+// currentView, nextView, the weather layer, effectView, invPopUpView (origin at the stage centre).
+#include <string>
+
+#include "core/display.h"
+#include "core/geometry.h"
+
+namespace shell {
+
+class Shell;
+class Scene;
+
+struct ScreenFit {
+    double scale = 1, x = 0, y = 0, yShift = 0;
+};
+// The fit of the design stage to a screen of w x h device pixels.
+ScreenFit fitScreen(double w, double h, bool desktop);
+
+// Extra arguments of an effect: the tapped point for "zoomAndFade", a colour name or numbers for
+// "fadetocolor".
+struct EffectArgs {
+    std::string colour;      // a colour name, "" when none
+    bool hasNumbers = false; // a, b, c given as numbers (r, g, b, or x, y for zoomAndFade)
+    double a = 0, b = 0, c = 0;
+    int numbers = 0;         // how many numbers were given
+    static EffectArgs point(double x, double y) { EffectArgs e; e.hasNumbers = true; e.a = x; e.b = y; e.numbers = 2; return e; }
+    static EffectArgs named(std::string c) { EffectArgs e; e.colour = std::move(c); return e; }
+    static EffectArgs rgb(double r, double g, double b) { EffectArgs e; e.hasNumbers = true; e.a = r; e.b = g; e.c = b; e.numbers = 3; return e; }
+};
+
+class Scenarch {
+public:
+    static constexpr double kBaseTime = 600;
+    explicit Scenarch(Shell& shell) : shell_(shell) {}
+
+    // Build scenarchView in parent with its five views, add the sizing image and fit the stack
+    // to the screen (sets yShift).
+    void load(eng::Group& parent);
+    eng::Group* scenarchView() const { return scenarchView_; }
+    eng::Group* currentView() const { return currentView_; }
+    eng::Group* nextView() const { return nextView_; }
+    eng::Group* weatherView() const { return weatherView_; }
+    eng::Group* effectView() const { return effectView_; }
+    eng::Group* invPopUpView() const { return invPopUpView_; }
+    // The current scene (the first child of currentView), or null.
+    Scene* currentScene() const;
+    const std::string& currentName() const { return currentName_; }
+
+    // Always returns true, accepted or refused, as callers ignore it.
+    bool changeScene(const std::string& name, const std::string& effect = "", EffectArgs args = {});
+    bool showInventoryPop(const std::string& name);
+    bool hideInventoryPop();
+
+    const ScreenFit& fit() const { return fit_; }
+    // Device pixels of a design-stage point (for tests and the script's taps).
+    eng::Vec2 designToDevice(double x, double y) const;
+
+private:
+    void completeSceneChange();
+    bool startEffect(const std::string& effect, const EffectArgs& args, const std::string& name);
+    void loadNextScene(const std::string& name);
+    void completePopUpClose();
+
+    Shell& shell_;
+    eng::Group* scenarchView_ = nullptr;
+    eng::Group* currentView_ = nullptr;
+    eng::Group* nextView_ = nullptr;
+    eng::Group* weatherView_ = nullptr;
+    eng::Group* effectView_ = nullptr;
+    eng::Group* invPopUpView_ = nullptr;
+    std::string currentName_ = "main";
+    ScreenFit fit_;
+};
+
+}  // namespace shell
