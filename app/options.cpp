@@ -77,6 +77,7 @@ std::string usage() {
            "  --device NAME       desktop, phone, tablet or WxH (default: desktop)\n"
            "  --language CODE     interface language (default: from the locale)\n"
            "  --seed N            random seed (default: 1)\n"
+           "  --test-scene        show the engine's test scene instead of the games\n"
            "  --help              show this help\n"
            "  --version           show the version\n";
 }
@@ -122,6 +123,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!flag(out.help)) return false;
         } else if (arg == "--version") {
             if (!flag(out.version)) return false;
+        } else if (arg == "--test-scene") {
+            if (!flag(out.testScene)) return false;
         } else if (arg == "--documents") {
             if (!value(out.documents)) return false;
         } else if (arg == "--assets") {

@@ -17,6 +17,7 @@ struct Options {
     std::string language;         // filled from the environment unless given
     uint64_t seed = 1;
     std::string script;           // implies headless
+    bool testScene = false;       // the engine's test scene instead of the game shell
     bool help = false;
     bool version = false;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/script.h"
+#include "app/shell_host.h"
 #include "app/test_scene.h"
 #include "core/documents.h"
 #include "core/links.h"
@@ -15,12 +16,39 @@
 #include "sdl/sdl_image.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/sdl_text.h"
+#include "shell/shell.h"
 
 #ifndef TRIPTYCH_VERSION
 #define TRIPTYCH_VERSION "0.0.0"
 #endif
 
 namespace app {
+
+namespace {
+
+// The stand-in scene of the engine's own checks, kept behind --test-scene.
+int runTestSceneHeadless(eng::Engine& engine, const Options& opts, std::ostream& out, std::ostream& err) {
+    TestScene scene(engine);
+    eng::Harness harness(engine);
+    harness.setDesignToDevice(scene.designToDevice());
+    if (opts.script.empty()) {
+        // Nothing to drive: one frame shows the scene builds and runs.
+        harness.step();
+        return 0;
+    }
+    BasicHost host("testscene", [&scene] { return scene.busy(); });
+    ScriptRunner runner(harness, host, out);
+    return runScriptFile(opts.script, runner, err);
+}
+
+// Refused scene names and long busy holds are worth seeing whenever the program runs.
+shell::ShellOptions shellOptions() {
+    shell::ShellOptions o;
+    o.debug = true;
+    return o;
+}
+
+}  // namespace
 
 int runHeadless(const Options& opts, std::ostream& out, std::ostream& err) {
     eng::HeadlessOptions h;
@@ -33,21 +61,19 @@ int runHeadless(const Options& opts, std::ostream& out, std::ostream& err) {
     h.text = std::make_shared<eng::SdlTextRasterizer>();
     h.images = std::make_shared<eng::SdlImageDecoder>();
     std::unique_ptr<eng::Engine> engine = eng::makeHeadlessEngine(std::move(h));
-    int status = 0;
-    {
-        TestScene scene(*engine);
-        eng::Harness harness(*engine);
-        harness.setDesignToDevice(scene.designToDevice());
-        if (opts.script.empty()) {
-            // Nothing to drive: one frame shows the scene builds and runs.
-            harness.step();
-        } else {
-            BasicHost host("testscene", [&scene] { return scene.busy(); });
-            ScriptRunner runner(harness, host, out);
-            status = runScriptFile(opts.script, runner, err);
-        }
+    if (opts.testScene) return runTestSceneHeadless(*engine, opts, out, err);
+
+    shell::Shell sh(*engine, shellOptions());
+    sh.startUp();
+    eng::Harness harness(*engine);
+    harness.setDesignToDevice(designToDevice(sh));
+    if (opts.script.empty()) {
+        harness.step();
+        return 0;
     }
-    return status;
+    ShellHost host(sh);
+    ScriptRunner runner(harness, host, out);
+    return runScriptFile(opts.script, runner, err);
 }
 
 int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
@@ -73,8 +99,14 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
             << "triptych: --headless runs without one\n";
         return 1;
     }
-    TestScene scene(engine);
     eng::Canvas canvas(engine.device().pixelWidth, engine.device().pixelHeight);
+    if (opts.testScene) {
+        TestScene scene(engine);
+        window.run(engine, canvas);
+        return 0;
+    }
+    shell::Shell sh(engine, shellOptions());
+    sh.startUp();
     window.run(engine, canvas);
     return 0;
 }

@@ -271,6 +271,7 @@ std::string quoted(const std::string& s) {
 
 bool ScriptRunner::shellAnswer(bool ok, const ScriptStep& step, std::string& why) const {
     if (!ok && why.empty()) why = "no shell: " + step.verb + " needs the game shell";
+    if (!ok && why == kNoHud) why = std::string(kNoHud) + ": " + step.verb + " needs the HUD";
     return ok;
 }
 
@@ -394,6 +395,7 @@ bool ScriptRunner::run(const ScriptStep& step, std::string& why) {
                 if (step.name == "banner") ok = host_.banner(text, why);
                 if (!ok) {
                     if (why.empty()) why = "no shell: print " + step.name + " needs the game shell";
+                    if (why == kNoHud) why = std::string(kNoHud) + ": print " + step.name + " needs the HUD";
                     return false;
                 }
             }

@@ -68,7 +68,10 @@ bool parseStep(const std::string& line, int lineNo, std::optional<ScriptStep>& o
 bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, ScriptError& error);
 
 // What a script reads of the game and does through it. The shell-facing calls return false
-// when they cannot answer, with why set; false with why left empty means there is no shell.
+// when they cannot answer, with why set; false with why left empty means there is no shell,
+// and why set to kNoHud that the shell runs without its HUD.
+inline constexpr const char* kNoHud = "no HUD";
+
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;

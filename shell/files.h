@@ -3,7 +3,9 @@
 // rewrites its whole file atomically through the engine's documents folder; every load parses
 // value by value, so a damaged file never crashes and never leaves a value of the wrong kind.
 // The per-game operations act on the game named by currentGame.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/value.h"
 
@@ -55,6 +57,8 @@ public:
     static constexpr const char* cooldownFile = "hinttimeremaining.txt";
 
 private:
+    GameState& game();  // the current game
+    bool write(const std::string& name, const std::string& content);
     Shell& shell_;
 };
 
@@ -62,5 +66,14 @@ private:
 Value firstRunSetting(int slot);
 Value resetSlotValue(const std::string& game, int slot);
 void fillResetState(GameState& g);  // every state slot to its reset value
+
+// A satchel read back from its file, named in the loaded item-name table `invnames`. A line that
+// is no name there is looked up with `rowElsewhere` (its row in another language's table, 0 when
+// none; a crash between the two writes of a language change leaves such a file) and renamed by
+// that row; lines found nowhere and repeated items are dropped. With no names loaded the lines
+// are kept as they are.
+std::vector<std::string> recoverInventory(const std::vector<std::string>& lines,
+                                          const std::vector<std::string>& invnames,
+                                          const std::function<int(const std::string&)>& rowElsewhere);
 
 }  // namespace shell

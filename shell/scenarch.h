@@ -4,10 +4,13 @@
 //
 // scenarchView (fit: one uniform scale and an offset in device pixels) holds, bottom to top:
 // currentView, nextView, the weather layer, effectView, invPopUpView (origin at the stage centre).
+#include <memory>
 #include <string>
 
 #include "core/display.h"
 #include "core/geometry.h"
+#include "core/timer.h"
+#include "core/transition.h"
 
 namespace shell {
 
@@ -17,7 +20,7 @@ class Scene;
 struct ScreenFit {
     double scale = 1, x = 0, y = 0, yShift = 0;
 };
-// The fit of the design stage to a screen of w x h device pixels.
+// The fit of the design stage to a screen of w x h device pixels (identity for an empty screen).
 ScreenFit fitScreen(double w, double h, bool desktop);
 
 // Extra arguments of an effect: the tapped point for "zoomAndFade", a colour name or numbers for
@@ -36,16 +39,20 @@ class Scenarch {
 public:
     static constexpr double kBaseTime = 600;
     explicit Scenarch(Shell& shell) : shell_(shell) {}
+    // Takes the view stack down (if its parent has not already) so that no completion outlives us.
+    ~Scenarch();
+    Scenarch(const Scenarch&) = delete;
+    Scenarch& operator=(const Scenarch&) = delete;
 
     // Build scenarchView in parent with its five views, add the sizing image and fit the stack
     // to the screen (sets yShift).
     void load(eng::Group& parent);
-    eng::Group* scenarchView() const { return scenarchView_; }
-    eng::Group* currentView() const { return currentView_; }
-    eng::Group* nextView() const { return nextView_; }
-    eng::Group* weatherView() const { return weatherView_; }
-    eng::Group* effectView() const { return effectView_; }
-    eng::Group* invPopUpView() const { return invPopUpView_; }
+    eng::Group* scenarchView() const { return loaded() ? scenarchView_ : nullptr; }
+    eng::Group* currentView() const { return loaded() ? currentView_ : nullptr; }
+    eng::Group* nextView() const { return loaded() ? nextView_ : nullptr; }
+    eng::Group* weatherView() const { return loaded() ? weatherView_ : nullptr; }
+    eng::Group* effectView() const { return loaded() ? effectView_ : nullptr; }
+    eng::Group* invPopUpView() const { return loaded() ? invPopUpView_ : nullptr; }
     // The current scene (the first child of currentView), or null.
     Scene* currentScene() const;
     const std::string& currentName() const { return currentName_; }
@@ -59,11 +66,24 @@ public:
     // Device pixels of a design-stage point (for tests and the script's taps).
     eng::Vec2 designToDevice(double x, double y) const;
 
+    // The colour a "fadetocolor" request fades through.
+    static eng::Color fadeColour(const EffectArgs& args);
+
 private:
+    enum class PopMotion { None, Opening, Closing };
+
+    bool loaded() const { return scenarchView_ && !viewsLife_.expired(); }
+    void dropViews();
     void completeSceneChange();
+    // Places nextView, builds the scene and starts the motions; false when the name is no effect.
     bool startEffect(const std::string& effect, const EffectArgs& args, const std::string& name);
     void loadNextScene(const std::string& name);
+    void loadPopUp(const std::string& name);
+    void completePopUpOpen();
     void completePopUpClose();
+    // Settles a pop-up motion still running before another starts: an opening is dropped, a
+    // closing is finished at once; either way its hold is released exactly once.
+    void settlePopUpMotion();
 
     Shell& shell_;
     eng::Group* scenarchView_ = nullptr;
@@ -72,8 +92,13 @@ private:
     eng::Group* weatherView_ = nullptr;
     eng::Group* effectView_ = nullptr;
     eng::Group* invPopUpView_ = nullptr;
+    std::weak_ptr<void> viewsLife_;
     std::string currentName_ = "main";
     ScreenFit fit_;
+    // The hold of the change in flight, released by the swap and only once.
+    bool swapPending_ = false;
+    PopMotion popMotion_ = PopMotion::None;
+    eng::TransitionHandle popAlpha_ = 0, popScale_ = 0;
 };
 
 }  // namespace shell

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/engine.h"
@@ -50,6 +51,9 @@ public:
     // Screen metrics and the image-size variant from the engine's device profile.
     void computeMetrics();
     void buildInventorySheets();
+    // A game's satchel icon sheet for an image-size variant: 10 frames a row, a 1-pixel border.
+    static std::shared_ptr<const eng::ImageSheet> inventorySheet(const std::string& game,
+                                                                 const std::string& scaleFactor, double rm);
 
     // Global entry points the scenes call.
     void popText(int row) { hud().popText(row); }
@@ -85,6 +89,15 @@ private:
     eng::Group* root_ = nullptr;
     eng::Group* hudLayer_ = nullptr;
     std::vector<std::string> debugLog_;
+    // What start-up put on the stage (the root group, the warm-up text and particle pictures),
+    // with life tokens, so the destructor takes down only what still stands.
+    std::vector<std::pair<eng::DisplayObject*, std::weak_ptr<void>>> onStage_;
+    // Debug runs: one report when busy has stayed above 0 too long.
+    void watchBusy(double nowMs);
+    eng::ListenerHandle busyWatch_ = 0;
+    double busySince_ = -1;
+    bool busyReported_ = false;
+    bool started_ = false;
 };
 
 // Register every scene the program has (front end and games) with the registry.

@@ -258,8 +258,10 @@ void Audio::setVolume(int channel, double v) {
     }
     if (channel < 1 || channel > kChannels) return;
     Channel& ch = ch_[channel];
+    // A fade-out runs to its stop: a volume set meanwhile (every effect resets the effect
+    // channels) must not keep a loop that is being faded out playing for good.
+    if (ch.fading && ch.stopAfterFade) return;
     ch.fading = false;
-    ch.stopAfterFade = false;
     ch.volume = v;
     pushVolume(channel);
 }

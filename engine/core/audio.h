@@ -120,8 +120,8 @@ public:
     int play(const SoundHandle& sound, PlayOptions opts = {});
     void stop(int channel = 0);  // 0: every channel
     void rewind(const SoundHandle& sound);
-    // 0: the master volume. Setting a channel's volume cancels a fade pending there. What the
-    // device is given is channel volume times master volume.
+    // 0: the master volume. Setting a channel's volume cancels a fade pending there, except a
+    // fade-out, which runs on to its stop. The device gets channel volume times master volume.
     void setVolume(int channel, double v);
     double getVolume(int channel) const;
     // Linear, stepped by the clock in update(). Channel 0: every channel.

@@ -14,8 +14,10 @@
 
 #include "app/options.h"
 #include "app/script.h"
+#include "app/shell_host.h"
 #include "headless/harness.h"
 #include "headless/headless.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ protected:
         std::ofstream(dir / "steps.txt") << text;
         return run("--headless --script steps.txt " + extra);
     }
+    // The engine's test scene instead of the games.
+    Run testScene(const std::string& text, const std::string& extra = "") { return script(text, "--test-scene " + extra); }
     fs::path dir;
 };
 
@@ -71,7 +75,7 @@ std::optional<std::pair<int, int>> pngSize(const fs::path& p) {
 }
 
 TEST_F(Binary, ScriptTapsDragsAndShoots) {
-    const Run r = script(
+    const Run r = testScene(
         "# the test scene\n"
         "expect scene testscene\n"
         "expect text label Taps: 0\n"
@@ -98,12 +102,12 @@ TEST_F(Binary, ScriptTapsDragsAndShoots) {
 
 TEST_F(Binary, DesignPointsFollowTheDevice) {
     // The phone's stage is 2436 x 1125: a design point lands on the button only when mapped.
-    const Run r = script("tap 260 320\nexpect text label Taps: 1\n", "--device phone");
+    const Run r = testScene("tap 260 320\nexpect text label Taps: 1\n", "--device phone");
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(Binary, FirstFailingStepStopsTheRunWithItsLine) {
-    const Run r = script("tapname button\n\nexpect text label Taps: 9\nshot after.png\n");
+    const Run r = testScene("tapname button\n\nexpect text label Taps: 9\nshot after.png\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("steps.txt:3: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Taps: 1"), std::string::npos) << r.err;
@@ -118,9 +122,59 @@ TEST_F(Binary, ParseErrorsStopTheRunBeforeAnyStep) {
 }
 
 TEST_F(Binary, ShellStepsSayTheShellIsMissing) {
-    const Run r = script("expect busy 0\nhud menu\n");
+    const Run r = testScene("expect busy 0\nhud menu\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("steps.txt:2: no shell: hud needs the game shell"), std::string::npos) << r.err;
+}
+
+TEST_F(Binary, FirstStartThroughTheSplashIntoGameOne) {
+    const Run r = script(
+        "settle\n"
+        "expect scene vdk\n"
+        "wait 6000\n"
+        "settle\n"
+        "expect scene mainmenu\n"
+        "expect busy 0\n"
+        "tapname wx_button\n"
+        "settle\n"
+        "expect setting 5 en\n"
+        "expect setting 2 0.45\n"
+        "print satchel\n"
+        "shot menu.png\n",
+        "--language en --documents docs --device 960x640");
+    EXPECT_EQ(r.status, 0) << r.err;
+    // No title screen yet: the shell says so and stays on the menu.
+    EXPECT_NE(r.err.find("scene 'wx_title' is not registered"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("satchel: "), std::string::npos) << r.out;
+    for (const char* f : {"userdata.txt", "hinttimeremaining.txt", "wx_currenthint.txt", "wx_gamedata.txt",
+                          "wx_inventory.txt", "wx_removedhints.txt"})
+        EXPECT_TRUE(fs::exists(dir / "docs" / f)) << f;
+    EXPECT_FALSE(fs::exists(dir / "docs" / "qz_gamedata.txt"));
+    const auto size = pngSize(dir / "menu.png");
+    ASSERT_TRUE(size) << "no PNG written";
+    EXPECT_EQ(*size, std::make_pair(960, 640));
+}
+
+TEST_F(Binary, DesignTapsFollowTheShellsFit) {
+    // On the phone the stage is scaled and centred: game two's button is hit only when mapped.
+    const Run r = script("wait 6000\nsettle\ntap 480 420\nprint state\n", "--language en --documents docs --device phone");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("game qz"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(dir / "docs" / "qz_gamedata.txt"));
+}
+
+TEST_F(Binary, HudStepsSayTheHudIsMissing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"hud menu", "no HUD: hud needs the HUD"},
+        {"select 1", "no HUD: select needs the HUD"},
+        {"expect banner hello", "no HUD: expect banner needs the HUD"},
+        {"print banner", "no HUD: print banner needs the HUD"},
+    };
+    for (const auto& [step, why] : cases) {
+        const Run r = script(std::string("settle\n") + step + "\n");
+        EXPECT_EQ(r.status, 1) << step;
+        EXPECT_NE(r.err.find(std::string("steps.txt:2: ") + why), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(Binary, CommandLine) {
@@ -132,6 +186,9 @@ TEST_F(Binary, CommandLine) {
     };
     const Case cases[] = {
         {"--help", 0, "--script FILE", ""},
+        {"--help", 0, "--test-scene", ""},
+        {"--headless --test-scene", 0, "", ""},
+        {"--test-scene=yes --headless", 2, "", "--test-scene takes no value"},
         {"--version", 0, "triptych " TRIPTYCH_VERSION "\n", ""},
         {"--headless", 0, "", ""},
         {"--frobnicate", 2, "", "unknown option \"--frobnicate\""},
@@ -305,6 +362,77 @@ TEST_F(Runner, ExpectNameAndTextReadTheStage) {
     label->isVisible = false;
     EXPECT_NE(run("expect name label").find("not visible"), std::string::npos);
     EXPECT_NE(run("expect name ghost").find("no object named \"ghost\""), std::string::npos);
+}
+
+// The host over a started shell, in-process.
+class Host : public ::testing::Test {
+protected:
+    Host() : engine(eng::makeHeadlessEngine()), sh(*engine), host(sh) {
+        sh.startUp();
+        engine->step();
+    }
+    std::unique_ptr<eng::Engine> engine;
+    shell::Shell sh;
+    app::ShellHost host;
+};
+
+TEST_F(Host, ReadsStateFromTheShell) {
+    EXPECT_EQ(host.sceneName(), "vdk");
+    EXPECT_EQ(host.busy(), 0);
+    std::string v, why;
+    ASSERT_TRUE(host.setting(2, v, why)) << why;
+    EXPECT_EQ(v, "0.45");
+    ASSERT_TRUE(host.setting(7, v, why)) << why;
+    EXPECT_EQ(v, "nil");
+    EXPECT_FALSE(host.setting(25, v, why));
+    EXPECT_NE(why.find("out of range"), std::string::npos);
+
+    sh.state.wx.gameData[3] = 2.5;
+    sh.state.wx.gameData[4] = true;
+    ASSERT_TRUE(host.slot(3, v, why));
+    EXPECT_EQ(v, "2.5");
+    ASSERT_TRUE(host.slot(4, v, why));
+    EXPECT_EQ(v, "true");
+    EXPECT_FALSE(host.slot(123, v, why));  // game one has 122
+    sh.state.currentGame = "qz";
+    EXPECT_TRUE(host.slot(123, v, why)) << why;
+}
+
+TEST_F(Host, SatchelAndHintsByRow) {
+    shell::GameState& g = sh.state.wx;
+    g.invnames = {"journal", "key", "lamp"};
+    g.inv = {"journal", "lamp"};
+    g.removedHints = {1, 0};
+    bool has = false;
+    std::string state, why;
+    ASSERT_TRUE(host.hasItem("3", has, why)) << why;
+    EXPECT_TRUE(has);
+    ASSERT_TRUE(host.hasItem("2", has, why)) << why;
+    EXPECT_FALSE(has);
+    for (const char* bad : {"0", "4", "x", "-1", "1.5", ""}) {
+        why.clear();
+        EXPECT_FALSE(host.hasItem(bad, has, why)) << bad;
+        EXPECT_FALSE(why.empty()) << bad;
+    }
+    ASSERT_TRUE(host.hintState("1", state, why));
+    EXPECT_EQ(state, "open");
+    ASSERT_TRUE(host.hintState("2", state, why));
+    EXPECT_EQ(state, "retired");
+    EXPECT_FALSE(host.hintState("3", state, why));
+
+    std::string text;
+    ASSERT_TRUE(host.describeSatchel(text, why));
+    EXPECT_EQ(text, "2 items: journal, lamp");
+}
+
+TEST_F(Host, DesignPointsMapThroughTheFit) {
+    const eng::Affine m = app::designToDevice(sh);
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {480.0, 320.0}, {960.0, 640.0}, {-240.0, 10.0}}) {
+        const eng::Vec2 want = sh.scenarch.designToDevice(x, y);
+        const eng::Vec2 got = m.apply({x, y});
+        EXPECT_NEAR(got.x, want.x, 1e-9);
+        EXPECT_NEAR(got.y, want.y, 1e-9);
+    }
 }
 
 TEST(Language, FromLocaleVariables) {

@@ -169,6 +169,21 @@ TEST_F(AudioTest, FadeOutStopsAndLeavesVolumeZero) {
     }
 }
 
+TEST_F(AudioTest, VolumeSetDuringFadeOutDoesNotKeepTheLoopAlive) {
+    const int ch = 3;
+    audio->setVolume(ch, 0.8);
+    playLogged(audio->loadStream("music/song.mp3"), ch, -1);
+    const double start = now;
+    audio->fadeOut(ch, 1000);
+    runTo(start + 400);
+    audio->setVolume(ch, 0.8);  // an effect played elsewhere resets the effect channels
+    runTo(start + 1000 + kFrame);
+    EXPECT_FALSE(audio->isChannelPlaying(ch));
+    EXPECT_EQ(audio->getVolume(ch), 0);
+    audio->setVolume(ch, 0.8);  // after the fade-out a volume applies again
+    EXPECT_DOUBLE_EQ(audio->getVolume(ch), 0.8);
+}
+
 TEST_F(AudioTest, FadeInRisesToChannelVolumeUnderMaster) {
     audio->setVolume(0, 0.5);
     audio->setVolume(3, 0.8);
