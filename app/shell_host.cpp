@@ -2,6 +2,9 @@
 
 #include <sstream>
 
+#include "headless/harness.h"
+#include "shell/hud.h"
+#include "shell/satchel.h"
 #include "shell/shell.h"
 
 namespace app {
@@ -17,6 +20,32 @@ bool parseRow(const std::string& s, int& row) {
         row = row * 10 + (c - '0');
     }
     return row >= 1;
+}
+
+// The HUD's buttons by the names scripts use.
+eng::DisplayObject* hudButton(shell::Hud& hud, const std::string& name) {
+    if (name == "satchel") return hud.satchelButton;
+    if (name == "map") return hud.mapButton;
+    if (name == "hints") return hud.magnifier;
+    if (name == "back") return hud.backBtn;
+    if (name == "close") return hud.closeButton;
+    if (name == "menu") return hud.menuButton;
+    if (name == "pageleft") return hud.prevPage;
+    if (name == "pageright") return hud.nextPage;
+    if (name == "invleft") return hud.satchel().leftArrow();
+    if (name == "invright") return hud.satchel().rightArrow();
+    return nullptr;
+}
+constexpr const char* kHudButtons = "satchel, map, hints, back, close, menu, pageleft, pageright, invleft, invright";
+
+// Taps the centre of obj's box through the real hit test, transparent or not (a faded button
+// is still there to be tapped, and does nothing). False when the centre is off the screen.
+bool tapCentre(shell::Shell& sh, const eng::DisplayObject& obj) {
+    const eng::Rect b = obj.localBounds();
+    const eng::Vec2 c = obj.worldMatrix().apply({b.x + b.w / 2, b.y + b.h / 2});
+    if (!(c.x >= 0 && c.y >= 0 && c.x < sh.state.deviceWidth && c.y < sh.state.deviceHeight)) return false;
+    eng::Harness(sh.engine).tap(c.x, c.y);
+    return true;
 }
 
 }  // namespace
@@ -79,9 +108,56 @@ bool ShellHost::hintState(const std::string& rowText, std::string& state, std::s
     return true;
 }
 
-bool ShellHost::banner(std::string&, std::string& why) { return why = kNoHud, false; }
-bool ShellHost::pressHud(const std::string&, std::string& why) { return why = kNoHud, false; }
-bool ShellHost::selectItem(const std::string&, std::string& why) { return why = kNoHud, false; }
+bool ShellHost::banner(std::string& text, std::string& why) {
+    shell::Hud* hud = shell_.hudModule();
+    if (!hud) return why = kNoHud, false;
+    text = hud->bannerText();
+    return true;
+}
+
+bool ShellHost::pressHud(const std::string& button, std::string& why) {
+    shell::Hud* hud = shell_.hudModule();
+    if (!hud) return why = kNoHud, false;
+    eng::DisplayObject* obj = hudButton(*hud, button);
+    if (!obj) {
+        why = "no HUD button \"" + button + "\" (" + kHudButtons + ")";
+        return false;
+    }
+    if (!tapCentre(shell_, *obj)) {
+        why = "the " + button + " button is off the screen (hidden in this HUD mode)";
+        return false;
+    }
+    return true;
+}
+
+bool ShellHost::selectItem(const std::string& rowText, std::string& why) {
+    shell::Hud* hud = shell_.hudModule();
+    if (!hud) return why = kNoHud, false;
+    const shell::GameState& g = shell_.state.current();
+    int row = 0;
+    if (!parseRow(rowText, row)) {
+        why = "item row must be a whole number from 1, not \"" + rowText + "\"";
+        return false;
+    }
+    const std::string& name = g.invname(row);
+    if (name.empty()) {
+        why = "item " + rowText + " has no name in " + g.id + "_invnames (" + std::to_string(g.invnames.size()) +
+              " rows loaded)";
+        return false;
+    }
+    shell::InvItem* icon = hud->satchel().iconFor(row);
+    if (!icon) {
+        why = "item " + rowText + " (\"" + name + "\") is not in the satchel";
+        return false;
+    }
+    eng::DisplayObject& target = icon->hitBox ? static_cast<eng::DisplayObject&>(*icon->hitBox) : *icon;
+    if (!hud->satchel().isOpen() || !(icon->alpha > 0) || !tapCentre(shell_, target)) {
+        why = "item " + rowText + " (\"" + name + "\") is not on the satchel page shown" +
+              (hud->satchel().isOpen() ? "" : " (the satchel is closed: hud satchel opens it)");
+        return false;
+    }
+    return true;
+}
 
 bool ShellHost::describeState(std::string& text, std::string&) {
     const shell::ShellState& st = shell_.state;

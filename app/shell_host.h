@@ -1,6 +1,7 @@
 #pragma once
 // The script host over the running shell: scene, busy, state slots, settings, satchel and hints
-// are read from the shell's state; the HUD steps fail until the HUD exists.
+// are read from the shell's state; the HUD steps tap the HUD's buttons and the satchel's icons
+// through the real hit test and read the message banner (they fail while there is no HUD).
 #include <string>
 
 #include "app/script.h"

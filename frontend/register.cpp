@@ -2,6 +2,8 @@
 
 #include "frontend/mainmenu.h"
 #include "frontend/vdk.h"
+#include "shell/satchel.h"
+#include "shell/hints.h"
 #include "shell/shell.h"
 
 namespace shell {
@@ -9,6 +11,8 @@ namespace shell {
 void registerAllScenes(SceneRegistry& registry) {
     registry.add("vdk", SceneRole::Front, "", [](Shell& sh) { return std::make_unique<Vdk>(sh); });
     registry.add("mainmenu", SceneRole::Front, "", [](Shell& sh) { return std::make_unique<MainMenu>(sh); });
+    registry.add("hints", SceneRole::Hints, "", [](Shell& sh) { return makeHintGuide(sh); });
+    registerInventoryPopUps(registry);
 }
 
 }  // namespace shell

@@ -1,5 +1,8 @@
 #include "shell/shell.h"
 
+#include "shell/hud.h"
+#include "shell/weather.h"
+
 #include <cmath>
 #include <iostream>
 
@@ -123,8 +126,16 @@ void Shell::startUp() {
     root_->name = "root";
     onStage_.emplace_back(root_, root_->lifeToken());
     scenarch.load(*root_);
+    // The weather layer lives in the scene manager's weather view.
+    weatherModule_ = std::make_unique<Weatherfx>(*this);
+    weatherModule_->load(*scenarch.weatherView());
+    // A stand-in installed before start-up (tests) stays in charge.
+    if (weather_ == &nullWeather_) setWeather(weatherModule_.get());
     hudLayer_ = eng::newGroup(*root_);
     hudLayer_->name = "hudLayer";
+    hudModule_ = std::make_unique<Hud>(*this);
+    hudModule_->build(*hudLayer_);
+    if (hud_ == &nullHud_) setHud(hudModule_.get());
 
     music.open();
 

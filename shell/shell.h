@@ -19,6 +19,9 @@
 
 namespace shell {
 
+class Hud;
+class Weatherfx;
+
 struct ShellOptions {
     // Report refused scene names, a busy hold longer than 30 s and the like on stderr.
     bool debug = false;
@@ -80,8 +83,14 @@ public:
     // The HUD's group slot above scenarchView (the HUD inserts its localGroup here).
     eng::Group* hudLayer() const { return hudLayer_; }
 
+    // The real HUD and weather layer, made by startUp() (null before).
+    Hud* hudModule() const { return hudModule_.get(); }
+    Weatherfx* weatherModule() const { return weatherModule_.get(); }
+
 private:
     ShellOptions opts_;
+    std::unique_ptr<Weatherfx> weatherModule_;
+    std::unique_ptr<Hud> hudModule_;
     HudApi nullHud_;
     WeatherApi nullWeather_;
     HudApi* hud_ = &nullHud_;

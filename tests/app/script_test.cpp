@@ -163,18 +163,21 @@ TEST_F(Binary, DesignTapsFollowTheShellsFit) {
     EXPECT_TRUE(fs::exists(dir / "docs" / "qz_gamedata.txt"));
 }
 
-TEST_F(Binary, HudStepsSayTheHudIsMissing) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"hud menu", "no HUD: hud needs the HUD"},
-        {"select 1", "no HUD: select needs the HUD"},
-        {"expect banner hello", "no HUD: expect banner needs the HUD"},
-        {"print banner", "no HUD: print banner needs the HUD"},
+TEST_F(Binary, HudStepsReadTheRealHud) {
+    // On the splash the HUD is in menu mode: no button on screen, no banner shown.
+    const std::pair<const char*, const char*> failing[] = {
+        {"hud menu", "the menu button is off the screen"},
+        {"expect banner hello", "expected \"hello\""},
     };
-    for (const auto& [step, why] : cases) {
+    for (const auto& [step, why] : failing) {
         const Run r = script(std::string("settle\n") + step + "\n");
         EXPECT_EQ(r.status, 1) << step;
-        EXPECT_NE(r.err.find(std::string("steps.txt:2: ") + why), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(std::string("steps.txt:2: ")), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
     }
+    const Run r = script("settle\nprint banner\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("banner: "), std::string::npos) << r.out;
 }
 
 TEST_F(Binary, CommandLine) {

@@ -331,13 +331,15 @@ TEST_F(TextsTest, RefusedCodesChangeNothing) {
 }
 
 TEST_F(TextsTest, MissingItemTableKeepsTheSatchel) {
-    enterWx();
-    sh.state.wx.inv = {"journal en", "key en"};
-    sh.texts.changeLanguage("de");  // offered by game one, but no item names registered
-    EXPECT_EQ(slot(shell::slot::wxLanguage), shell::Value("de"));
-    EXPECT_EQ(sh.state.wx.inv, (std::vector<std::string>{"journal en", "key en"}));
-    EXPECT_TRUE(sh.state.wx.invnames.empty());
-    EXPECT_EQ(file("wx_inventory.txt"), sh.state.wx.inv);
+    // Game three offers Greek; its item-name tables are not part of the program yet.
+    ASSERT_EQ(shell::findTable("vh_text_invnames_el"), nullptr);
+    sh.state.currentGame = "vh";
+    sh.state.vh.inv = {"journal en", "key en"};
+    sh.texts.changeLanguage("el");
+    EXPECT_EQ(slot(shell::slot::vhLanguage), shell::Value("el"));
+    EXPECT_EQ(sh.state.vh.inv, (std::vector<std::string>{"journal en", "key en"}));
+    EXPECT_TRUE(sh.state.vh.invnames.empty());
+    EXPECT_EQ(file("vh_inventory.txt"), sh.state.vh.inv);
 }
 
 TEST_F(TextsTest, FirstStartLanguageIsAnExactMatchForTheCurrentGame) {
