@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "frontend/frontend.h"
 #include "frontend/mainmenu.h"
 #include "frontend/vdk.h"
 #include "shell/satchel.h"
@@ -13,6 +14,14 @@ void registerAllScenes(SceneRegistry& registry) {
     registry.add("mainmenu", SceneRole::Front, "", [](Shell& sh) { return std::make_unique<MainMenu>(sh); });
     registry.add("hints", SceneRole::Hints, "", [](Shell& sh) { return makeHintGuide(sh); });
     registerInventoryPopUps(registry);
+    registerTitleScenes(registry);
+    registerCreditsScenes(registry);
+    registerGameMenuScenes(registry);
+    registerOptionsScenes(registry);
+    registerInstructionScenes(registry);
+    registerStoryScenes(registry);
+    registerEndingScenes(registry);
+    registerMapScenes(registry);
 }
 
 }  // namespace shell

@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kWxClearDelayMs = 1050;
 
-struct ResetSpec {
+struct ResetPlan {
     const char* id;
     const char* resumeScene;
     Value extra;  // the block's seventh slot: emptied, the season, the music stage
@@ -22,10 +22,10 @@ struct ResetSpec {
     int items;    // the first item-name rows the satchel starts with
 };
 
-const ResetSpec& specOf(const std::string& id) {
-    static const ResetSpec wx{"wx", "frontofhouse", Value(), 3, 1};
-    static const ResetSpec qz{"qz", "frontgate", Value("aut"), 2, 2};
-    static const ResetSpec vh{"vh", "vh_intro1", Value(1), 5, 1};
+const ResetPlan& planOf(const std::string& id) {
+    static const ResetPlan wx{"wx", "frontofhouse", Value(), 3, 1};
+    static const ResetPlan qz{"qz", "frontgate", Value("aut"), 2, 2};
+    static const ResetPlan vh{"vh", "vh_intro1", Value(1), 5, 1};
     return id == "wx" ? wx : id == "qz" ? qz : vh;
 }
 
@@ -60,19 +60,19 @@ void resetGame(Shell& sh, const std::string& id) {
         sh.debugMessage("reset of '" + id + "' refused while '" + st.currentGame + "' is the current game");
         return;
     }
-    const ResetSpec& spec = specOf(id);
+    const ResetPlan& plan = planOf(id);
     GameState& g = st.game(id);
     const int base = st.settingsBase(id);
 
     st.userSettings[base + slot::started] = Value(false);
-    st.userSettings[base + slot::resume] = Value(spec.resumeScene);
+    st.userSettings[base + slot::resume] = Value(plan.resumeScene);
     st.userSettings[base + slot::journalPage] = Value(1);
-    st.userSettings[base + slot::extra] = spec.extra;
-    st.userSettings[base + slot::mapCell] = Value(spec.mapCell);
+    st.userSettings[base + slot::extra] = plan.extra;
+    st.userSettings[base + slot::mapCell] = Value(plan.mapCell);
     sh.files.saveUserSettings();
 
     g.inv.clear();
-    for (int r = 1; r <= spec.items; ++r)
+    for (int r = 1; r <= plan.items; ++r)
         if (!g.invname(r).empty()) g.inv.push_back(g.invname(r));
     sh.files.saveInventory();
 
@@ -82,7 +82,7 @@ void resetGame(Shell& sh, const std::string& id) {
     g.unlockedJournalPages.clear();
     sh.files.saveUnlockedJournalPages();
 
-    g.unlockedMapLocations = {spec.mapCell};
+    g.unlockedMapLocations = {plan.mapCell};
     sh.files.saveUnlockedMapLocations();
 
     g.removedHints.assign(g.hintstext.size(), 1);

@@ -25,6 +25,9 @@ class Weatherfx;
 struct ShellOptions {
     // Report refused scene names, a busy hold longer than 30 s and the like on stderr.
     bool debug = false;
+    // The maker's two social pages, opened from each game's main menu.
+    std::string socialLink1 = "https://triptych.example/community";
+    std::string socialLink2 = "https://triptych.example/news";
 };
 
 class Shell {
