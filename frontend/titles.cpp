@@ -1,0 +1,7 @@
+#include "frontend/frontend.h"
+
+namespace shell {
+
+void registerTitleScenes(SceneRegistry& registry) { (void)registry; }
+
+}  // namespace shell
