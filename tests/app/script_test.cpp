@@ -128,6 +128,8 @@ TEST_F(Binary, ShellStepsSayTheShellIsMissing) {
 }
 
 TEST_F(Binary, FirstStartThroughTheSplashIntoGameOne) {
+    // Splash, collection menu, game one's title, its menu, Start and the story; game one's
+    // rooms are not part of the program yet, so the road ends in the story.
     const Run r = script(
         "settle\n"
         "expect scene vdk\n"
@@ -137,20 +139,35 @@ TEST_F(Binary, FirstStartThroughTheSplashIntoGameOne) {
         "expect busy 0\n"
         "tapname wx_button\n"
         "settle\n"
+        "expect scene wx_title\n"
         "expect setting 5 en\n"
         "expect setting 2 0.45\n"
         "print satchel\n"
-        "shot menu.png\n",
+        "wait 3000\n"
+        "tapname wx_title_logo\n"
+        "wait 6000\n"
+        "settle\n"
+        "expect scene wx_mainmenu\n"
+        "wait 4000\n"
+        "settle\n"
+        "tapname wx_start\n"
+        "wait 4000\n"
+        "settle\n"
+        "expect scene wx_story1\n"
+        "wait 3000\n"
+        "tapname story_continue\n"
+        "wait 8000\n"
+        "settle\n"
+        "expect scene wx_story2\n"
+        "shot story.png\n",
         "--language en --documents docs --device 960x640");
     EXPECT_EQ(r.status, 0) << r.err;
-    // No title screen yet: the shell says so and stays on the menu.
-    EXPECT_NE(r.err.find("scene 'wx_title' is not registered"), std::string::npos) << r.err;
-    EXPECT_NE(r.out.find("satchel: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("satchel: 1 item"), std::string::npos) << r.out;
     for (const char* f : {"userdata.txt", "hinttimeremaining.txt", "wx_currenthint.txt", "wx_gamedata.txt",
                           "wx_inventory.txt", "wx_removedhints.txt"})
         EXPECT_TRUE(fs::exists(dir / "docs" / f)) << f;
     EXPECT_FALSE(fs::exists(dir / "docs" / "qz_gamedata.txt"));
-    const auto size = pngSize(dir / "menu.png");
+    const auto size = pngSize(dir / "story.png");
     ASSERT_TRUE(size) << "no PNG written";
     EXPECT_EQ(*size, std::make_pair(960, 640));
 }

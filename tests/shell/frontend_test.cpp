@@ -247,10 +247,9 @@ TEST_P(GameButton, LoadsTheGameInOrderAndAsksForItsTitle) {
     EXPECT_TRUE(sfx);
     EXPECT_TRUE(engine->audio().isChannelPlaying(4));
 
-    // No title scene yet: the request is refused and reported, nothing else changes.
-    EXPECT_TRUE(logged("scene '" + g + "_title' is not registered"));
-    EXPECT_EQ(sh->state.busy, 0);
-    EXPECT_EQ(sh->scenarch.currentName(), "mainmenu");
+    // The title is asked for with the black fade: accepted, so busy is held.
+    EXPECT_EQ(sh->scenarch.currentName(), g + "_title");
+    EXPECT_EQ(sh->state.busy, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, GameButton,
