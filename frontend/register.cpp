@@ -22,6 +22,7 @@ void registerAllScenes(SceneRegistry& registry) {
     registerStoryScenes(registry);
     registerEndingScenes(registry);
     registerMapScenes(registry);
+    registerJournalScenes(registry);
 }
 
 }  // namespace shell
