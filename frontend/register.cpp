@@ -2,6 +2,7 @@
 
 #include "frontend/frontend.h"
 #include "frontend/mainmenu.h"
+#include "games/wx/rooms.h"
 #include "frontend/vdk.h"
 #include "shell/satchel.h"
 #include "shell/hints.h"
@@ -23,6 +24,9 @@ void registerAllScenes(SceneRegistry& registry) {
     registerEndingScenes(registry);
     registerMapScenes(registry);
     registerJournalScenes(registry);
+    wx::registerGroundFloor(registry);
+    wx::registerParlourAndYard(registry);
+    wx::registerUpperFloor(registry);
 }
 
 }  // namespace shell

@@ -1,0 +1,11 @@
+#pragma once
+// Registration of game one's rooms, one function per part of the house.
+#include "shell/scene.h"
+
+namespace wx {
+
+void registerGroundFloor(shell::SceneRegistry& registry);   // frontofhouse, foyer, diningroom, kitchen, basement
+void registerParlourAndYard(shell::SceneRegistry& registry);  // parlour, outsideshed, backyard, aroundcorner
+void registerUpperFloor(shell::SceneRegistry& registry);    // upstairshall, bedroom1, bedroom2, bathroom, attic
+
+}  // namespace wx
