@@ -5,7 +5,7 @@
 namespace wx {
 
 void registerGroundFloor(shell::SceneRegistry& registry);   // frontofhouse, foyer, diningroom, kitchen, basement
-void registerParlourAndYard(shell::SceneRegistry& registry);  // parlour, outsideshed, backyard, aroundcorner
-void registerUpperFloor(shell::SceneRegistry& registry);    // upstairshall, bedroom1, bedroom2, bathroom, attic
+void registerParlourAndYard(shell::SceneRegistry& registry);  // parlour, outsideshed, backyard
+void registerUpperFloor(shell::SceneRegistry& registry);    // upstairshall, bedroom1, bedroom2, bathroom, attic; aroundcorner comes with the study
 
 }  // namespace wx

@@ -1,7 +1,23 @@
+#include <memory>
+
+#include "games/wx/room_upper.h"
 #include "games/wx/rooms.h"
 
 namespace wx {
 
-void registerUpperFloor(shell::SceneRegistry& registry) { (void)registry; }
+namespace {
+template <class Room>
+void addRoom(shell::SceneRegistry& registry, const char* name) {
+    registry.add(name, shell::SceneRole::Location, "wx", [](shell::Shell& sh) { return std::make_unique<Room>(sh); });
+}
+}  // namespace
+
+void registerUpperFloor(shell::SceneRegistry& registry) {
+    addRoom<UpstairsHall>(registry, "upstairshall");
+    addRoom<Bedroom1>(registry, "bedroom1");
+    addRoom<Bedroom2>(registry, "bedroom2");
+    addRoom<Bathroom>(registry, "bathroom");
+    addRoom<Attic>(registry, "attic");
+}
 
 }  // namespace wx

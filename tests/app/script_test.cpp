@@ -128,8 +128,8 @@ TEST_F(Binary, ShellStepsSayTheShellIsMissing) {
 }
 
 TEST_F(Binary, FirstStartThroughTheSplashIntoGameOne) {
-    // Splash, collection menu, game one's title, its menu, Start and the story; game one's
-    // rooms are not part of the program yet, so the road ends in the story.
+    // Splash, collection menu, game one's title, its menu, Start, both story scenes and the
+    // first room; a restart then offers Continue, which enters the saved resume scene.
     const Run r = script(
         "settle\n"
         "expect scene vdk\n"
@@ -159,9 +159,36 @@ TEST_F(Binary, FirstStartThroughTheSplashIntoGameOne) {
         "wait 8000\n"
         "settle\n"
         "expect scene wx_story2\n"
-        "shot story.png\n",
+        "shot story.png\n"
+        "wait 3000\n"
+        "tapname story_continue\n"
+        "wait 10000\n"
+        "settle\n"
+        "tapname story_continue\n"
+        "wait 4000\n"
+        "settle\n"
+        "expect scene frontofhouse\n"
+        "expect setting 1 true\n"
+        "expect setting 4 frontofhouse\n",
         "--language en --documents docs --device 960x640");
     EXPECT_EQ(r.status, 0) << r.err;
+    const Run again = script(
+        "wait 6000\n"
+        "settle\n"
+        "tapname wx_button\n"
+        "settle\n"
+        "wait 3000\n"
+        "tapname wx_title_logo\n"
+        "wait 6000\n"
+        "settle\n"
+        "wait 4000\n"
+        "settle\n"
+        "tapname wx_continue\n"
+        "wait 3000\n"
+        "settle\n"
+        "expect scene frontofhouse\n",
+        "--language en --documents docs --device 960x640");
+    EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_NE(r.out.find("satchel: 1 item"), std::string::npos) << r.out;
     for (const char* f : {"userdata.txt", "hinttimeremaining.txt", "wx_currenthint.txt", "wx_gamedata.txt",
                           "wx_inventory.txt", "wx_removedhints.txt"})
