@@ -27,6 +27,8 @@ void registerAllScenes(SceneRegistry& registry) {
     wx::registerGroundFloor(registry);
     wx::registerParlourAndYard(registry);
     wx::registerUpperFloor(registry);
+    wx::registerStudy(registry);
+    wx::registerShedAndStump(registry);
 }
 
 }  // namespace shell

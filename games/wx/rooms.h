@@ -6,6 +6,8 @@ namespace wx {
 
 void registerGroundFloor(shell::SceneRegistry& registry);   // frontofhouse, foyer, diningroom, kitchen, basement
 void registerParlourAndYard(shell::SceneRegistry& registry);  // parlour, outsideshed, backyard
-void registerUpperFloor(shell::SceneRegistry& registry);    // upstairshall, bedroom1, bedroom2, bathroom, attic; aroundcorner comes with the study
+void registerUpperFloor(shell::SceneRegistry& registry);    // upstairshall, bedroom1, bedroom2, bathroom, attic
+void registerStudy(shell::SceneRegistry& registry);         // aroundcorner, secretpassage, study
+void registerShedAndStump(shell::SceneRegistry& registry);  // insideshed, stump, insidestump
 
 }  // namespace wx

@@ -1,0 +1,7 @@
+#include "games/wx/rooms.h"
+
+namespace wx {
+
+void registerShedAndStump(shell::SceneRegistry& registry) { (void)registry; }
+
+}  // namespace wx
