@@ -2,6 +2,7 @@
 
 #include "frontend/frontend.h"
 #include "frontend/mainmenu.h"
+#include "games/wx/closeups.h"
 #include "games/wx/rooms.h"
 #include "frontend/vdk.h"
 #include "shell/satchel.h"
@@ -29,6 +30,7 @@ void registerAllScenes(SceneRegistry& registry) {
     wx::registerUpperFloor(registry);
     wx::registerStudy(registry);
     wx::registerShedAndStump(registry);
+    wx::registerCloseUps(registry);
 }
 
 }  // namespace shell

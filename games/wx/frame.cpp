@@ -21,11 +21,17 @@ WxScene::WxScene(shell::Shell& sh, std::string sceneName) : shell::Scene(sh), sc
 WxScene::~WxScene() {
     // Left before the show ended (the scene manager tore it down): the hold must not outlive it.
     releaseShow();
+    while (holds_ > 0) releaseBusy();
+    if (dragTouch_ >= 0) shell().engine.touch().releaseFocus(dragTouch_);
 }
 
 void WxScene::cleanUp() {
     running_ = false;
     releaseShow();
+    if (entryTimer_) {
+        shell().engine.timers().cancel(entryTimer_);
+        entryTimer_ = 0;
+    }
 }
 
 // ---- Building ----------------------------------------------------------------------------
@@ -301,6 +307,124 @@ void WxScene::leave(const std::string& target, const std::string& effect, const 
     cleanUp();
     playSFX(sound);
     shell().changeScene(target, effect, args);
+}
+
+// ---- Satchel -----------------------------------------------------------------------------
+
+void WxScene::addItem(int row) {
+    const std::string& nm = itemName(row);
+    if (nm.empty()) return;
+    if (shell::Hud* hud = shell().hudModule()) {
+        hud->satchel().updateInventory(row);
+        return;
+    }
+    shell().state.currentInv.clear();
+    game().inv.push_back(nm);
+    shell().files.saveInventory();
+}
+
+void WxScene::removeItem(int row) {
+    const std::string nm = itemName(row);
+    if (shell::Hud* hud = shell().hudModule()) {
+        hud->satchel().removeItem(nm);
+        return;
+    }
+    shell().state.currentInv.clear();
+    auto& inv = game().inv;
+    auto it = std::find(inv.begin(), inv.end(), nm);
+    if (it != inv.end()) inv.erase(it);
+    shell().files.saveInventory();
+}
+
+void WxScene::replaceItem(int oldRow, int newRow) {
+    const std::string from = itemName(oldRow), to = itemName(newRow);
+    if (to.empty()) return;
+    if (shell::Hud* hud = shell().hudModule()) {
+        hud->satchel().replaceItem(from, to);
+        return;
+    }
+    shell().state.currentInv.clear();
+    auto& inv = game().inv;
+    auto it = std::find(inv.begin(), inv.end(), from);
+    if (it != inv.end()) *it = to;
+    shell().files.saveInventory();
+}
+
+void WxScene::lowerInventory() {
+    if (shell::Hud* hud = shell().hudModule())
+        hud->lowerInventory();
+    else
+        shell().state.currentInv.clear();
+}
+
+// ---- Busy holds --------------------------------------------------------------------------
+
+void WxScene::holdBusy() {
+    ++holds_;
+    shell().state.hold();
+}
+
+void WxScene::releaseBusy() {
+    if (holds_ <= 0) return;
+    --holds_;
+    shell().state.release();
+}
+
+// ---- Drags -------------------------------------------------------------------------------
+
+eng::Vec2 WxScene::toScene(const eng::TouchEvent& e) const { return contentToLocal(e.x, e.y); }
+
+void WxScene::addDrag(eng::DisplayObject* obj, Drag d) {
+    if (!obj) return;
+    obj->isHitTestable = true;
+    obj->onTouch = [this, obj, d = std::move(d)](eng::TouchEvent& e) {
+        eng::TouchDispatcher& touch = shell().engine.touch();
+        const bool free = shell().state.busy == 0;
+        switch (e.phase) {
+        case eng::TouchPhase::Began:
+            if (!free) return true;
+            touch.setFocus(obj, e.id);
+            dragTouch_ = e.id;
+            if (d.began) d.began(toScene(e));
+            break;
+        case eng::TouchPhase::Moved:
+            if (!free) return true;
+            touch.setFocus(obj, e.id);
+            dragTouch_ = e.id;
+            if (d.moved) d.moved(toScene(e));
+            break;
+        case eng::TouchPhase::Ended:
+            if (free && d.ended) d.ended(toScene(e));
+            // Released whatever the lock says: a piece left holding focus would swallow the
+            // next touch anywhere on the screen.
+            if (touch.focus(e.id) == obj) touch.releaseFocus(e.id);
+            if (dragTouch_ == e.id) dragTouch_ = -1;
+            break;
+        }
+        return true;
+    };
+}
+
+void WxScene::releaseDrag() {
+    if (dragTouch_ < 0) return;
+    shell().engine.touch().releaseFocus(dragTouch_);
+    dragTouch_ = -1;
+}
+
+// ---- Entry test --------------------------------------------------------------------------
+
+void WxScene::startEntryTest(std::function<void()> test, double delayMs) {
+    if (entryTimer_) shell().engine.timers().cancel(entryTimer_);
+    entryTimer_ = shell().engine.timers().after(
+        delayMs,
+        [this, test = std::move(test)] {
+            entryTimer_ = 0;
+            // Still shown or still coming in; a scene on its way out does nothing.
+            const bool shown = shell().scenarch.currentScene() == this ||
+                               (parent() && parent() == shell().scenarch.nextView());
+            if (shown && test) test();
+        },
+        this);
 }
 
 // ---- Lightning ---------------------------------------------------------------------------

@@ -135,6 +135,39 @@ public:
     void leave(const std::string& target, const std::string& effect, const std::string& sound = "",
                shell::EffectArgs args = {});
 
+    // ---- Satchel ------------------------------------------------------------------------
+    // The HUD's updateInventory forms by item row; without a HUD (scene tests) the satchel's
+    // list and file are changed directly.
+    void addItem(int itemRow);                   // appended, the satchel opens on it
+    void removeItem(int itemRow);                // the first entry of that name; closes the satchel
+    void replaceItem(int oldRow, int newRow);    // in place
+    void lowerInventory();
+
+    // ---- Busy holds ---------------------------------------------------------------------
+    // busy + 1 and - 1 for an animation of this scene; holds still open when the scene is
+    // destroyed are given back then, so a torn-down animation never locks input for good.
+    void holdBusy();
+    void releaseBusy();
+    int busyHolds() const { return holds_; }
+
+    // ---- Drags --------------------------------------------------------------------------
+    struct Drag {
+        // The finger in this scene's coordinates.
+        std::function<void(eng::Vec2)> began, moved, ended;
+    };
+    // Makes obj a drag piece: hit-testable; every phase acts only while busy is 0; touch focus
+    // is taken on "began" and every "moved" and released on "ended", also while busy is held
+    // (a cancelled touch arrives as "ended"). The handler claims the touch.
+    void addDrag(eng::DisplayObject* obj, Drag drag);
+    // Releases the focus of the touch being dragged, if any (a solve starting).
+    void releaseDrag();
+    eng::Vec2 toScene(const eng::TouchEvent& e) const;
+
+    // ---- Entry test ---------------------------------------------------------------------
+    // Runs test once, 1000 ms after the build, only while this scene is shown or coming in;
+    // cleanUp cancels it, so a solve never fires for a scene that has been left.
+    void startEntryTest(std::function<void()> test, double delayMs = 1000);
+
     // ---- Lightning ----------------------------------------------------------------------
     // One flicker cycle on the layer, then the next, while the running flag is set.
     // thunderAlways: the thunder plays at every flash, even of the cycle in flight after
@@ -159,6 +192,9 @@ protected:
 private:
     std::string sceneName_;
     bool running_ = true;
+    int holds_ = 0;
+    int dragTouch_ = -1;  // touch id holding focus on a drag piece, -1 when none
+    eng::TimerHandle entryTimer_ = 0;
     std::map<std::string, bool> soundReady_;
     bool showHeld_ = false;
     eng::TimerHandle showTimer_ = 0;

@@ -1,0 +1,7 @@
+#include "games/wx/closeups.h"
+
+namespace wx {
+
+void registerDeviceCloseUps(shell::SceneRegistry& registry) { (void)registry; }
+
+}  // namespace wx

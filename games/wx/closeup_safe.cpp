@@ -1,0 +1,7 @@
+#include "games/wx/closeups.h"
+
+namespace wx {
+
+void registerWallSafe(shell::SceneRegistry& registry) { (void)registry; }
+
+}  // namespace wx
