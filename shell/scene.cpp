@@ -27,4 +27,14 @@ std::vector<std::string> SceneRegistry::names() const {
 
 void SceneRegistry::remove(const std::string& name) { entries_.erase(name); }
 
+SceneRole SceneRegistry::roleOf(const std::string& name) const {
+    auto it = entries_.find(name);
+    return it == entries_.end() ? SceneRole::Test : it->second.role;
+}
+
+std::string SceneRegistry::gameOf(const std::string& name) const {
+    auto it = entries_.find(name);
+    return it == entries_.end() ? std::string() : it->second.game;
+}
+
 }  // namespace shell

@@ -45,6 +45,9 @@ public:
     // A playable location of game `game` ("wx", "qz", "vh")?
     bool isPlayable(const std::string& name, const std::string& game) const;
     std::vector<std::string> names() const;
+    // The role and game a name was registered with; Test and "" for unknown names.
+    SceneRole roleOf(const std::string& name) const;
+    std::string gameOf(const std::string& name) const;
     void remove(const std::string& name);
 
 private:

@@ -71,6 +71,13 @@ void Timers::resume(TimerHandle h) {
 
 bool Timers::isActive(TimerHandle h) const { return find(h) != nullptr; }
 
+std::vector<const DisplayObject*> Timers::liveOwners() const {
+    std::vector<const DisplayObject*> out;
+    for (const Item& it : items_)
+        if (!it.dead && it.owner) out.push_back(it.owner);
+    return out;
+}
+
 int Timers::count() const {
     return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const Item& it) { return !it.dead; }));
 }
@@ -141,6 +148,13 @@ bool FrameListeners::isActive(ListenerHandle h) const {
     for (const auto& it : items_)
         if (it.handle == h) return !it.dead;
     return false;
+}
+
+std::vector<const DisplayObject*> FrameListeners::liveOwners() const {
+    std::vector<const DisplayObject*> out;
+    for (const Item& it : items_)
+        if (!it.dead && it.owner) out.push_back(it.owner);
+    return out;
 }
 
 int FrameListeners::count() const {

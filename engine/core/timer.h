@@ -32,6 +32,8 @@ public:
     void resume(TimerHandle h);
     bool isActive(TimerHandle h) const;
     int count() const;
+    // The owners of the timers still to run (unowned timers are not listed).
+    std::vector<const DisplayObject*> liveOwners() const;
 
     void update(double nowMs, uint64_t frame);
     void forget(const DisplayObject* owner);
@@ -75,6 +77,7 @@ public:
     void remove(ListenerHandle h);
     bool isActive(ListenerHandle h) const;
     int count() const;
+    std::vector<const DisplayObject*> liveOwners() const;
 
     void update(double nowMs, uint64_t frame);
     void forget(const DisplayObject* owner);

@@ -109,6 +109,13 @@ void Transitions::resume(const std::string& tag) {
 
 bool Transitions::isActive(TransitionHandle h) const { return find(h) != nullptr; }
 
+std::vector<const DisplayObject*> Transitions::liveObjects() const {
+    std::vector<const DisplayObject*> out;
+    for (const Item& it : items_)
+        if (!it.dead && !it.ended && it.obj) out.push_back(it.obj);
+    return out;
+}
+
 int Transitions::count() const {
     return static_cast<int>(
         std::count_if(items_.begin(), items_.end(), [](const Item& it) { return !it.dead && !it.ended; }));

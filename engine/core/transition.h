@@ -46,6 +46,8 @@ public:
 
     bool isActive(TransitionHandle h) const;
     int count() const;  // live transitions
+    // The objects of the live transitions.
+    std::vector<const DisplayObject*> liveObjects() const;
 
     // Engine: advance every transition to the virtual time now.
     void update(double nowMs);

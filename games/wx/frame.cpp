@@ -197,6 +197,7 @@ bool WxScene::take(const Take& t) {
     const std::string& nm = itemName(t.item);
     if (!nm.empty()) {
         if (game().hasItem(nm)) {
+            shell().state.currentInv.clear();
             shell().files.saveInventory();  // held from a take whose file write failed
         } else if (shell::Hud* hud = shell().hudModule()) {
             hud->satchel().updateInventory(t.item);
@@ -313,7 +314,9 @@ void WxScene::leave(const std::string& target, const std::string& effect, const 
 
 void WxScene::addItem(int row) {
     const std::string& nm = itemName(row);
-    if (nm.empty()) return;
+    // The satchel never holds an item twice (its loader drops repeats); a state file that
+    // forgot a take must not hand the item over again.
+    if (nm.empty() || game().hasItem(nm)) return;
     if (shell::Hud* hud = shell().hudModule()) {
         hud->satchel().updateInventory(row);
         return;
@@ -420,8 +423,10 @@ void WxScene::startEntryTest(std::function<void()> test, double delayMs) {
         [this, test = std::move(test)] {
             entryTimer_ = 0;
             // Still shown or still coming in; a scene on its way out does nothing.
-            const bool shown = shell().scenarch.currentScene() == this ||
-                               (parent() && parent() == shell().scenarch.nextView());
+            // (The scene manager names the next scene as soon as it accepts a change.)
+            const bool shown = shell().scenarch.currentName() == sceneName_ &&
+                               (shell().scenarch.currentScene() == this ||
+                                (parent() && parent() == shell().scenarch.nextView()));
             if (shown && test) test();
         },
         this);

@@ -138,7 +138,7 @@ public:
     // ---- Satchel ------------------------------------------------------------------------
     // The HUD's updateInventory forms by item row; without a HUD (scene tests) the satchel's
     // list and file are changed directly.
-    void addItem(int itemRow);                   // appended, the satchel opens on it
+    void addItem(int itemRow);                   // appended, the satchel opens on it; never twice
     void removeItem(int itemRow);                // the first entry of that name; closes the satchel
     void replaceItem(int oldRow, int newRow);    // in place
     void lowerInventory();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/display.h"
+#include "core/documents.h"
 #include "core/engine.h"
 #include "games/wx/state.h"
 #include "headless/harness.h"
@@ -63,6 +64,14 @@ protected:
     void resetSlots() {
         for (int s = 1; s <= wx::kSlotCount; ++s) wxs().gameData[s] = wx::resetValue(s);
     }
+    // A new game's slots, hints and satchel, for each case of a table.
+    void fresh() {
+        resetSlots();
+        for (auto& h : wxs().removedHints) h = 1;
+        wxs().inv = {wxs().invname(item::blankJournal)};
+        sh->state.currentInv.clear();
+    }
+    eng::MemoryDocuments& docs() { return dynamic_cast<eng::MemoryDocuments&>(engine->documents()); }
     // Enters `scene` from elsewhere with the given slots set (other slots as they are) and
     // settles until busy is 0, unless told not to (then three frames run).
     eng::Group* enter(const std::string& scene, const std::vector<std::pair<int, shell::Value>>& slots = {},
@@ -101,6 +110,14 @@ protected:
     bool touchAt(eng::TouchPhase phase, double x, double y, bool cancelled = false, int id = 0) {
         const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
         return engine->touch().dispatch(phase, p.x, p.y, id, cancelled);
+    }
+
+    // The objects a touch at a design point is offered to, topmost first (for failure messages).
+    std::string under(double x, double y) {
+        const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
+        std::string out;
+        for (eng::DisplayObject* o : engine->touch().hitTest(p.x, p.y)) out += (out.empty() ? "" : " ") + o->name;
+        return out;
     }
 
     // The effect a change just started shows on the incoming view before its motion begins.
@@ -142,6 +159,17 @@ protected:
         return static_cast<int>(l.size()) >= s ? l[static_cast<size_t>(s - 1)] : "<none>";
     }
     std::vector<std::string> savedInventory() { return lines(shell::Files::inventoryFile("wx")); }
+    // How many times the satchel holds an item, in memory and on file.
+    int count(int it) {
+        int n = 0;
+        for (const auto& nm : wxs().inv) n += nm == wxs().invname(it);
+        return n;
+    }
+    int savedCount(int it) {
+        int n = 0;
+        for (const auto& nm : savedInventory()) n += nm == wxs().invname(it);
+        return n;
+    }
 
     // How many times a sound was started.
     int plays(const std::string& sound) {

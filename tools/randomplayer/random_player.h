@@ -1,0 +1,30 @@
+#pragma once
+// A seeded random player: bursts of taps, drags and HUD presses at random points over every
+// scene of the program it can reach, with checks after each burst: input comes free again
+// within 10 s without input, no timer, listener or transition is left on an object that is
+// no longer on stage, and every saved file loads back to the state in memory.
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace robust {
+
+struct PlayerOptions {
+    uint64_t seed = 1;
+    int events = 2000;      // input events in all
+    int burst = 40;         // events between two checks
+    bool jumps = true;      // a burst may start in a random scene with a random state
+    int traceFrom = -1;     // from this event on, print each event and the scene it leaves
+};
+
+struct PlayerReport {
+    bool ok = true;
+    std::string failure;     // what failed, where, at which event; "" when ok
+    int events = 0;          // events delivered
+    int checks = 0;
+    std::map<std::string, int> scenes;  // scenes seen after an event, with counts
+};
+
+PlayerReport runRandomPlayer(const PlayerOptions& options);
+
+}  // namespace robust
