@@ -45,6 +45,9 @@ std::vector<TableFormatError> parseTableText(const std::string& text, bool flagg
 // name), ahead of any built-in table, until clearTablesForTests(). Production code never calls
 // these.
 void registerTableForTests(TextTable table);
+// Test-only: findTable answers null for `name` until clearTablesForTests(), as for a table the
+// program does not have.
+void hideTableForTests(const std::string& name);
 void clearTablesForTests();
 
 // The four table families.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <set>
 
 #include "text/embedded.h"
 
@@ -197,7 +198,15 @@ bool parseTable(const std::string& name, const std::string& text, TextTable& out
     return true;
 }
 
+namespace {
+std::set<std::string>& hiddenTables() {
+    static std::set<std::string> names;
+    return names;
+}
+}  // namespace
+
 const TextTable* findTable(const std::string& name) {
+    if (hiddenTables().count(name)) return nullptr;
     if (auto it = testTables().find(name); it != testTables().end()) return &it->second;
     if (!parseTableName(name)) return nullptr;
     return builtInTable(name);
@@ -217,7 +226,12 @@ void registerTableForTests(TextTable table) {
     testTables()[name] = std::move(table);
 }
 
-void clearTablesForTests() { testTables().clear(); }
+void hideTableForTests(const std::string& name) { hiddenTables().insert(name); }
+
+void clearTablesForTests() {
+    testTables().clear();
+    hiddenTables().clear();
+}
 
 std::string tableName(TextFamily family, const std::string& game, const std::string& code) {
     if (family == TextFamily::UI) return "text_ui_" + code;

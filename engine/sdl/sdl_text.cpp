@@ -401,6 +401,27 @@ std::vector<SdlTextRasterizer::Run> SdlTextRasterizer::runs(const Faces& faces, 
     return out;
 }
 
+std::vector<uint32_t> SdlTextRasterizer::missingGlyphs(const std::string& text, const TextStyle& style) {
+    std::vector<uint32_t> out;
+    if (!ttfUp_) return out;
+    const Faces faces = facesFor(text, style);
+    const int px = std::max(1, static_cast<int>(std::lround(std::max(style.size, 1.0))));
+    for (const Cp& cp : decode(text)) {
+        const uint32_t c = cp.c;
+        if (c < 0x20 || isSpace(c) || std::find(out.begin(), out.end(), c) != out.end()) continue;
+        bool found = false;
+        for (const Choice& ch : faces.chain) {
+            auto* f = static_cast<TTF_Font*>(font(*ch.face, px, ch.script, false));
+            if (f && TTF_GlyphIsProvided32(f, c)) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) out.push_back(c);
+    }
+    return out;
+}
+
 // Text laid out with one measuring font: line breaks are decided in style units so measure
 // and render always agree on them, whatever the scale.
 bool SdlTextRasterizer::layout(const std::string& text, const TextStyle& style, Layout& out) {

@@ -42,6 +42,9 @@ public:
     // The font file (and face index in a collection) chosen for a style and text; empty when
     // none. For tests and diagnostics.
     std::string fontFileFor(const std::string& text, const TextStyle& style);
+    // The characters of the text that no face of the style's chain provides (line breaks,
+    // spaces and other controls aside), in text order without repeats.
+    std::vector<uint32_t> missingGlyphs(const std::string& text, const TextStyle& style);
     // Fonts opened so far (one per file, face and pixel size).
     int openFonts() const { return static_cast<int>(fonts_.size()); }
 

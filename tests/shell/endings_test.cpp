@@ -309,6 +309,7 @@ TEST_F(Endings, GameTwoThroughItsThreeScenesIntoItsCredits) {
 }
 
 TEST_F(Endings, GameThreeFlightAndPagesWithoutItsMessageTable) {
+    shell::hideTableForTests("vh_text_game_en");
     registerTables("vh");
     play("vh");
     sh->changeScene("vh_ending", "fadetocolor", shell::EffectArgs::named("white"));

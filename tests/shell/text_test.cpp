@@ -228,7 +228,9 @@ TEST_F(TextsTest, UITableFollowsTheGameBeingPlayed) {
 }
 
 TEST_F(TextsTest, MissingTablesLeaveGlobalsEmpty) {
-    sh.state.currentGame = "qz";  // no game two tables registered
+    for (shell::TextFamily f : {shell::TextFamily::Messages, shell::TextFamily::Hints, shell::TextFamily::ItemNames})
+        shell::hideTableForTests(shell::tableName(f, "qz", "en"));
+    sh.state.currentGame = "qz";
     sh.state.qz.invnames = {"stale"};
     sh.texts.loadHintsText();
     sh.texts.loadGameText();
@@ -331,7 +333,8 @@ TEST_F(TextsTest, RefusedCodesChangeNothing) {
 }
 
 TEST_F(TextsTest, MissingItemTableKeepsTheSatchel) {
-    // Game three offers Greek; its item-name tables are not part of the program yet.
+    // Game three offers Greek; here its item-name table is missing.
+    shell::hideTableForTests("vh_text_invnames_el");
     ASSERT_EQ(shell::findTable("vh_text_invnames_el"), nullptr);
     sh.state.currentGame = "vh";
     sh.state.vh.inv = {"journal en", "key en"};

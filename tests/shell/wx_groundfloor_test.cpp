@@ -2,84 +2,28 @@
 // tapped through the real hit test: where every exit leads (with which effect and sound, and
 // under which gate), the cells the rooms record, the overlays drawn from the slots, and the
 // doors, rug, matches, freezer and drawer as they change the state.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
-#include "games/wx/state.h"
-#include "headless/harness.h"
-#include "headless/headless.h"
-#include "shell/files.h"
-#include "shell/hud.h"
-#include "shell/satchel.h"
-#include "shell/shell.h"
+#include "tests/shell/wx_scene_fixture.h"
 
 namespace {
 
 namespace slot = wx::slot;
 namespace item = wx::item;
 
-const char* const kSounds[] = {"sfx_knock",    "sfx_frontdoor",  "sfx_stairs2",  "sfx_inv_close", "sfx_locked",
-                               "sfx_halldoor", "sfx_takeitem",   "sfx_fridgeopen", "sfx_fridgeclose",
-                               "sfx_icepick",  "sfx_tokenslot",  "sfx_drawer",   "sfx_ancient",  "sfx_lightning1a"};
-
-// The scenes the ground floor leads to that are not its own: stand-ins.
-const char* const kElsewhere[] = {"elsewhere",        "closeup_loosebrick", "closeup_keyhole", "closeup_painting",
-                                  "closeup_grate",    "closeup_gumball",    "closeup_clock",   "closeup_cuckoo",
-                                  "closeup_alphabet", "closeup_drawer",     "closeup_basementdoor",
-                                  "parlour",          "upstairshall",       "backyard",        "ending"};
-
-class WxGroundFloor : public ::testing::Test {
+class WxGroundFloor : public wxtest::WxSceneTest {
 protected:
     void SetUp() override {
-        engine = eng::makeHeadlessEngine();
-        auto& dev = dynamic_cast<eng::RecordingAudioDevice&>(engine->audio().device());
-        for (const char* s : kSounds) dev.known.emplace_back(std::string(s) + ".wav", 100);
-        sh = std::make_unique<shell::Shell>(*engine);
-        harness = std::make_unique<eng::Harness>(*engine);
-        sh->startUp();
-        settle();
-        sh->enterGame("wx");
-        settle();
-        for (const char* n : kElsewhere)
-            sh->registry.add(n, shell::SceneRole::Test, "wx",
-                             [](shell::Shell& s) { return std::make_unique<shell::Scene>(s); });
-    }
-    void TearDown() override {
-        harness.reset();
-        sh.reset();
-        engine.reset();
+        WxSceneTest::SetUp();
+        knowSounds({"sfx_knock", "sfx_frontdoor", "sfx_stairs2", "sfx_inv_close", "sfx_halldoor", "sfx_fridgeopen",
+                    "sfx_fridgeclose", "sfx_icepick", "sfx_tokenslot", "sfx_drawer", "sfx_ancient",
+                    "sfx_lightning1a"});
     }
 
-    // The fresh game with `slots` set true, then the room entered from elsewhere.
-    eng::Group* enter(const std::string& room, const std::vector<int>& slots = {}) {
-        for (int n = 1; n <= wx::kSlotCount; ++n) wxs().gameData[n] = wx::resetValue(n);
-        for (int n : slots) wxs().gameData[n] = true;
-        if (sh->scenarch.currentName() != "elsewhere") {
-            sh->changeScene("elsewhere");
-            settle();
-        }
-        sh->changeScene(room);
-        settle();
-        EXPECT_EQ(sh->scenarch.currentName(), room);
-        return sh->scenarch.currentScene();
-    }
-    void settle() {
-        for (int i = 0; i < 2000 && sh->state.busy > 0; ++i) engine->step();
-    }
-    void stepMs(double ms) {
-        for (double t = 0; t < ms; t += eng::Engine::kFrameMs) engine->step();
-    }
-    void tapAt(double x, double y) {
-        const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
-        harness->tap(p.x, p.y);
-    }
     // The effect of the change in flight, read from the views half-way through it.
     std::string effectInFlight() {
         stepMs(500);
@@ -97,39 +41,6 @@ protected:
         if (n.alpha < 1) return "fade";
         return "?";
     }
-    shell::Hud& hud() { return *sh->hudModule(); }
-    shell::GameState& wxs() { return sh->state.wx; }
-    std::string banner() { return hud().bannerText(); }
-    std::string row(int r) { return wxs().gameTextRow(r).text; }
-    bool savedTrue(int n) {
-        const auto l = engine->documents().readLines(shell::Files::gameDataFile("wx"));
-        return l && static_cast<int>(l->size()) >= n && (*l)[static_cast<size_t>(n - 1)] == "true";
-    }
-    bool hintOpen(int r) { return wxs().removedHints[static_cast<size_t>(r - 1)] != 0; }
-    int plays(const std::string& sound) {
-        auto& dev = dynamic_cast<eng::RecordingAudioDevice&>(engine->audio().device());
-        std::map<int, std::string> files;
-        for (const auto& c : dev.callsOf("load")) files[c.id] = c.file;
-        int n = 0;
-        for (const auto& c : dev.callsOf("play"))
-            if (files[c.id].find(sound + ".wav") != std::string::npos) ++n;
-        return n;
-    }
-    void give(int it) {
-        hud().satchel().updateInventory(it);
-        settle();
-    }
-    void select(int it) { sh->state.currentInv = it ? wxs().invname(it) : ""; }
-    bool holds(int it) { return wxs().hasItem(wxs().invname(it)); }
-    double alphaOf(const std::string& name) {
-        eng::DisplayObject* o = sh->scenarch.currentScene()->find(name);
-        return o ? o->alpha : -1;
-    }
-    bool isStockRefusal() { return banner() == row(1) || banner() == row(2) || banner() == row(3); }
-
-    std::unique_ptr<eng::Engine> engine;
-    std::unique_ptr<shell::Shell> sh;
-    std::unique_ptr<eng::Harness> harness;
 };
 
 TEST_F(WxGroundFloor, ExitsLeadWhereTheHousePlanSaysUnderTheirGates) {
@@ -177,7 +88,7 @@ TEST_F(WxGroundFloor, ExitsLeadWhereTheHousePlanSaysUnderTheirGates) {
         std::ostringstream label;
         label << c.room << " at (" << c.x << ", " << c.y << ") with " << c.slots.size() << " slots set";
         SCOPED_TRACE(label.str());
-        enter(c.room, c.slots);
+        enterAtReset(c.room, asTrue(c.slots));
         const int sounded = *c.sound ? plays(c.sound) : 0;
         tapAt(c.x, c.y);
         if (!*c.target) {
@@ -200,7 +111,7 @@ TEST_F(WxGroundFloor, EachRoomRecordsItsCellOnEveryVisit) {
     for (int visit = 0; visit < 2; ++visit)
         for (const auto& [room, cell] : cells) {
             SCOPED_TRACE(room);
-            enter(room);
+            enterAtReset(room);
             EXPECT_EQ(sh->state.userSettings[shell::slot::wxCurrentMapLocation].numberOr(0), cell);
             const auto& seen = wxs().unlockedMapLocations;
             EXPECT_EQ(std::count(seen.begin(), seen.end(), cell), 1);
@@ -208,11 +119,11 @@ TEST_F(WxGroundFloor, EachRoomRecordsItsCellOnEveryVisit) {
 }
 
 TEST_F(WxGroundFloor, FrontOfHouseFlickersWithThunderFromTheStart) {
-    enter("frontofhouse");
+    enterAtReset("frontofhouse");
     stepMs(5800);  // one whole cycle at most
     EXPECT_GE(plays("sfx_lightning1a"), 1);
     for (const char* room : {"foyer", "diningroom", "kitchen", "basement"}) {
-        enter(room);
+        enterAtReset(room);
         const int before = plays("sfx_lightning1a");
         stepMs(12000);
         EXPECT_LE(plays("sfx_lightning1a"), before + 1) << room;  // the cycle in flight at most
@@ -246,7 +157,7 @@ TEST_F(WxGroundFloor, OverlaysAreDrawnFromTheSlotsAtBuild) {
         {"basement", {slot::finalDoorOpen}, {{"finaldoor_open", 1}}},
     };
     for (const Case& c : cases) {
-        enter(c.room, c.slots);
+        enterAtReset(c.room, asTrue(c.slots));
         for (const auto& [name, alpha] : c.alphas) {
             EXPECT_EQ(alphaOf(name), alpha) << c.room << " " << name;
         }
@@ -257,7 +168,7 @@ TEST_F(WxGroundFloor, FrontDoorKnocksUntilTheSkeletonKeyOpensIt) {
     give(item::skeletonKey);
     give(item::blankJournal);
     // Before the key is found, whatever is held knocks; the knock is throttled, the row is not.
-    enter("frontofhouse");
+    enterAtReset("frontofhouse");
     select(item::skeletonKey);
     for (int i = 0; i < 5; ++i) {
         tapAt(414, 236);
@@ -270,10 +181,10 @@ TEST_F(WxGroundFloor, FrontDoorKnocksUntilTheSkeletonKeyOpensIt) {
     EXPECT_FALSE(wxs().gameData[slot::frontDoorOpen].isTrue());
 
     // Key found: the journal is refused, nothing held knocks, the key opens without entering.
-    enter("frontofhouse", {slot::looseBrickRemoved, slot::skeletonKeyTaken});
+    enterAtReset("frontofhouse", asTrue({slot::looseBrickRemoved, slot::skeletonKeyTaken}));
     select(item::blankJournal);
     tapAt(414, 236);
-    EXPECT_TRUE(isStockRefusal()) << banner();
+    EXPECT_TRUE(isStock(banner())) << banner();
     select(0);
     tapAt(414, 236);
     EXPECT_EQ(banner(), row(5));
@@ -281,26 +192,26 @@ TEST_F(WxGroundFloor, FrontDoorKnocksUntilTheSkeletonKeyOpensIt) {
     tapAt(414, 236);
     EXPECT_EQ(banner(), row(8));
     EXPECT_EQ(alphaOf("frontdoor_open"), 1);
-    EXPECT_TRUE(savedTrue(slot::frontDoorOpen));
+    EXPECT_EQ(savedSlot(slot::frontDoorOpen), "true");
     EXPECT_FALSE(hintOpen(wx::hint::openFrontDoor));
     EXPECT_EQ(plays("sfx_frontdoor"), 1);
-    EXPECT_FALSE(holds(item::skeletonKey));
+    EXPECT_FALSE(has(item::skeletonKey));
     EXPECT_EQ(sh->scenarch.currentName(), "frontofhouse");
     tapAt(414, 236);
     EXPECT_EQ(sh->scenarch.currentName(), "foyer");
 }
 
 TEST_F(WxGroundFloor, FoyerRugFlipsOnceAndTheBasementDoorTakesOnlyTheIronKey) {
-    enter("foyer");
+    enterAtReset("foyer");
     tapAt(338, 488);
     EXPECT_EQ(alphaOf("rugflip"), 1);
-    EXPECT_TRUE(savedTrue(slot::foyerRugFlipped));
+    EXPECT_EQ(savedSlot(slot::foyerRugFlipped), "true");
     EXPECT_FALSE(hintOpen(wx::hint::liftRug));
     EXPECT_EQ(plays("sfx_inv_close"), 1);
     EXPECT_EQ(sh->scenarch.currentName(), "foyer");
 
     for (int k : {item::rustyKey, item::woodLog, item::ironKey}) give(k);
-    enter("foyer");
+    enterAtReset("foyer");
     tapAt(208, 244);
     EXPECT_EQ(banner(), row(14));
     EXPECT_EQ(plays("sfx_locked"), 1);
@@ -310,28 +221,28 @@ TEST_F(WxGroundFloor, FoyerRugFlipsOnceAndTheBasementDoorTakesOnlyTheIronKey) {
     EXPECT_EQ(plays("sfx_locked"), 2);
     select(item::woodLog);
     tapAt(208, 244);
-    EXPECT_TRUE(isStockRefusal()) << banner();
+    EXPECT_TRUE(isStock(banner())) << banner();
     EXPECT_FALSE(wxs().gameData[slot::basementDoorOpen].isTrue());
     select(item::ironKey);
     tapAt(208, 244);
     EXPECT_EQ(banner(), row(101));
     EXPECT_EQ(alphaOf("basementdoor_open"), 1);
-    EXPECT_TRUE(savedTrue(slot::basementDoorOpen));
+    EXPECT_EQ(savedSlot(slot::basementDoorOpen), "true");
     EXPECT_FALSE(hintOpen(wx::hint::openBasementDoor));
     EXPECT_EQ(plays("sfx_halldoor"), 1);
-    EXPECT_FALSE(holds(item::ironKey));
-    EXPECT_TRUE(holds(item::rustyKey));
+    EXPECT_FALSE(has(item::ironKey));
+    EXPECT_TRUE(has(item::rustyKey));
     EXPECT_EQ(sh->scenarch.currentName(), "foyer");
 }
 
 TEST_F(WxGroundFloor, MatchesAreTakenOnce) {
-    enter("diningroom");
+    enterAtReset("diningroom");
     tapAt(407, 491);
     EXPECT_EQ(banner(), row(48));
     EXPECT_EQ(alphaOf("matchesontable"), 0);
-    EXPECT_TRUE(savedTrue(slot::matchesTaken));
+    EXPECT_EQ(savedSlot(slot::matchesTaken), "true");
     EXPECT_FALSE(hintOpen(wx::hint::takeMatches));
-    EXPECT_TRUE(holds(item::matches));
+    EXPECT_TRUE(has(item::matches));
     tapAt(407, 491);
     EXPECT_EQ(plays("sfx_takeitem"), 1);
     EXPECT_EQ(std::count(wxs().inv.begin(), wxs().inv.end(), wxs().invname(item::matches)), 1);
@@ -340,33 +251,33 @@ TEST_F(WxGroundFloor, MatchesAreTakenOnce) {
 TEST_F(WxGroundFloor, FreezerOpensChipsYieldsTheWrenchAndClosesWithoutReachingTheBackDoor) {
     give(item::icePick);
     give(item::woodLog);
-    enter("kitchen");
+    enterAtReset("kitchen");
     tapAt(486, 232);
     EXPECT_EQ(alphaOf("freezeropen"), 1);
-    EXPECT_TRUE(savedTrue(slot::freezerOpen));
+    EXPECT_EQ(savedSlot(slot::freezerOpen), "true");
     EXPECT_EQ(plays("sfx_fridgeopen"), 1);
     tapAt(486, 232);
     EXPECT_EQ(banner(), row(97));
     select(item::woodLog);
     tapAt(486, 232);
-    EXPECT_TRUE(isStockRefusal()) << banner();
+    EXPECT_TRUE(isStock(banner())) << banner();
     select(item::icePick);
     tapAt(486, 232);
     EXPECT_EQ(banner(), row(98));
     EXPECT_EQ(alphaOf("chipaway1"), 1);
-    EXPECT_TRUE(savedTrue(slot::iceChipped));
+    EXPECT_EQ(savedSlot(slot::iceChipped), "true");
     EXPECT_FALSE(hintOpen(wx::hint::chipIce));
     EXPECT_EQ(plays("sfx_icepick"), 1);
-    EXPECT_FALSE(holds(item::icePick));
+    EXPECT_FALSE(has(item::icePick));
     // The wrench comes out whatever is held.
     select(item::woodLog);
     tapAt(486, 232);
     EXPECT_EQ(banner(), row(99));
     EXPECT_EQ(alphaOf("chipaway1"), 0);
     EXPECT_EQ(alphaOf("chipaway2"), 1);
-    EXPECT_TRUE(savedTrue(slot::wrenchTaken));
+    EXPECT_EQ(savedSlot(slot::wrenchTaken), "true");
     EXPECT_FALSE(hintOpen(wx::hint::takeWrench));
-    EXPECT_TRUE(holds(item::wrench));
+    EXPECT_TRUE(has(item::wrench));
     tapAt(486, 232);
     EXPECT_EQ(plays("sfx_takeitem"), 1);
 
@@ -374,12 +285,12 @@ TEST_F(WxGroundFloor, FreezerOpensChipsYieldsTheWrenchAndClosesWithoutReachingTh
     tapAt(760, 232);
     EXPECT_EQ(plays("sfx_fridgeclose"), 1);
     for (const char* n : {"freezeropen", "chipaway1", "chipaway2"}) EXPECT_EQ(alphaOf(n), 0) << n;
-    EXPECT_FALSE(savedTrue(slot::freezerOpen));
+    EXPECT_NE(savedSlot(slot::freezerOpen), "true");
     EXPECT_FALSE(wxs().gameData[slot::kitchenBackDoorOpen].isTrue());
     EXPECT_EQ(plays("sfx_halldoor"), 0);
     // Shut, the door spot lets the tap through to the back door.
     tapAt(760, 232);
-    EXPECT_TRUE(savedTrue(slot::kitchenBackDoorOpen));
+    EXPECT_EQ(savedSlot(slot::kitchenBackDoorOpen), "true");
     EXPECT_EQ(plays("sfx_fridgeclose"), 1);
     // Reopened: the emptied ice only.
     tapAt(486, 232);
@@ -389,20 +300,20 @@ TEST_F(WxGroundFloor, FreezerOpensChipsYieldsTheWrenchAndClosesWithoutReachingTh
 
 TEST_F(WxGroundFloor, DrawerTakesTheKnobThenOpens) {
     give(item::silverKnob);
-    enter("kitchen");
+    enterAtReset("kitchen");
     tapAt(260, 420);
     EXPECT_EQ(banner(), row(94));
     select(item::silverKnob);
     tapAt(260, 420);
     EXPECT_EQ(banner(), row(95));
     EXPECT_EQ(alphaOf("knobon"), 1);
-    EXPECT_TRUE(savedTrue(slot::drawerKnobFitted));
+    EXPECT_EQ(savedSlot(slot::drawerKnobFitted), "true");
     EXPECT_FALSE(hintOpen(wx::hint::fitKnob));
     EXPECT_EQ(plays("sfx_tokenslot"), 1);
-    EXPECT_FALSE(holds(item::silverKnob));
+    EXPECT_FALSE(has(item::silverKnob));
     tapAt(260, 420);
     EXPECT_EQ(alphaOf("draweropen"), 1);
-    EXPECT_TRUE(savedTrue(slot::kitchenDrawerOpen));
+    EXPECT_EQ(savedSlot(slot::kitchenDrawerOpen), "true");
     EXPECT_EQ(plays("sfx_drawer"), 1);
     EXPECT_EQ(sh->scenarch.currentName(), "kitchen");
     tapAt(260, 420);
@@ -410,10 +321,10 @@ TEST_F(WxGroundFloor, DrawerTakesTheKnobThenOpens) {
 }
 
 TEST_F(WxGroundFloor, KitchenBackDoorOpensOnTheFirstTapAndLeadsOnTheNext) {
-    enter("kitchen");
+    enterAtReset("kitchen");
     tapAt(850, 400);
     EXPECT_EQ(alphaOf("backdooropen"), 1);
-    EXPECT_TRUE(savedTrue(slot::kitchenBackDoorOpen));
+    EXPECT_EQ(savedSlot(slot::kitchenBackDoorOpen), "true");
     EXPECT_EQ(plays("sfx_halldoor"), 1);
     EXPECT_EQ(sh->scenarch.currentName(), "kitchen");
     tapAt(850, 400);

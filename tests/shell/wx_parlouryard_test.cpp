@@ -1,134 +1,25 @@
 // The parlour, the yard by the shed and the back yard on a started shell, tapped through the
 // real hit test: exits and their gates, map cells, the pictures each state draws, the fireplace
 // from the log to the ashes, the globe's opening and the back yard's lightning strike.
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <map>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/display.h"
-#include "core/engine.h"
-#include "games/wx/rooms.h"
-#include "games/wx/state.h"
-#include "headless/harness.h"
-#include "headless/headless.h"
-#include "shell/files.h"
-#include "shell/hud.h"
-#include "shell/satchel.h"
-#include "shell/shell.h"
+#include "tests/shell/wx_scene_fixture.h"
 
 namespace {
 
 namespace slot = wx::slot;
 namespace item = wx::item;
 
-// Scenes the rooms lead to that other parts of the game build.
-const char* const kStandIns[] = {"elsewhere",      "foyer",          "kitchen",      "closeup_globe",
-                                 "closeup_falcons", "closeup_chess", "closeup_ashes", "insideshed",
-                                 "closeup_ear",    "stump"};
-
-class WxParlourYard : public ::testing::Test {
+class WxParlourYard : public wxtest::WxSceneTest {
 protected:
     void SetUp() override {
-        engine = eng::makeHeadlessEngine();
-        auto& dev = dynamic_cast<eng::RecordingAudioDevice&>(engine->audio().device());
-        for (const char* s : {"sfx_takeitem", "sfx_locked", "sfx_placelog", "sfx_match", "sfx_douse", "sfx_boxburn",
-                              "sfx_drawer", "sfx_bigshow", "sfx_lightning1a"})
-            dev.known.emplace_back(std::string(s) + ".wav", 100);
-        sh = std::make_unique<shell::Shell>(*engine);
-        harness = std::make_unique<eng::Harness>(*engine);
-        sh->startUp();
-        settle();
-        sh->enterGame("wx");
-        settle();
-        wx::registerParlourAndYard(sh->registry);
-        for (const char* n : kStandIns)
-            sh->registry.add(n, shell::SceneRole::Test, "wx",
-                             [](shell::Shell& s) { return std::make_unique<shell::Scene>(s); });
+        WxSceneTest::SetUp();
+        knowSounds({"sfx_placelog", "sfx_match", "sfx_douse", "sfx_boxburn", "sfx_drawer", "sfx_bigshow",
+                    "sfx_lightning1a"});
     }
-    void TearDown() override {
-        sh.reset();
-        engine.reset();
-    }
-
-    // Enters `room` from elsewhere with the given slots true; settled unless told otherwise.
-    eng::Group* enter(const std::string& room, const std::vector<int>& trueSlots = {}, bool settleAfter = true) {
-        if (sh->scenarch.currentName() != "elsewhere") {
-            sh->changeScene("elsewhere");
-            settle();
-        }
-        for (int s : trueSlots) wxs().gameData[s] = true;
-        sh->changeScene(room);
-        if (settleAfter)
-            settle();
-        else
-            for (int i = 0; i < 3; ++i) engine->step();
-        EXPECT_EQ(sh->scenarch.currentName(), room);
-        return sh->scenarch.currentScene();
-    }
-    void settle() {
-        for (int i = 0; i < 3000 && sh->state.busy > 0; ++i) engine->step();
-    }
-    void stepMs(double ms) {
-        for (double t = 0; t < ms; t += eng::Engine::kFrameMs) engine->step();
-    }
-    void tapAt(double x, double y) {
-        const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
-        harness->tap(p.x, p.y);
-    }
-    // The effect a change just started shows on the incoming view before its motion begins.
-    std::string effectUnderWay() {
-        eng::Group* n = sh->scenarch.nextView();
-        if (!n || sh->state.busy == 0) return "";
-        if (n->x == -1440) return "slideLeft";
-        if (n->x == 1440) return "slideRight";
-        if (n->x == 0 && n->y == 0 && n->alpha == 0) return "fade";
-        return "?";
-    }
-    double alphaOf(const std::string& name) {
-        eng::DisplayObject* o = sh->scenarch.currentScene()->find(name);
-        return o ? o->alpha : -1;
-    }
-    shell::Hud& hud() { return *sh->hudModule(); }
-    shell::GameState& wxs() { return sh->state.wx; }
-    std::string banner() { return hud().bannerText(); }
-    std::string row(int r) { return wxs().gameTextRow(r).text; }
-    bool isStock(const std::string& b) { return b == row(1) || b == row(2) || b == row(3); }
-    std::vector<std::string> lines(const std::string& n) {
-        return engine->documents().readLines(n).value_or(std::vector<std::string>{});
-    }
-    std::string savedSlot(int s) {
-        const auto l = lines(shell::Files::gameDataFile("wx"));
-        return static_cast<int>(l.size()) >= s ? l[static_cast<size_t>(s - 1)] : "<none>";
-    }
-    int plays(const std::string& sound) {
-        auto& dev = dynamic_cast<eng::RecordingAudioDevice&>(engine->audio().device());
-        std::map<int, std::string> files;
-        for (const auto& c : dev.callsOf("load")) files[c.id] = c.file;
-        int n = 0;
-        for (const auto& c : dev.callsOf("play"))
-            if (files[c.id].find(sound + ".wav") != std::string::npos) ++n;
-        return n;
-    }
-    void select(int it) { sh->state.currentInv = it ? wxs().invname(it) : ""; }
-    void give(int it) {
-        hud().satchel().updateInventory(it);
-        settle();
-    }
-    bool has(int it) { return wxs().hasItem(wxs().invname(it)); }
-    int placeOf(int it) {
-        const auto& inv = wxs().inv;
-        return static_cast<int>(std::find(inv.begin(), inv.end(), wxs().invname(it)) - inv.begin());
-    }
-    int hintOpen(int r) { return wxs().removedHints[static_cast<size_t>(r - 1)]; }
-
-    std::unique_ptr<eng::Engine> engine;
-    std::unique_ptr<shell::Shell> sh;
-    std::unique_ptr<eng::Harness> harness;
 };
 
 TEST_F(WxParlourYard, ExitsLeadWhereTheHousePlanSaysWhileTheirGatesHold) {
@@ -162,8 +53,8 @@ TEST_F(WxParlourYard, ExitsLeadWhereTheHousePlanSaysWhileTheirGatesHold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.room) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
-        for (int s = 1; s <= wx::kSlotCount; ++s) wxs().gameData[s] = wx::resetValue(s);
-        enter(c.room, c.slots);
+        resetSlots();
+        enterTrue(c.room, c.slots);
         select(0);
         tapAt(c.x, c.y);
         EXPECT_EQ(effectUnderWay(), c.effect);
@@ -214,8 +105,8 @@ TEST_F(WxParlourYard, ParlourDrawsEachStateFromItsSlots) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        for (int s = 1; s <= wx::kSlotCount; ++s) wxs().gameData[s] = wx::resetValue(s);
-        eng::Group* room = enter("parlour", c.slots);
+        resetSlots();
+        eng::Group* room = enterTrue("parlour", c.slots);
         EXPECT_EQ(sh->state.busy, 0);
         for (const std::string& p : pictures) {
             const bool shown = std::find(c.shown.begin(), c.shown.end(), p) != c.shown.end();
@@ -360,7 +251,7 @@ TEST_F(WxParlourYard, FireplaceFromTheLogToTheAshes) {
 }
 
 TEST_F(WxParlourYard, GlobeOpensOnceHoldingBusyThenOffersTheBox) {
-    enter("parlour", {slot::globeSolved}, false);
+    enterTrue("parlour", {slot::globeSolved}, false);
     EXPECT_EQ(savedSlot(slot::globeOpened), "true");
     EXPECT_EQ(sh->state.busy, 1);
     EXPECT_EQ(alphaOf("parlour_sealedbox"), 1);
@@ -454,7 +345,7 @@ TEST_F(WxParlourYard, BackYardFlickersUntilTheRodStandsThenIsStruckOnce) {
     EXPECT_LE(plays("sfx_lightning1a"), thunder + 1);
 
     // Strike pending: seen before it plays, busy held until the flash has faded.
-    eng::Group* room = enter("backyard", {slot::rodInStump}, false);
+    eng::Group* room = enterTrue("backyard", {slot::rodInStump}, false);
     EXPECT_EQ(savedSlot(slot::lightningShowSeen), "true");
     EXPECT_EQ(sh->state.busy, 1);
     EXPECT_EQ(alphaOf("backyard_rod"), 1);

@@ -15,6 +15,7 @@
 #include "core/display.h"
 #include "core/documents.h"
 #include "core/engine.h"
+#include "games/wx/frame.h"
 #include "games/wx/state.h"
 #include "headless/harness.h"
 #include "headless/headless.h"
@@ -76,10 +77,7 @@ protected:
     // settles until busy is 0, unless told not to (then three frames run).
     eng::Group* enter(const std::string& scene, const std::vector<std::pair<int, shell::Value>>& slots = {},
                       bool settleAfter = true) {
-        if (sh->scenarch.currentName() != "elsewhere") {
-            sh->changeScene("elsewhere");
-            settle();
-        }
+        goElsewhere();
         for (const auto& [n, v] : slots) wxs().gameData[n] = v;
         sh->changeScene(scene);
         if (settleAfter)
@@ -88,6 +86,29 @@ protected:
             step(3);
         EXPECT_EQ(sh->scenarch.currentName(), scene);
         return sh->scenarch.currentScene();
+    }
+    // The same with the given slots set true.
+    eng::Group* enterTrue(const std::string& scene, const std::vector<int>& trueSlots, bool settleAfter = true) {
+        return enter(scene, asTrue(trueSlots), settleAfter);
+    }
+    // Enters `scene` from elsewhere with every slot at its reset value but those given.
+    wx::WxScene* enterAtReset(const std::string& scene, const std::vector<std::pair<int, shell::Value>>& slots = {}) {
+        goElsewhere();
+        resetSlots();
+        return dynamic_cast<wx::WxScene*>(enter(scene, slots));
+    }
+    // The neutral scene, unless already there.
+    void goElsewhere() {
+        if (sh->scenarch.currentName() != "elsewhere") {
+            sh->changeScene("elsewhere");
+            settle();
+        }
+    }
+    // Slots as settings, each true.
+    static std::vector<std::pair<int, shell::Value>> asTrue(const std::vector<int>& slots) {
+        std::vector<std::pair<int, shell::Value>> out;
+        for (int s : slots) out.emplace_back(s, true);
+        return out;
     }
     // Runs frames until busy is 0 (at most 50 s of virtual time).
     void settle() {

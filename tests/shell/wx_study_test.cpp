@@ -2,102 +2,24 @@
 // and the study, entered from fixture states and tapped through the real hit test. Exits with
 // their targets, effect and gates; map cells; the fuse box and handle, the scales, the study's
 // doors, and how each room draws the states it was entered with.
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <map>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/engine.h"
-#include "games/wx/frame.h"
-#include "games/wx/state.h"
-#include "headless/harness.h"
-#include "headless/headless.h"
-#include "shell/files.h"
-#include "shell/hud.h"
-#include "shell/satchel.h"
-#include "shell/shell.h"
+#include "tests/shell/wx_scene_fixture.h"
 
 namespace {
 
-using Slots = std::vector<std::pair<int, bool>>;
+using Slots = std::vector<std::pair<int, shell::Value>>;
 
-const char* const kElsewhere[] = {"upstairshall", "bathroom",      "closeup_nook",         "closeup_safe",
-                                  "closeup_insidesafe", "closeup_poster", "wx_closeup_easteregg", "elsewhere"};
-
-class WxStudy : public ::testing::Test {
+class WxStudy : public wxtest::WxSceneTest {
 protected:
     void SetUp() override {
-        engine = eng::makeHeadlessEngine(eng::HeadlessOptions{});
-        auto& dev = dynamic_cast<eng::RecordingAudioDevice&>(engine->audio().device());
-        for (const char* s : {"sfx_takeitem", "sfx_halldoor", "sfx_trunk", "sfx_electricity", "sfx_bolt_turn",
-                              "sfx_panelopen", "sfx_wrench", "sfx_birddoor", "sfx_study_door", "sfx_jeweldrop"})
-            dev.known.emplace_back(std::string(s) + ".wav", 100);
-        sh = std::make_unique<shell::Shell>(*engine);
-        harness = std::make_unique<eng::Harness>(*engine);
-        sh->startUp();
-        settle();
-        sh->enterGame("wx");
-        settle();
-        for (const char* n : kElsewhere)
-            sh->registry.add(n, shell::SceneRole::Location, "wx",
-                             [](shell::Shell& s) { return std::make_unique<shell::Scene>(s); });
+        WxSceneTest::SetUp();
+        knowSounds({"sfx_halldoor", "sfx_trunk", "sfx_electricity", "sfx_bolt_turn", "sfx_panelopen", "sfx_wrench",
+                    "sfx_birddoor", "sfx_study_door", "sfx_jeweldrop"});
     }
-    void TearDown() override {
-        sh.reset();
-        engine.reset();
-    }
-
-    wx::WxScene* enter(const std::string& room, const Slots& slots = {}) {
-        if (sh->scenarch.currentName() != "elsewhere") {
-            sh->changeScene("elsewhere");
-            settle();
-        }
-        for (int n = 1; n <= wx::kSlotCount; ++n) wxs().gameData[n] = wx::resetValue(n);
-        for (const auto& [n, v] : slots) wxs().gameData[n] = v;
-        sh->changeScene(room);
-        settle();
-        return dynamic_cast<wx::WxScene*>(sh->scenarch.currentScene());
-    }
-    void settle() {
-        for (int i = 0; i < 2000 && sh->state.busy > 0; ++i) engine->step();
-    }
-    void stepMs(double ms) {
-        for (double t = 0; t < ms; t += eng::Engine::kFrameMs) engine->step();
-    }
-    void tapAt(double x, double y) {
-        const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
-        harness->tap(p.x, p.y);
-    }
-    shell::Hud& hud() { return *sh->hudModule(); }
-    shell::GameState& wxs() { return sh->state.wx; }
-    std::string banner() { return hud().bannerText(); }
-    std::string row(int r) { return wxs().gameTextRow(r).text; }
-    bool isStockRefusal() { return banner() == row(1) || banner() == row(2) || banner() == row(3); }
-    int plays(const std::string& sound) {
-        auto& dev = dynamic_cast<eng::RecordingAudioDevice&>(engine->audio().device());
-        std::map<int, std::string> files;
-        for (const auto& c : dev.callsOf("load")) files[c.id] = c.file;
-        int n = 0;
-        for (const auto& c : dev.callsOf("play"))
-            if (files[c.id].find(sound + ".wav") != std::string::npos) ++n;
-        return n;
-    }
-    void give(int item) {
-        hud().satchel().updateInventory(item);
-        settle();
-    }
-    void select(int item) { sh->state.currentInv = item ? wxs().invname(item) : ""; }
-    bool holds(int item) { return wxs().hasItem(wxs().invname(item)); }
-    eng::DisplayObject* obj(const std::string& name) { return sh->scenarch.currentScene()->find(name); }
-    bool slot(int n) { return wxs().gameData[n].isTrue(); }
-
-    std::unique_ptr<eng::Engine> engine;
-    std::unique_ptr<shell::Shell> sh;
-    std::unique_ptr<eng::Harness> harness;
 };
 
 TEST_F(WxStudy, ExitsLeadWhereThePlanSaysWithAFadeAndTheirGates) {
@@ -134,7 +56,7 @@ TEST_F(WxStudy, ExitsLeadWhereThePlanSaysWithAFadeAndTheirGates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.room) + " at " + std::to_string(int(c.x)) + "," + std::to_string(int(c.y)));
-        ASSERT_NE(enter(c.room, c.slots), nullptr);
+        ASSERT_NE(enterAtReset(c.room, c.slots), nullptr);
         tapAt(c.x, c.y);
         if (!*c.target) {
             settle();
@@ -160,7 +82,7 @@ TEST_F(WxStudy, EachRoomRecordsItsCell) {
     const auto& cells = wxs().unlockedMapLocations;
     for (const auto& [room, cell] : cases) {
         SCOPED_TRACE(room);
-        enter(room);
+        enterAtReset(room);
         EXPECT_NE(std::find(cells.begin(), cells.end(), cell), cells.end());
         EXPECT_EQ(sh->state.userSettings[shell::slot::wxCurrentMapLocation].numberOr(0), cell);
     }
@@ -168,18 +90,18 @@ TEST_F(WxStudy, EachRoomRecordsItsCell) {
 
 TEST_F(WxStudy, RoomsDrawTheStatesTheyAreEnteredWith) {
     using namespace wx::slot;
-    enter("secretpassage");
+    enterAtReset("secretpassage");
     EXPECT_EQ(obj("passage_fusebox")->alpha, 1);
     EXPECT_EQ(obj("passage_fuse")->alpha, 0);
     EXPECT_EQ(obj("passage_handle")->rotation, 0);
     EXPECT_EQ(obj("passage_door")->y, 306);
-    enter("secretpassage", {{fuseBoxOpen, true}, {fuseFitted, true}, {studySecretDoorOpen, true}});
+    enterAtReset("secretpassage", {{fuseBoxOpen, true}, {fuseFitted, true}, {studySecretDoorOpen, true}});
     EXPECT_EQ(obj("passage_fusebox")->alpha, 0);
     EXPECT_EQ(obj("passage_fuse")->alpha, 1);
     EXPECT_EQ(obj("passage_handle")->rotation, 60);
     EXPECT_EQ(obj("passage_door")->y, 90);
 
-    enter("study");
+    enterAtReset("study");
     EXPECT_EQ(obj("study_painting")->alpha, 1);
     EXPECT_EQ(obj("study_beam")->rotation, 20);
     EXPECT_EQ(obj("study_rightpan")->y, 424);
@@ -189,11 +111,11 @@ TEST_F(WxStudy, RoomsDrawTheStatesTheyAreEnteredWith) {
     EXPECT_EQ(obj("study_halldoor")->alpha, 0);
     EXPECT_EQ(obj("study_secretdoor")->alpha, 1);
     EXPECT_EQ(obj("study_safe")->alpha, 0);
-    enter("study", {{weightOnScales, true},
-                    {deskGoldenKeyTaken, true},
-                    {studyDoorOpen, true},
-                    {studySecretDoorOpen, true},
-                    {wallSafeOpen, true}});
+    enterAtReset("study", {{weightOnScales, true},
+                           {deskGoldenKeyTaken, true},
+                           {studyDoorOpen, true},
+                           {studySecretDoorOpen, true},
+                           {wallSafeOpen, true}});
     EXPECT_EQ(obj("study_painting")->alpha, 0);
     EXPECT_EQ(obj("study_beam")->rotation, 0);
     EXPECT_EQ(obj("study_rightpan")->x, 710);
@@ -207,11 +129,11 @@ TEST_F(WxStudy, RoomsDrawTheStatesTheyAreEnteredWith) {
     EXPECT_EQ(obj("study_secretdoor")->alpha, 0);
     EXPECT_EQ(obj("study_safe")->alpha, 1);
 
-    enter("aroundcorner");
+    enterAtReset("aroundcorner");
     EXPECT_EQ(obj("corner_panel")->alpha, 1);
     EXPECT_EQ(obj("corner_knob")->alpha, 0);
     EXPECT_EQ(obj("corner_statue")->alpha, 0);
-    enter("aroundcorner", {{gargoyleJewelPlaced, true}, {silverKnobTaken, true}, {studyDoorOpen, true}});
+    enterAtReset("aroundcorner", {{gargoyleJewelPlaced, true}, {silverKnobTaken, true}, {studyDoorOpen, true}});
     EXPECT_EQ(obj("corner_panel")->alpha, 0);
     EXPECT_EQ(obj("corner_knob")->alpha, 0);
     EXPECT_EQ(obj("corner_icepick")->alpha, 1);
@@ -222,10 +144,10 @@ TEST_F(WxStudy, RoomsDrawTheStatesTheyAreEnteredWith) {
 TEST_F(WxStudy, TheFuseBoxOpensForAnythingThenTakesOnlyTheFuse) {
     give(wx::item::goldenKey);
     give(wx::item::fuse);
-    enter("secretpassage");
+    enterAtReset("secretpassage");
     select(wx::item::goldenKey);
     tapAt(512, 210);
-    EXPECT_TRUE(slot(wx::slot::fuseBoxOpen));
+    EXPECT_TRUE(slotTrue(wx::slot::fuseBoxOpen));
     EXPECT_EQ(banner(), row(67));
     EXPECT_EQ(plays("sfx_trunk"), 1);
     select(0);
@@ -233,25 +155,25 @@ TEST_F(WxStudy, TheFuseBoxOpensForAnythingThenTakesOnlyTheFuse) {
     EXPECT_EQ(banner(), row(68));
     select(wx::item::goldenKey);
     tapAt(512, 210);
-    EXPECT_TRUE(isStockRefusal());
-    EXPECT_FALSE(slot(wx::slot::fuseFitted));
+    EXPECT_TRUE(isStock(banner()));
+    EXPECT_FALSE(slotTrue(wx::slot::fuseFitted));
     // The handle will not move without the fuse.
     tapAt(285, 148);
     EXPECT_EQ(banner(), row(70));
     EXPECT_EQ(sh->state.busy, 0);
     select(wx::item::fuse);
     tapAt(512, 210);
-    EXPECT_TRUE(slot(wx::slot::fuseFitted));
+    EXPECT_TRUE(slotTrue(wx::slot::fuseFitted));
     EXPECT_EQ(banner(), row(69));
     EXPECT_EQ(obj("passage_fuse")->alpha, 1);
-    EXPECT_FALSE(holds(wx::item::fuse));
+    EXPECT_FALSE(has(wx::item::fuse));
     EXPECT_EQ(plays("sfx_electricity"), 1);
     EXPECT_EQ(wxs().removedHints[wx::hint::fitFuse - 1], 0);
 }
 
 TEST_F(WxStudy, TheHandleRaisesAndLowersTheDoorHoldingBusyAndRetiresItsHintOnce) {
     using namespace wx::slot;
-    enter("secretpassage", {{fuseBoxOpen, true}, {fuseFitted, true}});
+    enterAtReset("secretpassage", {{fuseBoxOpen, true}, {fuseFitted, true}});
     const int hintRow = wx::hint::raiseHandle;
     const std::string hintsFile = shell::Files::removedHintsFile("wx");
     for (int pass = 0; pass < 3; ++pass) {
@@ -259,14 +181,14 @@ TEST_F(WxStudy, TheHandleRaisesAndLowersTheDoorHoldingBusyAndRetiresItsHintOnce)
         SCOPED_TRACE(pass);
         const auto hintsBefore = engine->documents().readLines(hintsFile);
         tapAt(285, 148);
-        EXPECT_EQ(slot(studySecretDoorOpen), raise);
+        EXPECT_EQ(slotTrue(studySecretDoorOpen), raise);
         EXPECT_EQ(sh->state.busy, 1);
         EXPECT_EQ(wxs().removedHints[hintRow - 1], 0);
         if (pass > 0) {
             EXPECT_EQ(engine->documents().readLines(hintsFile), hintsBefore);
         }
         tapAt(285, 148);  // ignored while the door moves
-        EXPECT_EQ(slot(studySecretDoorOpen), raise);
+        EXPECT_EQ(slotTrue(studySecretDoorOpen), raise);
         stepMs(1750);  // the two taps took four frames
         EXPECT_EQ(sh->state.busy, 1);
         stepMs(200);
@@ -281,16 +203,16 @@ TEST_F(WxStudy, TheHandleRaisesAndLowersTheDoorHoldingBusyAndRetiresItsHintOnce)
 TEST_F(WxStudy, TheWeightLevelsTheScalesAndSlidesThePaintingOff) {
     give(wx::item::goldenKey);
     give(wx::item::fiveOunceWeight);
-    enter("study");
+    enterAtReset("study");
     tapAt(648, 408);
     EXPECT_EQ(banner(), row(85));
     select(wx::item::goldenKey);
     tapAt(648, 408);
-    EXPECT_TRUE(isStockRefusal());
+    EXPECT_TRUE(isStock(banner()));
     select(wx::item::fiveOunceWeight);
     tapAt(648, 408);
-    EXPECT_TRUE(slot(wx::slot::weightOnScales));
-    EXPECT_FALSE(holds(wx::item::fiveOunceWeight));
+    EXPECT_TRUE(slotTrue(wx::slot::weightOnScales));
+    EXPECT_FALSE(has(wx::item::fiveOunceWeight));
     EXPECT_EQ(wxs().removedHints[wx::hint::weightOnScales - 1], 0);
     EXPECT_EQ(sh->state.busy, 1);
     EXPECT_EQ(obj("study_weightpan")->alpha, 1);
@@ -310,17 +232,17 @@ TEST_F(WxStudy, TheWeightLevelsTheScalesAndSlidesThePaintingOff) {
 }
 
 TEST_F(WxStudy, TheKeyIsTakenOnceAndTheHallDoorOpensFromInside) {
-    enter("study");
+    enterAtReset("study");
     tapAt(452, 456);
-    EXPECT_TRUE(holds(wx::item::goldenKey));
-    EXPECT_TRUE(slot(wx::slot::deskGoldenKeyTaken));
+    EXPECT_TRUE(has(wx::item::goldenKey));
+    EXPECT_TRUE(slotTrue(wx::slot::deskGoldenKeyTaken));
     EXPECT_EQ(banner(), row(84));
     EXPECT_EQ(wxs().removedHints[wx::hint::takeGoldenKey - 1], 0);
     tapAt(452, 456);
     EXPECT_EQ(plays("sfx_takeitem"), 1);
 
     tapAt(6, 320);
-    EXPECT_TRUE(slot(wx::slot::studyDoorOpen));
+    EXPECT_TRUE(slotTrue(wx::slot::studyDoorOpen));
     EXPECT_EQ(obj("study_halldoor")->alpha, 1);
     EXPECT_EQ(plays("sfx_halldoor"), 1);
     EXPECT_EQ(wxs().removedHints[wx::hint::openStudyDoor - 1], 0);
@@ -331,21 +253,21 @@ TEST_F(WxStudy, TheKeyIsTakenOnceAndTheHallDoorOpensFromInside) {
 TEST_F(WxStudy, TheCornerDoorIsShutFromOutsideAndTheJewelRaisesThePanel) {
     give(wx::item::goldenKey);
     give(wx::item::jewel);
-    enter("aroundcorner");
+    enterAtReset("aroundcorner");
     tapAt(428, 320);
     tapAt(428, 320);
     EXPECT_EQ(banner(), row(17));
     EXPECT_EQ(plays("sfx_study_door"), 1);  // throttled
     select(wx::item::goldenKey);
     tapAt(428, 320);
-    EXPECT_TRUE(isStockRefusal());
+    EXPECT_TRUE(isStock(banner()));
     select(0);
     tapAt(656, 276);
     EXPECT_EQ(banner(), row(72));
     select(wx::item::jewel);
     tapAt(656, 276);
-    EXPECT_TRUE(slot(wx::slot::gargoyleJewelPlaced));
-    EXPECT_FALSE(holds(wx::item::jewel));
+    EXPECT_TRUE(slotTrue(wx::slot::gargoyleJewelPlaced));
+    EXPECT_FALSE(has(wx::item::jewel));
     EXPECT_EQ(sh->state.busy, 1);
     stepMs(1950);
     EXPECT_EQ(sh->state.busy, 1);

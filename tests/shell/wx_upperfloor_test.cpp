@@ -2,109 +2,24 @@
 // from fixture states and tapped through the real hit test. Exits with their targets, effect,
 // gates and sounds; map cells; the hall doors, the attic lock, the piggy bank, the fish bowl,
 // the bathroom bolt and panel, and the attic's lightning.
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <map>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/engine.h"
-#include "games/wx/frame.h"
-#include "games/wx/state.h"
-#include "headless/harness.h"
-#include "headless/headless.h"
-#include "shell/files.h"
-#include "shell/hud.h"
-#include "shell/satchel.h"
-#include "shell/shell.h"
+#include "tests/shell/wx_scene_fixture.h"
 
 namespace {
 
-using Slots = std::vector<std::pair<int, bool>>;
+using Slots = std::vector<std::pair<int, shell::Value>>;
 
-// Scenes of other parts of the house that these rooms lead to.
-const char* const kElsewhere[] = {"foyer",           "aroundcorner",      "closeup_piggybank", "closeup_butterfly",
-                                  "closeup_drawing", "closeup_underbed",  "closeup_tub",       "secretpassage",
-                                  "closeup_trunklock", "closeup_insidetrunk", "elsewhere"};
-
-class WxUpper : public ::testing::Test {
+class WxUpper : public wxtest::WxSceneTest {
 protected:
     void SetUp() override {
-        engine = eng::makeHeadlessEngine(eng::HeadlessOptions{});
-        auto& dev = dynamic_cast<eng::RecordingAudioDevice&>(engine->audio().device());
-        for (const char* s : {"sfx_takeitem", "sfx_locked", "sfx_halldoor", "sfx_stairs2", "sfx_piggycoin",
-                              "sfx_piggybankbreak", "sfx_wrench", "sfx_bolt_turn", "sfx_panelopen", "sfx_ominous",
-                              "sfx_lightning1a"})
-            dev.known.emplace_back(std::string(s) + ".wav", 100);
-        sh = std::make_unique<shell::Shell>(*engine);
-        harness = std::make_unique<eng::Harness>(*engine);
-        sh->startUp();
-        settle();
-        sh->enterGame("wx");
-        settle();
-        for (const char* n : kElsewhere)
-            sh->registry.add(n, shell::SceneRole::Location, "wx",
-                             [](shell::Shell& s) { return std::make_unique<shell::Scene>(s); });
+        WxSceneTest::SetUp();
+        knowSounds({"sfx_halldoor", "sfx_stairs2", "sfx_piggycoin", "sfx_piggybankbreak", "sfx_wrench",
+                    "sfx_bolt_turn", "sfx_panelopen", "sfx_ominous", "sfx_lightning1a"});
     }
-    void TearDown() override {
-        sh.reset();
-        engine.reset();
-    }
-
-    // Enters `room` with every slot at its reset value but those given.
-    wx::WxScene* enter(const std::string& room, const Slots& slots = {}) {
-        if (sh->scenarch.currentName() != "elsewhere") {
-            sh->changeScene("elsewhere");
-            settle();
-        }
-        for (int n = 1; n <= wx::kSlotCount; ++n) wxs().gameData[n] = wx::resetValue(n);
-        for (const auto& [n, v] : slots) wxs().gameData[n] = v;
-        sh->changeScene(room);
-        settle();
-        return dynamic_cast<wx::WxScene*>(sh->scenarch.currentScene());
-    }
-    void settle() {
-        for (int i = 0; i < 2000 && sh->state.busy > 0; ++i) engine->step();
-    }
-    void stepMs(double ms) {
-        for (double t = 0; t < ms; t += eng::Engine::kFrameMs) engine->step();
-    }
-    void tapAt(double x, double y) {
-        const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
-        harness->tap(p.x, p.y);
-    }
-    shell::Hud& hud() { return *sh->hudModule(); }
-    shell::GameState& wxs() { return sh->state.wx; }
-    std::string banner() { return hud().bannerText(); }
-    std::string row(int r) { return wxs().gameTextRow(r).text; }
-    bool isStockRefusal() { return banner() == row(1) || banner() == row(2) || banner() == row(3); }
-    std::string savedSlot(int n) {
-        const auto l = engine->documents().readLines(shell::Files::gameDataFile("wx")).value_or(std::vector<std::string>{});
-        return n <= static_cast<int>(l.size()) ? l[static_cast<size_t>(n - 1)] : "<none>";
-    }
-    int plays(const std::string& sound) {
-        auto& dev = dynamic_cast<eng::RecordingAudioDevice&>(engine->audio().device());
-        std::map<int, std::string> files;
-        for (const auto& c : dev.callsOf("load")) files[c.id] = c.file;
-        int n = 0;
-        for (const auto& c : dev.callsOf("play"))
-            if (files[c.id].find(sound + ".wav") != std::string::npos) ++n;
-        return n;
-    }
-    void give(int item) {
-        hud().satchel().updateInventory(item);
-        settle();
-    }
-    void select(int item) { sh->state.currentInv = item ? wxs().invname(item) : ""; }
-    bool holds(int item) { return wxs().hasItem(wxs().invname(item)); }
-    double alpha(const std::string& name) { return sh->scenarch.currentScene()->find(name)->alpha; }
-
-    std::unique_ptr<eng::Engine> engine;
-    std::unique_ptr<shell::Shell> sh;
-    std::unique_ptr<eng::Harness> harness;
 };
 
 TEST_F(WxUpper, ExitsLeadWhereThePlanSaysWithAFadeAndTheirGates) {
@@ -148,7 +63,7 @@ TEST_F(WxUpper, ExitsLeadWhereThePlanSaysWithAFadeAndTheirGates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.room) + " at " + std::to_string(int(c.x)) + "," + std::to_string(int(c.y)));
-        ASSERT_NE(enter(c.room, c.slots), nullptr);
+        ASSERT_NE(enterAtReset(c.room, c.slots), nullptr);
         const int before = *c.sound ? plays(c.sound) : 0;
         tapAt(c.x, c.y);
         if (!*c.target) {
@@ -182,7 +97,7 @@ TEST_F(WxUpper, EachRoomRecordsItsCellsAndTheHallLeavesTwentyOneCurrent) {
     const auto& cells = wxs().unlockedMapLocations;
     for (const auto& [room, expected] : cases) {
         SCOPED_TRACE(room);
-        enter(room);
+        enterAtReset(room);
         for (int cell : expected) EXPECT_NE(std::find(cells.begin(), cells.end(), cell), cells.end()) << cell;
         EXPECT_EQ(sh->state.userSettings[shell::slot::wxCurrentMapLocation].numberOr(0), expected.back());
     }
@@ -202,14 +117,14 @@ TEST_F(WxUpper, AShutHallDoorOpensOnTheFirstTapAndEntersOnLaterOnes) {
     for (const Door& d : doors) {
         for (bool withItem : {false, true}) {
             SCOPED_TRACE(std::string(d.room) + (withItem ? " with an item" : " empty-handed"));
-            enter("upstairshall");
-            EXPECT_EQ(alpha(d.overlay), 0);
+            enterAtReset("upstairshall");
+            EXPECT_EQ(alphaOf(d.overlay), 0);
             select(withItem ? wx::item::matches : 0);
             const int creaks = plays("sfx_halldoor");
             tapAt(d.x, d.y);
             settle();
             EXPECT_EQ(sh->scenarch.currentName(), "upstairshall");
-            EXPECT_EQ(alpha(d.overlay), 1);
+            EXPECT_EQ(alphaOf(d.overlay), 1);
             EXPECT_EQ(plays("sfx_halldoor"), creaks + 1);
             EXPECT_EQ(savedSlot(d.slot), "true");
             // Drawn open on the next visit, and the same spot now enters the room.
@@ -218,7 +133,7 @@ TEST_F(WxUpper, AShutHallDoorOpensOnTheFirstTapAndEntersOnLaterOnes) {
             settle();
             sh->changeScene("upstairshall");
             settle();
-            EXPECT_EQ(alpha(d.overlay), 1);
+            EXPECT_EQ(alphaOf(d.overlay), 1);
             tapAt(d.x, d.y);
             settle();
             EXPECT_EQ(sh->scenarch.currentName(), d.room);
@@ -231,7 +146,7 @@ TEST_F(WxUpper, TheAtticDoorTakesOnlyTheSilverKey) {
     for (int k : {wx::item::goldenKey, wx::item::ironKey, wx::item::rustyKey, wx::item::woodenMallet,
                   wx::item::silverKey})
         give(k);
-    enter("upstairshall");
+    enterAtReset("upstairshall");
     struct Try {
         int item;
         int message;  // 0: a stock refusal
@@ -250,10 +165,10 @@ TEST_F(WxUpper, TheAtticDoorTakesOnlyTheSilverKey) {
         if (t.message) {
             EXPECT_EQ(banner(), row(t.message));
         } else {
-            EXPECT_TRUE(isStockRefusal()) << banner();
+            EXPECT_TRUE(isStock(banner())) << banner();
         }
         EXPECT_EQ(plays("sfx_locked"), locked + (t.locked ? 1 : 0));
-        EXPECT_EQ(alpha("attic_door"), 0);
+        EXPECT_EQ(alphaOf("attic_door"), 0);
         settle();
     }
     EXPECT_FALSE(wxs().gameData[wx::slot::atticDoorUnlocked].isTrue());
@@ -263,11 +178,11 @@ TEST_F(WxUpper, TheAtticDoorTakesOnlyTheSilverKey) {
     settle();
     EXPECT_EQ(sh->scenarch.currentName(), "upstairshall");
     EXPECT_EQ(banner(), row(41));
-    EXPECT_EQ(alpha("attic_door"), 1);
+    EXPECT_EQ(alphaOf("attic_door"), 1);
     EXPECT_EQ(savedSlot(wx::slot::atticDoorUnlocked), "true");
     EXPECT_EQ(wxs().removedHints[wx::hint::openAtticDoor - 1], 0);
     EXPECT_EQ(plays("sfx_halldoor"), 1);
-    EXPECT_FALSE(holds(wx::item::silverKey));
+    EXPECT_FALSE(has(wx::item::silverKey));
     EXPECT_EQ(sh->state.currentInv, "");
 
     const int stairs = plays("sfx_stairs2");
@@ -280,8 +195,8 @@ TEST_F(WxUpper, TheAtticDoorTakesOnlyTheSilverKey) {
 TEST_F(WxUpper, ThePiggyBankJinglesBreaksUnderTheMalletAndReopensUntilEmptied) {
     give(wx::item::woodenMallet);
     give(wx::item::matches);
-    enter("bedroom1");
-    EXPECT_EQ(alpha("piggybank"), 0);
+    enterAtReset("bedroom1");
+    EXPECT_EQ(alphaOf("piggybank"), 0);
     for (int i = 1; i <= 3; ++i) {  // no throttle here
         tapAt(898, 270);
         EXPECT_EQ(banner(), row(63));
@@ -289,24 +204,24 @@ TEST_F(WxUpper, ThePiggyBankJinglesBreaksUnderTheMalletAndReopensUntilEmptied) {
     }
     select(wx::item::matches);
     tapAt(898, 270);
-    EXPECT_TRUE(isStockRefusal()) << banner();
+    EXPECT_TRUE(isStock(banner())) << banner();
     EXPECT_EQ(sh->scenarch.currentName(), "bedroom1");
     settle();
 
     select(wx::item::woodenMallet);
     tapAt(898, 270);
-    EXPECT_EQ(alpha("piggybank"), 1);
+    EXPECT_EQ(alphaOf("piggybank"), 1);
     EXPECT_EQ(plays("sfx_piggybankbreak"), 1);
     EXPECT_EQ(savedSlot(wx::slot::piggyBankBroken), "true");
     EXPECT_EQ(wxs().removedHints[wx::hint::breakPiggyBank - 1], 0);
-    EXPECT_FALSE(holds(wx::item::woodenMallet));
+    EXPECT_FALSE(has(wx::item::woodenMallet));
     settle();
     EXPECT_EQ(sh->scenarch.currentName(), "closeup_piggybank");
 
     // Back without the token: the broken bank, drawn broken, reopens the close-up whatever is held.
     sh->changeScene("bedroom1");
     settle();
-    EXPECT_EQ(alpha("piggybank"), 1);
+    EXPECT_EQ(alphaOf("piggybank"), 1);
     select(wx::item::matches);
     tapAt(898, 270);
     settle();
@@ -316,50 +231,50 @@ TEST_F(WxUpper, ThePiggyBankJinglesBreaksUnderTheMalletAndReopensUntilEmptied) {
 
 TEST_F(WxUpper, TheFishBowlIsTakenOnceAndTheRoomDrawsWhatIsLeft) {
     give(wx::item::matches);
-    enter("bedroom2");
-    EXPECT_EQ(alpha("fishbowl"), 1);
-    EXPECT_EQ(alpha("chesspiece"), 1);
+    enterAtReset("bedroom2");
+    EXPECT_EQ(alphaOf("fishbowl"), 1);
+    EXPECT_EQ(alphaOf("chesspiece"), 1);
     select(wx::item::matches);  // the selection plays no part in the take
     tapAt(897, 299);
-    EXPECT_EQ(alpha("fishbowl"), 0);
+    EXPECT_EQ(alphaOf("fishbowl"), 0);
     EXPECT_EQ(banner(), row(65));
     EXPECT_EQ(plays("sfx_takeitem"), 1);
     EXPECT_EQ(savedSlot(wx::slot::fishBowlTaken), "true");
     EXPECT_EQ(wxs().removedHints[wx::hint::takeFishBowl - 1], 0);
-    EXPECT_TRUE(holds(wx::item::goldfishBowl));
+    EXPECT_TRUE(has(wx::item::goldfishBowl));
     settle();
     tapAt(897, 299);
     EXPECT_EQ(plays("sfx_takeitem"), 1);
     EXPECT_EQ(std::count(wxs().inv.begin(), wxs().inv.end(), wxs().invname(wx::item::goldfishBowl)), 1);
 
-    enter("bedroom2", {{wx::slot::fishBowlTaken, true}, {wx::slot::chessPieceTaken, true}});
-    EXPECT_EQ(alpha("fishbowl"), 0);
-    EXPECT_EQ(alpha("chesspiece"), 0);
+    enterAtReset("bedroom2", {{wx::slot::fishBowlTaken, true}, {wx::slot::chessPieceTaken, true}});
+    EXPECT_EQ(alphaOf("fishbowl"), 0);
+    EXPECT_EQ(alphaOf("chesspiece"), 0);
 }
 
 TEST_F(WxUpper, TheBoltTakesTheWrenchThenTurnsThePanelAsideHoldingInput) {
     give(wx::item::wrench);
     give(wx::item::matches);
-    enter("bathroom");
-    EXPECT_EQ(alpha("panel"), 1);
-    EXPECT_EQ(alpha("bolt_bare"), 1);
-    EXPECT_EQ(alpha("bolt_wrench"), 0);
+    enterAtReset("bathroom");
+    EXPECT_EQ(alphaOf("panel"), 1);
+    EXPECT_EQ(alphaOf("bolt_bare"), 1);
+    EXPECT_EQ(alphaOf("bolt_wrench"), 0);
     tapAt(492, 256);
     EXPECT_EQ(banner(), row(39));
     select(wx::item::matches);
     tapAt(492, 256);
-    EXPECT_TRUE(isStockRefusal()) << banner();
+    EXPECT_TRUE(isStock(banner())) << banner();
     settle();
 
     select(wx::item::wrench);
     tapAt(492, 256);
     EXPECT_EQ(banner(), row(16));
-    EXPECT_EQ(alpha("bolt_bare"), 0);
-    EXPECT_EQ(alpha("bolt_wrench"), 1);
+    EXPECT_EQ(alphaOf("bolt_bare"), 0);
+    EXPECT_EQ(alphaOf("bolt_wrench"), 1);
     EXPECT_EQ(plays("sfx_wrench"), 1);
     EXPECT_EQ(savedSlot(wx::slot::wrenchOnBolt), "true");
     EXPECT_EQ(wxs().removedHints[wx::hint::setWrench - 1], 0);
-    EXPECT_FALSE(holds(wx::item::wrench));
+    EXPECT_FALSE(has(wx::item::wrench));
     EXPECT_EQ(sh->state.busy, 0);
     settle();
 
@@ -391,15 +306,15 @@ TEST_F(WxUpper, TheBoltTakesTheWrenchThenTurnsThePanelAsideHoldingInput) {
     EXPECT_EQ(banner(), row(40));
 
     // On re-entry the wrench is drawn turned and the panel is gone.
-    enter("bathroom", {{wx::slot::wrenchOnBolt, true}, {wx::slot::bathroomPanelOpen, true}});
-    EXPECT_EQ(alpha("bolt_bare"), 0);
-    EXPECT_EQ(alpha("bolt_wrench"), 1);
+    enterAtReset("bathroom", {{wx::slot::wrenchOnBolt, true}, {wx::slot::bathroomPanelOpen, true}});
+    EXPECT_EQ(alphaOf("bolt_bare"), 0);
+    EXPECT_EQ(alphaOf("bolt_wrench"), 1);
     EXPECT_EQ(sh->scenarch.currentScene()->find("bolt_wrench")->rotation, -40);
-    EXPECT_EQ(alpha("panel"), 0);
+    EXPECT_EQ(alphaOf("panel"), 0);
 }
 
 TEST_F(WxUpper, ABathroomTornDownMidTurnGivesItsHoldBack) {
-    enter("bathroom", {{wx::slot::wrenchOnBolt, true}});
+    enterAtReset("bathroom", {{wx::slot::wrenchOnBolt, true}});
     tapAt(492, 256);
     stepMs(1000);
     ASSERT_EQ(sh->state.busy, 1);
@@ -412,10 +327,10 @@ TEST_F(WxUpper, ABathroomTornDownMidTurnGivesItsHoldBack) {
 
 TEST_F(WxUpper, TheOddTilesAnswerEveryTapButTheirSoundIsThrottled) {
     give(wx::item::wrench);
-    enter("bathroom");
+    enterAtReset("bathroom");
     select(wx::item::wrench);
     tapAt(282, 300);
-    EXPECT_TRUE(isStockRefusal()) << banner();
+    EXPECT_TRUE(isStock(banner())) << banner();
     EXPECT_EQ(plays("sfx_ominous"), 0);
     settle();
     select(0);
@@ -431,8 +346,8 @@ TEST_F(WxUpper, TheOddTilesAnswerEveryTapButTheirSoundIsThrottled) {
 }
 
 TEST_F(WxUpper, AtticThunderEndsWhenTheAtticIsLeft) {
-    enter("attic");
-    EXPECT_EQ(alpha("trunk"), 0);
+    enterAtReset("attic");
+    EXPECT_EQ(alphaOf("trunk"), 0);
     eng::DisplayObject* layer = sh->scenarch.currentScene()->find("attic_lightning");
     EXPECT_EQ(layer->width(), 1440);
     EXPECT_EQ(layer->height(), 726);
@@ -447,8 +362,8 @@ TEST_F(WxUpper, AtticThunderEndsWhenTheAtticIsLeft) {
     stepMs(12000);
     EXPECT_EQ(plays("sfx_lightning1a"), thunder);
 
-    enter("attic", {{wx::slot::trunkOpen, true}});
-    EXPECT_EQ(alpha("trunk"), 1);
+    enterAtReset("attic", {{wx::slot::trunkOpen, true}});
+    EXPECT_EQ(alphaOf("trunk"), 1);
 }
 
 }  // namespace
