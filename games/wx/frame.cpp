@@ -267,6 +267,10 @@ UseOutcome WxScene::use(const Lock& lock, const std::vector<Use>& uses) {
             setSlot(u.slot, true);
             saveGameData();
         }
+        // The state the use leaves (its overlays may save more of it) is written before the item
+        // leaves the satchel: a kill between the two writes leaves the item held, never the
+        // item gone and the use undone.
+        if (u.animate) u.animate();
         if (!u.keep) {
             shell::Hud* hud = shell().hudModule();
             if (u.replaceWith) {
@@ -284,7 +288,6 @@ UseOutcome WxScene::use(const Lock& lock, const std::vector<Use>& uses) {
                 shell().files.saveInventory();
             }
         }
-        if (u.animate) u.animate();
         if (u.message) popText(u.message);
         return UseOutcome::Used;
     }

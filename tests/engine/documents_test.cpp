@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,25 @@ TEST_F(DiskDocumentsTest, WriteCutShortKeepsOldFile) {
     // The fault hits one write; the next replaces the file.
     EXPECT_TRUE(docs.replace("save.txt", "new content\n"));
     EXPECT_EQ(docs.readLines("save.txt"), Lines{"new content"});
+}
+
+TEST_F(DiskDocumentsTest, OpeningTheFolderClearsTemporariesLeftByAKill) {
+    {
+        DiskDocuments docs(folder.string());
+        ASSERT_TRUE(docs.replace("save.txt", "kept\n"));
+        docs.crashWriteAfter("save.txt", 2);
+        ASSERT_FALSE(docs.replace("save.txt", "lost\n"));
+    }
+    ASSERT_EQ(entries().size(), 2u);
+    const fs::path stale = folder / entries()[1];
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    // A temporary written just now may be another instance's save in flight: it stays.
+    std::ofstream(folder / "map.txt.tmp-AbC123") << "3";
+    std::ofstream(folder / "notes.tmp-file.txt") << "mine";  // not a temporary's name
+
+    DiskDocuments again(folder.string());
+    EXPECT_EQ(entries(), (std::vector<std::string>{"map.txt.tmp-AbC123", "notes.tmp-file.txt", "save.txt"}));
+    EXPECT_EQ(again.readText("save.txt"), "kept\n");
 }
 
 TEST_F(DiskDocumentsTest, FailedRenameRemovesTemporary) {

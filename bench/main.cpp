@@ -1,0 +1,18 @@
+// Google Benchmark's usual main, plus the benchmarks registered from the shell's scene list and
+// the child run that the peak-memory benchmark starts.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "bench/program_bench.h"
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], bench::kRandomPlayerChild) == 0) return bench::randomPlayerChild();
+    if (argc == 2 && std::strcmp(argv[1], bench::kPlayThroughChild) == 0) return bench::playThroughChild();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::registerSceneChangeBenchmarks();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

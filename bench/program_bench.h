@@ -1,0 +1,16 @@
+#pragma once
+// Benchmarks of the headless program whose list depends on what the shell registers: one
+// scene-change benchmark per room and close-up of game one. main() registers them before the run.
+
+namespace bench {
+
+void registerSceneChangeBenchmarks();
+
+// The bodies of the child processes the peak-memory benchmarks start (this program run with
+// the flag as its only argument); each returns the exit status.
+inline constexpr const char* kRandomPlayerChild = "--random-player-child";
+inline constexpr const char* kPlayThroughChild = "--play-through-child";
+int randomPlayerChild();
+int playThroughChild();
+
+}  // namespace bench

@@ -1,0 +1,823 @@
+#include "tools/walkthrough/wx_walkthrough.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <numbers>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "core/display.h"
+#include "games/wx/closeup_falcons.h"
+#include "games/wx/closeup_trunklock.h"
+#include "games/wx/state.h"
+#include "shell/hud.h"
+#include "shell/satchel.h"
+
+namespace walk {
+
+namespace {
+
+namespace slot = wx::slot;
+namespace item = wx::item;
+namespace hint = wx::hint;
+
+// ---- The house ----------------------------------------------------------------------------
+
+using Gate = bool (*)(const shell::GameState&);
+
+bool on(const shell::GameState& g, int s) { return g.gameData.has(s) && g.gameData[s].isTrue(); }
+double num(const shell::GameState& g, int s, double fallback) {
+    return g.gameData.has(s) ? g.gameData[s].numberOr(fallback) : fallback;
+}
+
+// A tap in `from` that leads to `to` while the gate holds. Doors that open at a first tap
+// (the hall's, the back door, the rug, the drawer) count as passable: the tap opens them and
+// the next one goes through.
+struct Exit {
+    const char* from;
+    const char* to;
+    double x, y;
+    Gate gate;
+};
+
+#define G(expr) [](const shell::GameState& g) { return static_cast<bool>(expr); }
+const Exit kExits[] = {
+    {"frontofhouse", "foyer", 414, 236, G(on(g, slot::frontDoorOpen))},
+    {"frontofhouse", "closeup_loosebrick", 738, 372, G(!on(g, slot::skeletonKeyTaken))},
+    {"foyer", "diningroom", 40, 363, nullptr},
+    {"foyer", "parlour", 900, 363, nullptr},
+    {"foyer", "closeup_keyhole", 662, 444, nullptr},
+    {"foyer", "upstairshall", 526, 150, nullptr},
+    {"foyer", "closeup_painting", 734, 70, nullptr},
+    {"foyer", "closeup_grate", 338, 470, nullptr},
+    {"foyer", "basement", 208, 244, G(on(g, slot::basementDoorOpen))},
+    {"upstairshall", "foyer", 240, 580, nullptr},
+    {"upstairshall", "bedroom1", 844, 351, nullptr},
+    {"upstairshall", "bedroom2", 608, 305, nullptr},
+    {"upstairshall", "bathroom", 352, 278, nullptr},
+    {"upstairshall", "aroundcorner", 480, 240, nullptr},
+    {"upstairshall", "attic", 193, 285, G(on(g, slot::atticDoorUnlocked))},
+    {"bedroom1", "upstairshall", 480, 600, nullptr},
+    {"bedroom1", "closeup_butterfly", 224, 134, G(!on(g, slot::butterflyTaken))},
+    {"bedroom1", "closeup_drawing", 404, 190, nullptr},
+    {"bedroom1", "closeup_piggybank", 898, 270,
+     G(on(g, slot::piggyBankBroken) && !on(g, slot::brassTokenTaken))},
+    {"bedroom2", "upstairshall", 480, 600, nullptr},
+    {"bedroom2", "closeup_underbed", 560, 440, nullptr},
+    {"bathroom", "upstairshall", 480, 600, nullptr},
+    {"bathroom", "closeup_tub", 720, 420, nullptr},
+    {"bathroom", "secretpassage", 282, 360, G(on(g, slot::bathroomPanelOpen))},
+    {"secretpassage", "bathroom", 862, 290, nullptr},
+    {"secretpassage", "study", 86, 342, G(on(g, slot::studySecretDoorOpen))},
+    {"study", "secretpassage", 861, 373, G(on(g, slot::studySecretDoorOpen))},
+    {"study", "closeup_poster", 861, 373, G(!on(g, slot::studySecretDoorOpen))},
+    {"study", "aroundcorner", 100, 320, G(on(g, slot::studyDoorOpen))},
+    {"study", "closeup_safe", 580, 192, G(!on(g, slot::wallSafeOpen))},
+    {"study", "closeup_insidesafe", 580, 192, G(on(g, slot::wallSafeOpen))},
+    {"aroundcorner", "upstairshall", 930, 363, nullptr},
+    {"aroundcorner", "study", 428, 320, G(on(g, slot::studyDoorOpen))},
+    {"aroundcorner", "closeup_nook", 618, 420, G(on(g, slot::gargoyleJewelPlaced))},
+    {"attic", "upstairshall", 480, 600, nullptr},
+    {"attic", "closeup_trunklock", 572, 408, G(!on(g, slot::trunkOpen))},
+    {"attic", "closeup_insidetrunk", 572, 408, G(on(g, slot::trunkOpen))},
+    {"parlour", "foyer", 40, 363, nullptr},
+    {"parlour", "kitchen", 652, 166, nullptr},
+    {"parlour", "closeup_globe", 230, 360, G(!on(g, slot::globeSolved))},
+    {"parlour", "closeup_falcons", 400, 70, G(!on(g, slot::fuseTaken))},
+    {"parlour", "closeup_chess", 764, 442, nullptr},
+    {"parlour", "closeup_ashes", 396, 360,
+     G(on(g, slot::logInFireplace) && on(g, slot::boxBurnt) && !on(g, slot::fireBurning))},
+    {"diningroom", "foyer", 900, 250, nullptr},
+    {"diningroom", "closeup_gumball", 570, 350, nullptr},
+    {"diningroom", "closeup_clock", 750, 150, G(!on(g, slot::clockSolved))},
+    {"diningroom", "closeup_cuckoo", 750, 150, G(on(g, slot::clockSolved))},
+    {"kitchen", "parlour", 480, 600, nullptr},
+    {"kitchen", "backyard", 880, 400, nullptr},
+    {"kitchen", "closeup_drawer", 260, 420,
+     G(on(g, slot::drawerKnobFitted) && !on(g, slot::drawerRustyKeyTaken))},
+    {"backyard", "kitchen", 480, 600, nullptr},
+    {"backyard", "outsideshed", 275, 320, nullptr},
+    {"backyard", "stump", 730, 400, nullptr},
+    {"outsideshed", "backyard", 480, 600, nullptr},
+    {"outsideshed", "insideshed", 460, 300, G(on(g, slot::shedDoorOpen))},
+    {"outsideshed", "closeup_ear", 612, 190, nullptr},
+    {"insideshed", "outsideshed", 36, 320, nullptr},
+    {"stump", "backyard", 480, 600, nullptr},
+    {"stump", "insidestump", 484, 344, G(on(g, slot::rodInStump))},
+    {"insidestump", "stump", 112, 232, nullptr},
+    {"insidestump", "closeup_runes", 426, 396, nullptr},
+    {"basement", "foyer", 800, 363, nullptr},
+    {"basement", "closeup_basementdoor", 220, 240, G(!on(g, slot::finalDoorOpen))},
+};
+#undef G
+
+// The room each close-up's back button returns to.
+const std::map<std::string, std::string> kParent = {
+    {"closeup_loosebrick", "frontofhouse"}, {"closeup_keyhole", "foyer"},       {"closeup_painting", "foyer"},
+    {"closeup_grate", "foyer"},             {"closeup_globe", "parlour"},       {"closeup_falcons", "parlour"},
+    {"closeup_chess", "parlour"},           {"closeup_ashes", "parlour"},       {"closeup_gumball", "diningroom"},
+    {"closeup_clock", "diningroom"},        {"closeup_cuckoo", "diningroom"},   {"closeup_drawer", "kitchen"},
+    {"closeup_alphabet", "kitchen"},        {"closeup_ear", "outsideshed"},     {"closeup_runes", "insidestump"},
+    {"closeup_butterfly", "bedroom1"},      {"closeup_drawing", "bedroom1"},    {"closeup_piggybank", "bedroom1"},
+    {"closeup_underbed", "bedroom2"},       {"closeup_tub", "bathroom"},        {"closeup_poster", "study"},
+    {"closeup_safe", "study"},              {"closeup_insidesafe", "study"},    {"wx_closeup_easteregg", "study"},
+    {"closeup_nook", "aroundcorner"},       {"closeup_trunklock", "attic"},     {"closeup_insidetrunk", "attic"},
+    {"closeup_basementdoor", "basement"},
+};
+
+// A hop: an exit's tap, or the back button (x < 0).
+struct Hop {
+    std::string to;
+    double x = -1, y = -1;
+};
+
+// ---- What each step leaves behind ---------------------------------------------------------
+
+bool retired(const shell::GameState& g, int row) {
+    const auto i = static_cast<size_t>(row - 1);
+    return i < g.removedHints.size() && g.removedHints[i] == 0;
+}
+bool holds(const shell::GameState& g, int it) { return g.hasItem(g.invname(it)); }
+
+// The slots (and items) a row's step leaves, so that a run cut short between the hint's
+// file and the slots' is taken up again. Rows whose step sets nothing lasting answer true.
+bool effect(const shell::GameState& g, int row) {
+    switch (row) {
+    case 1: return on(g, slot::looseBrickRemoved);
+    case 2: return on(g, slot::skeletonKeyTaken);
+    case 3: return on(g, slot::frontDoorOpen);
+    case 4: return on(g, slot::chessPieceTaken);
+    case 5: return on(g, slot::chessPieceReplaced);
+    case 6: return on(g, slot::chessSilverKeyTaken);
+    case 7: return on(g, slot::atticDoorUnlocked);
+    case 8: return on(g, slot::butterflyTaken);
+    case 9: return on(g, slot::trunkTilesSolved);
+    case 10: return on(g, slot::trunkOpen);
+    case 11: return on(g, slot::magnetTaken);
+    case 12: return on(g, slot::foyerRugFlipped);
+    case 13: return on(g, slot::magnetLowered);
+    case 14: return on(g, slot::tuningForkTaken);
+    case 15: return on(g, slot::shedDoorOpen);
+    case 16: return on(g, slot::malletTaken);
+    case 17: return on(g, slot::piggyBankBroken);
+    case 18: return on(g, slot::brassTokenTaken);
+    case 19: return on(g, slot::gumballTokenInserted);
+    case 20: return on(g, slot::gumballJewelTaken);
+    case 21: return on(g, slot::gargoyleJewelPlaced);
+    case 22: return on(g, slot::icePickTaken);
+    case 23: return on(g, slot::iceChipped);
+    case 24: return on(g, slot::wrenchTaken);
+    case 25: return on(g, slot::wrenchOnBolt);
+    case 26: return on(g, slot::bathroomPanelOpen);
+    case 27: return on(g, slot::carvedFalconTaken);
+    case 28: return on(g, slot::thirdFalconPlaced);
+    case 30: return on(g, slot::falconsSolved);
+    case 31: return on(g, slot::fuseTaken);
+    case 32: return on(g, slot::fuseFitted);
+    case 34: return on(g, slot::deskGoldenKeyTaken);
+    case 35: return on(g, slot::stairStepOpen);
+    case 36: return on(g, slot::ornateRodTaken);
+    case 37: return on(g, slot::rodInStump);
+    case 38: return on(g, slot::runesSolved);
+    case 39: return on(g, slot::clockSolved);
+    case 40: return on(g, slot::stopperTaken);
+    case 41: return on(g, slot::drainPlugged);
+    case 42: return on(g, slot::tubFilled);
+    case 43: return on(g, slot::fishBowlTaken);
+    case 44: return on(g, slot::goldfishInTub) && !holds(g, item::goldfishBowl);
+    case 45: return holds(g, item::bowlOfWater) || (on(g, slot::boxBurnt) && !on(g, slot::fireBurning));
+    case 46: return on(g, slot::logTaken);
+    case 47: return on(g, slot::matchesTaken);
+    case 48: return on(g, slot::logInFireplace);
+    case 49: return on(g, slot::fireBurning) || on(g, slot::boxBurnt);
+    case 50: return on(g, slot::studyDoorOpen);
+    case 51: return on(g, slot::posterSeen);
+    case 52: return on(g, slot::globeSolved);
+    case 53: return on(g, slot::sealedBoxTaken);
+    case 54: return on(g, slot::boxBurnt);
+    case 55: return on(g, slot::boxBurnt) && !on(g, slot::fireBurning);
+    case 56: return on(g, slot::weightTaken);
+    case 57: return on(g, slot::weightOnScales);
+    case 58: return on(g, slot::paperOneTaken);
+    case 59: return on(g, slot::silverKnobTaken);
+    case 60: return on(g, slot::drawerKnobFitted);
+    case 61: return on(g, slot::drawerRustyKeyTaken);
+    case 62: return on(g, slot::shedCabinetOpen);
+    case 63: return on(g, slot::paperTwoTaken);
+    case 64: return on(g, slot::wallSafeOpen);
+    case 65: return on(g, slot::safeIronKeyTaken);
+    case 66: return on(g, slot::basementDoorOpen);
+    case 67: return on(g, slot::finalDoorOpen);
+    default: return true;
+    }
+}
+
+// The row whose step puts an item into the satchel.
+int producer(int it) {
+    switch (it) {
+    case item::skeletonKey: return hint::takeSkeletonKey;
+    case item::chessPiece: return hint::takeChessPiece;
+    case item::silverKey: return hint::takeSilverKey;
+    case item::jeweledButterfly: return hint::takeButterfly;
+    case item::magnetOnAString: return hint::takeMagnet;
+    case item::tuningFork: return hint::takeTuningFork;
+    case item::woodenMallet: return hint::takeMallet;
+    case item::brassToken: return hint::takeBrassToken;
+    case item::jewel: return hint::takeJewel;
+    case item::icePick: return hint::takeIcePick;
+    case item::wrench: return hint::takeWrench;
+    case item::carvedFalcon: return hint::takeFalcon;
+    case item::fuse: return hint::takeFuse;
+    case item::goldenKey: return hint::takeGoldenKey;
+    case item::ornateRod: return hint::takeOrnateRod;
+    case item::drainStopper: return hint::takeStopper;
+    case item::goldfishBowl: return hint::takeFishBowl;
+    case item::emptyBowl: return hint::goldfishInTub;
+    case item::bowlOfWater: return hint::fillEmptyBowl;
+    case item::woodLog: return hint::takeLog;
+    case item::matches: return hint::takeMatches;
+    case item::sealedWoodenBox: return hint::takeSealedBox;
+    case item::fiveOunceWeight: return hint::takeWeight;
+    case item::paperOne: return hint::takePaperOne;
+    case item::silverKnob: return hint::takeSilverKnob;
+    case item::rustyKey: return hint::takeRustyKey;
+    case item::paperTwo: return hint::takePaperTwo;
+    case item::ironKey: return hint::takeIronKey;
+    default: return 0;
+    }
+}
+
+struct Stop {
+    std::string why;
+};
+
+// ---- The player ---------------------------------------------------------------------------
+
+class Walker {
+public:
+    Walker(eng::Engine& e, shell::Shell& s, eng::Harness& h, const Options& o)
+        : engine_(e), sh_(s), harness_(h), opt_(o), deadline_(e.now() + o.maxVirtualMs) {}
+
+    Result run() {
+        Result r;
+        try {
+            loop();
+            r.ok = true;
+        } catch (const Stop& s) {
+            r.failure = s.why;
+        }
+        r.finished = finished_;
+        r.rowsCompleted = completed_;
+        return r;
+    }
+
+private:
+    // A goal: the scene a step is done in, and the step.
+    struct Goal {
+        int row = 0;  // 0: a move the step needs first, not a step of its own
+        std::string scene;
+        std::function<void()> act;
+    };
+
+    shell::GameState& g() { return sh_.state.wx; }
+    std::string scene() const { return sh_.scenarch.currentName(); }
+
+    [[noreturn]] void fail(const std::string& what) {
+        std::ostringstream s;
+        s << what << " (scene '" << scene() << "', busy " << sh_.state.busy << ", selected '" << sh_.state.currentInv
+          << "', hint row " << nextRow(sh_) << ", at " << engine_.now() << " ms)";
+        throw Stop{s.str()};
+    }
+    void trace(const std::string& what) {
+        if (opt_.trace) std::fprintf(stderr, "walk %.0f %s: %s\n", engine_.now(), scene().c_str(), what.c_str());
+    }
+
+    // ---- Time and input ------------------------------------------------------------------
+    void step(int frames = 1) {
+        if (engine_.now() > deadline_) fail("out of virtual time");
+        engine_.step(frames);
+    }
+    void stepMs(double ms) {
+        for (double t = 0; t < ms; t += eng::Engine::kFrameMs) step();
+    }
+    // Runs frames until busy is 0; a hold of more than a minute is a failure.
+    void settle() {
+        const double until = engine_.now() + 60000;
+        while (sh_.state.busy > 0) {
+            if (engine_.now() > until) fail("input held for a minute");
+            step();
+        }
+    }
+    bool runUntil(const std::function<bool()>& pred, double ms) {
+        const double until = engine_.now() + ms;
+        while (!pred()) {
+            if (engine_.now() > until) return false;
+            step();
+        }
+        return true;
+    }
+    eng::DisplayObject* onStage(const std::string& name) { return engine_.stage().find(name); }
+    bool shown(const std::string& name, double alpha = 1) {
+        eng::DisplayObject* o = onStage(name);
+        return o && o->visibleOnStage() && o->alpha >= alpha;
+    }
+    bool tapName(const std::string& name) {
+        if (!harness_.tapName(name)) return false;
+        step(2);
+        return true;
+    }
+    void tapAt(double x, double y) {
+        const eng::Vec2 p = sh_.scenarch.designToDevice(x, y);
+        harness_.tap(p.x, p.y);
+    }
+    // Nothing selected and the satchel shut, so a plain tap acts as a bare hand.
+    void handFree() {
+        shell::Hud* hud = sh_.hudModule();
+        if (!hud) return;
+        if (hud->satchel().isOpen() || !sh_.state.currentInv.empty()) {
+            stepMs(500);
+            if (hud->satchel().isOpen()) {
+                if (!harness_.tapName("hud_satchel")) fail("cannot shut the satchel: " + harness_.error());
+                stepMs(600);
+            }
+        }
+        if (!sh_.state.currentInv.empty()) fail("an item stays selected with the satchel shut");
+    }
+    void tap(double x, double y) {
+        settle();
+        handFree();
+        settle();
+        tapAt(x, y);
+        step(2);
+        settle();
+    }
+    // Selects a satchel item by its icon, paging the bar as a player would.
+    void choose(int row) {
+        settle();
+        shell::Hud* hud = sh_.hudModule();
+        if (!hud) fail("no HUD");
+        shell::Satchel& bar = hud->satchel();
+        stepMs(500);  // an item just added is still popping in
+        if (!bar.isOpen()) {
+            if (!harness_.tapName("hud_satchel")) fail("cannot open the satchel: " + harness_.error());
+            stepMs(600);
+        }
+        if (!bar.isOpen()) fail("the satchel does not open");
+        shell::InvItem* icon = bar.iconFor(row);
+        if (!icon) fail("item " + std::to_string(row) + " is not in the satchel");
+        for (int turns = 0; turns < 10 && !icon->isVisible; ++turns) {
+            const auto& inv = g().inv;
+            const int index = static_cast<int>(std::find(inv.begin(), inv.end(), g().invname(row)) - inv.begin()) + 1;
+            const int page = (index - 1) / shell::Satchel::kPerPage;
+            harness_.tapName(page > bar.pageCounter() ? "inv_right" : "inv_left");
+            stepMs(400);
+        }
+        if (!harness_.tapName("inv_item_" + std::to_string(row))) fail("cannot tap item: " + harness_.error());
+        step(2);
+        if (sh_.state.currentInv != g().invname(row)) fail("item " + std::to_string(row) + " did not become selected");
+    }
+    void useOn(int row, double x, double y) {
+        choose(row);
+        tapAt(x, y);
+        step(2);
+        settle();
+        // A refused item stays selected; put it away so the next tap is bare-handed.
+        if (!sh_.state.currentInv.empty()) handFree();
+    }
+    void drag(double x1, double y1, double x2, double y2, double ms = 500) {
+        settle();
+        handFree();
+        const eng::Vec2 a = sh_.scenarch.designToDevice(x1, y1), b = sh_.scenarch.designToDevice(x2, y2);
+        harness_.drag(a.x, a.y, b.x, b.y, ms);
+        step(2);
+    }
+    // Where a named object of the scene stands, in design points.
+    eng::Vec2 at(const std::string& name) {
+        eng::Vec2 p;
+        if (!harness_.centreOf(name, p)) fail("no visible " + name);
+        return sh_.scenarch.currentScene()->contentToLocal(p.x, p.y);
+    }
+
+    // ---- The front end, the journal, the maps -------------------------------------------
+    bool inHouse() {
+        const std::string n = scene();
+        if (sh_.state.currentGame != "wx" || sh_.registry.gameOf(n) != "wx") return false;
+        const shell::SceneRole role = sh_.registry.roleOf(n);
+        return role == shell::SceneRole::Location || role == shell::SceneRole::CloseUp;
+    }
+
+    // One move toward game one's rooms from anywhere else.
+    void frontStep() {
+        settle();
+        const std::string n = scene();
+        trace("front end");
+        if (!sh_.state.currentInventoryPop.empty()) {
+            if (runUntil([&] { return shown("hud_close"); }, 3000) && tapName("hud_close")) return settle();
+        }
+        if (n == "vdk") {
+            runUntil([&] { return shown("fader", 0); }, 3000);
+            if (!tapName("fader")) stepMs(500);
+            return settle();
+        }
+        if (n == "mainmenu") {
+            if (!runUntil([&] { return shown("wx_button"); }, 8000)) fail("the collection menu shows no wx_button");
+            tapName("wx_button");
+            return settle();
+        }
+        if (n == "ending") {
+            if (runUntil([&] { return sh_.state.busy == 0 && shown("ending_continue", 0.8); }, 60000))
+                tapName("ending_continue");
+            return;
+        }
+        if (n.find("_story") != std::string::npos) {
+            if (runUntil([&] { return sh_.state.busy == 0 && shown("story_continue"); }, 60000))
+                tapName("story_continue");
+            return;
+        }
+        if (n.size() > 6 && n.compare(n.size() - 6, 6, "_title") == 0) {
+            stepMs(1000);
+            tapAt(480, 320);
+            step(2);
+            return settle();
+        }
+        if (n == "wx_mainmenu") {
+            runUntil([&] { return shown("wx_continue") || shown("wx_start"); }, 8000);
+            if (!tapName("wx_continue") && !tapName("wx_start")) fail("the game menu shows neither Continue nor Start");
+            return settle();
+        }
+        // The journal, the maps, the hint guide, the instructions and another game's menu close
+        // with the HUD's close button; another game's rooms go to its menu first.
+        if (runUntil([&] { return shown("hud_close"); }, 3000) && tapName("hud_close")) return settle();
+        if (shown("options_mainmenu") && tapName("options_mainmenu")) return settle();
+        if (shown("selectlanguage_options") && tapName("selectlanguage_options")) return settle();
+        if (shown("hud_menu") && tapName("hud_menu")) return settle();
+        fail("no way on from this scene");
+    }
+
+    // ---- Routes --------------------------------------------------------------------------
+    std::vector<Hop> hopsFrom(const std::string& from) {
+        std::vector<Hop> out;
+        for (const Exit& e : kExits)
+            if (from == e.from && (!e.gate || e.gate(g()))) out.push_back({e.to, e.x, e.y});
+        if (auto p = kParent.find(from); p != kParent.end()) out.push_back({p->second});
+        return out;
+    }
+    // The first hop of a shortest route, or none.
+    std::optional<Hop> firstHop(const std::string& from, const std::string& to) {
+        std::map<std::string, Hop> first;
+        std::deque<std::string> queue{from};
+        std::set<std::string> seen{from};
+        while (!queue.empty()) {
+            const std::string at = queue.front();
+            queue.pop_front();
+            if (at == to) return first[at];
+            for (const Hop& h : hopsFrom(at)) {
+                if (!seen.insert(h.to).second) continue;
+                first[h.to] = at == from ? h : first[at];
+                queue.push_back(h.to);
+            }
+        }
+        return std::nullopt;
+    }
+    void move(const Hop& h) {
+        trace("to " + h.to);
+        if (h.x < 0) {
+            settle();
+            handFree();
+            if (!runUntil([&] { return shown("hud_back"); }, 5000)) fail("no back button");
+            if (!tapName("hud_back")) fail("back button: " + harness_.error());
+            settle();
+        } else {
+            tap(h.x, h.y);
+        }
+        fresh_ = scene() == h.to;
+    }
+
+    // ---- Steps ---------------------------------------------------------------------------
+    Goal goal(int row, const char* sceneName, std::function<void()> act) { return {row, sceneName, std::move(act)}; }
+    Goal tapStep(int row, const char* sceneName, double x, double y) {
+        return goal(row, sceneName, [this, x, y] { tap(x, y); });
+    }
+    Goal useStep(int row, const char* sceneName, int it, double x, double y) {
+        return goal(row, sceneName, [this, it, x, y] { useOn(it, x, y); });
+    }
+    // The goal for `row`, or that of the step an item it needs comes from.
+    Goal needing(int it, Goal then) {
+        if (holds(g(), it)) return then;
+        const int from = producer(it);
+        if (from == 0 || (effect(g(), from) && retired(g(), from)))
+            fail("item " + std::to_string(it) + " is needed for hint row " + std::to_string(then.row) +
+                 " but is neither held nor to be had");
+        return goalFor(from);
+    }
+    Goal needingRow(int before, Goal then) {
+        if (effect(g(), before) && retired(g(), before)) return then;
+        return goalFor(before);
+    }
+
+    void trunkTiles() {
+        int taps = 0;
+        for (int n = 1; n <= wx::TrunkLock::kTiles; ++n) {
+            const int t = ((static_cast<int>(num(g(), slot::trunkTile1 + n - 1, 0)) % 4) + 4) % 4;
+            const eng::Vec2 c = wx::TrunkLock::tileCentre(n);
+            for (int k = 0; k < (4 - t) % 4; ++k, ++taps) tap(c.x, c.y);
+        }
+        // Every tile upright but the lid not yet solved: a whole turn of one tile checks it.
+        if (taps == 0)
+            for (int k = 0; k < 4; ++k) tap(wx::TrunkLock::tileCentre(1).x, wx::TrunkLock::tileCentre(1).y);
+    }
+    void falcons() {
+        using F = wx::Falcons;
+        int total = 0;
+        for (int f = 1; f <= 4; ++f) {
+            const double v = num(g(), slot::falcon1Turn + f - 1, F::kStops - 1);
+            const int turn = std::isfinite(v) ? ((static_cast<int>(std::floor(v)) % F::kStops) + F::kStops) % F::kStops
+                                              : F::kStops - 1;
+            const int shownStop = (turn + F::kStops - 1) % F::kStops;
+            int best = F::kStops;
+            for (int s = 0; s < F::kStops; ++s)
+                if (F::frameOfStop(s) == F::kCode[static_cast<size_t>(f - 1)])
+                    best = std::min(best, ((s - shownStop) % F::kStops + F::kStops) % F::kStops);
+            for (int k = 0; k < best && !on(g(), slot::falconsSolved); ++k, ++total)
+                tap(F::kFalconX[static_cast<size_t>(f - 1)], F::kFalconY);
+        }
+        // Already at the code: a whole round of one falcon comes back to it and checks it.
+        for (int k = 0; total == 0 && k < F::kStops && !on(g(), slot::falconsSolved); ++k)
+            tap(F::kFalconX[0], F::kFalconY);
+    }
+    void runes() {
+        constexpr eng::Vec2 kStone[12] = {{610, 120}, {688, 180}, {720, 304}, {688, 446}, {600, 514}, {464, 544},
+                                          {332, 516}, {270, 448}, {232, 306}, {276, 170}, {336, 116}, {472, 70}};
+        auto inAnswer = [](int n) { return n == 5 || n == 8 || n == 9 || n == 12; };
+        int taps = 0;
+        for (int n = 1; n <= 12; ++n)
+            if (on(g(), slot::runeStone1Lit + n - 1) != inAnswer(n)) {
+                tap(kStone[n - 1].x, kStone[n - 1].y);
+                ++taps;
+            }
+        if (taps == 0)
+            for (int k = 0; k < 2; ++k) tap(kStone[4].x, kStone[4].y);
+    }
+    void clock() {
+        // Each knob carried along its arc to a height inside its hand's window.
+        const double hourA = std::asin((329.0 - 260) / 310), minuteA = std::asin((228.0 - 260) / 310);
+        const eng::Vec2 h = at("closeup_clock_hourknob");
+        drag(h.x, h.y, 480 - 310 * std::cos(hourA), 329.5);
+        if (scene() != "closeup_clock") return;
+        const eng::Vec2 m = at("closeup_clock_minuteknob");
+        drag(m.x, m.y, 480 + 310 * std::cos(minuteA), 228.5);
+        settle();
+    }
+    void globe() {
+        // Each handle swung to its colour: the finger well below the pivot, at the angle the
+        // handle should take less 180 degrees.
+        const double angles[4] = {275, 290, 300, 258};
+        const eng::Vec2 pivots[4] = {{194, 142}, {402, 172}, {610, 172}, {818, 142}};
+        for (int n = 1; n <= 4 && scene() == "closeup_globe"; ++n) {
+            const eng::Vec2 grab = at("closeup_globe_handle" + std::to_string(n));
+            const eng::Vec2 p = pivots[n - 1];
+            const double a = (angles[n - 1] - 180) * std::numbers::pi / 180;
+            drag(grab.x, grab.y, p.x + 250 * std::cos(a), p.y + 250 * std::sin(a));
+        }
+        settle();
+    }
+    void safe() {
+        // Slider positions 5, 4 and 2 of 11, 20 points apart from 470 up: the middle of each band.
+        const double targets[3] = {380, 400, 440};
+        for (int n = 1; n <= 3 && scene() == "closeup_safe"; ++n) {
+            const int pos = std::clamp(static_cast<int>(num(g(), slot::safeSlider1 + n - 1, 1)), 1, 11);
+            const double y = 470 - 20.0 * (pos - 1);
+            const eng::Vec2 grab = at("closeup_safe_slider" + std::to_string(n));
+            drag(grab.x, grab.y, grab.x, targets[n - 1] + (grab.y - y));
+        }
+        settle();
+    }
+    void dials() {
+        // The dials start square on every visit; a visit already turned is left and entered again.
+        if (!fresh_) {
+            move({"basement"});
+            move({"closeup_basementdoor", 220, 240});
+            if (scene() != "closeup_basementdoor") return;
+        }
+        // Left dial to 180 (middle 270, right 0), middle to 40 (left 50), right to 130
+        // (middle 270): every lamp at its mark.
+        const double r = 20, d = std::numbers::pi / 180;
+        drag(170 + r, 178, 170 - r, 178.5);
+        drag(480, 238 - r, 480 + r * std::cos(40 * d), 238 + r * std::sin(40 * d));
+        drag(790 + r, 178, 790 + r * std::cos(130 * d), 178 + r * std::sin(130 * d));
+        settle();
+    }
+    void finalDoor() {
+        tap(220, 240);
+        if (scene() != "ending") fail("the final door does not lead to the ending");
+        finalDoorTapped_ = true;
+    }
+
+    Goal goalFor(int row) {
+        const shell::GameState& s = g();
+        switch (row) {
+        case 1: return tapStep(1, "closeup_loosebrick", 539, 335);
+        case 2: return needingRow(1, tapStep(2, "closeup_loosebrick", 510, 255));
+        case 3: return needing(item::skeletonKey, useStep(3, "frontofhouse", item::skeletonKey, 414, 236));
+        case 4: return tapStep(4, "closeup_underbed", 590, 468);
+        case 5: return needing(item::chessPiece, useStep(5, "closeup_chess", item::chessPiece, 432, 198));
+        case 6: return needingRow(5, tapStep(6, "closeup_chess", 608, 360));
+        case 7: return needing(item::silverKey, useStep(7, "upstairshall", item::silverKey, 193, 285));
+        case 8: return tapStep(8, "closeup_butterfly", 680, 152);
+        case 9: return goal(9, "closeup_trunklock", [this] { trunkTiles(); });
+        case 10:
+            return needingRow(9, needing(item::jeweledButterfly,
+                                         useStep(10, "closeup_trunklock", item::jeweledButterfly, 478, 234)));
+        case 11: return needingRow(10, tapStep(11, "closeup_insidetrunk", 480, 398));
+        case 12: return tapStep(12, "foyer", 338, 470);
+        case 13:
+            return needingRow(12, needing(item::magnetOnAString,
+                                          useStep(13, "closeup_grate", item::magnetOnAString, 492, 268)));
+        case 14: return needingRow(13, tapStep(14, "closeup_grate", 616, 348));
+        case 15: return needing(item::tuningFork, useStep(15, "closeup_ear", item::tuningFork, 480, 320));
+        case 16: return needingRow(15, tapStep(16, "insideshed", 618, 366));
+        case 17: return needing(item::woodenMallet, useStep(17, "bedroom1", item::woodenMallet, 898, 270));
+        case 18: return needingRow(17, tapStep(18, "closeup_piggybank", 614, 348));
+        case 19: return needing(item::brassToken, useStep(19, "closeup_gumball", item::brassToken, 482, 64));
+        case 20:
+            return needingRow(19, goal(20, "closeup_gumball", [this] {
+                                  if (!on(g(), slot::gumballCrankTurned)) tap(482, 182);  // the jewel drops
+                                  tap(480, 456);
+                              }));
+        case 21: return needing(item::jewel, useStep(21, "aroundcorner", item::jewel, 656, 276));
+        case 22: return needingRow(21, tapStep(22, "closeup_nook", 582, 446));
+        case 23:
+            return needing(item::icePick, goal(23, "kitchen", [this] {
+                               if (!on(g(), slot::freezerOpen)) tap(486, 232);
+                               useOn(item::icePick, 486, 232);
+                           }));
+        case 24:
+            return needingRow(23, goal(24, "kitchen", [this] {
+                                  if (!on(g(), slot::freezerOpen)) tap(486, 232);
+                                  tap(486, 232);
+                              }));
+        case 25: return needing(item::wrench, useStep(25, "bathroom", item::wrench, 492, 256));
+        case 26: return needingRow(25, tapStep(26, "bathroom", 492, 256));
+        case 27: return tapStep(27, "insideshed", 828, 424);
+        case 28: return needing(item::carvedFalcon, useStep(28, "closeup_falcons", item::carvedFalcon, 586, 176));
+        case 29: return goal(29, "closeup_drawing", [this] { settle(); });
+        case 30: return needingRow(28, needingRow(29, goal(30, "closeup_falcons", [this] { falcons(); })));
+        case 31: return needingRow(30, tapStep(31, "closeup_falcons", 480, 424));
+        case 32:
+            return needing(item::fuse, goal(32, "secretpassage", [this] {
+                               if (!on(g(), slot::fuseBoxOpen)) tap(512, 210);
+                               useOn(item::fuse, 512, 210);
+                           }));
+        case 33:
+            return needingRow(32, goal(33, "secretpassage", [this] {
+                                  tap(285, 148);
+                                  // Found raised, the tap lowered it: the next raises it.
+                                  if (!retired(g(), 33)) tap(285, 148);
+                              }));
+        case 34:
+            if (!on(s, slot::studySecretDoorOpen) && !on(s, slot::studyDoorOpen)) return raiseHandle(34);
+            return tapStep(34, "study", 452, 456);
+        case 35: return needing(item::goldenKey, useStep(35, "closeup_keyhole", item::goldenKey, 492, 288));
+        case 36: return needingRow(35, tapStep(36, "closeup_keyhole", 492, 288));
+        case 37: return needing(item::ornateRod, useStep(37, "stump", item::ornateRod, 484, 344));
+        case 38: return needingRow(37, goal(38, "closeup_runes", [this] { runes(); }));
+        case 39: return needingRow(38, goal(39, "closeup_clock", [this] { clock(); }));
+        case 40: return needingRow(39, tapStep(40, "closeup_cuckoo", 290, 350));
+        case 41: return needing(item::drainStopper, useStep(41, "closeup_tub", item::drainStopper, 268, 134));
+        case 42: return needingRow(41, tapStep(42, "closeup_tub", 90, 120));
+        case 43: return tapStep(43, "bedroom2", 897, 299);
+        case 44:
+            return needingRow(42, needing(item::goldfishBowl, useStep(44, "closeup_tub", item::goldfishBowl, 740, 300)));
+        case 45: return needing(item::emptyBowl, useStep(45, "closeup_tub", item::emptyBowl, 740, 300));
+        case 46: return tapStep(46, "outsideshed", 838, 390);
+        case 47: return tapStep(47, "diningroom", 407, 491);
+        case 48: return needing(item::woodLog, useStep(48, "parlour", item::woodLog, 396, 360));
+        case 49: return needingRow(48, needing(item::matches, useStep(49, "parlour", item::matches, 396, 360)));
+        case 50:
+            if (!on(s, slot::studySecretDoorOpen)) return raiseHandle(50);
+            return tapStep(50, "study", 100, 320);
+        case 51:
+            // The poster hangs behind the secret door: the handle down closes it.
+            if (on(s, slot::studySecretDoorOpen)) return {0, "secretpassage", [this] { tap(285, 148); }};
+            return goal(51, "closeup_poster", [this] { settle(); });
+        case 52: return needingRow(51, goal(52, "closeup_globe", [this] { globe(); }));
+        case 53: return needingRow(52, tapStep(53, "parlour", 194, 318));
+        case 54:
+            return needingRow(49, needing(item::sealedWoodenBox, useStep(54, "parlour", item::sealedWoodenBox, 396, 360)));
+        case 55:
+            return needingRow(54, needing(item::bowlOfWater, useStep(55, "parlour", item::bowlOfWater, 396, 360)));
+        case 56: return needingRow(55, tapStep(56, "closeup_ashes", 494, 204));
+        case 57: return needing(item::fiveOunceWeight, useStep(57, "study", item::fiveOunceWeight, 648, 408));
+        case 58: return tapStep(58, "closeup_painting", 158, 156);
+        case 59: return tapStep(59, "closeup_nook", 340, 434);
+        case 60: return needing(item::silverKnob, useStep(60, "kitchen", item::silverKnob, 260, 420));
+        case 61: return needingRow(60, tapStep(61, "closeup_drawer", 484, 296));
+        case 62: return needing(item::rustyKey, useStep(62, "insideshed", item::rustyKey, 860, 216));
+        case 63: return needingRow(62, tapStep(63, "insideshed", 860, 216));
+        case 64: return needingRow(58, needingRow(63, goal(64, "closeup_safe", [this] { safe(); })));
+        case 65: return needingRow(64, tapStep(65, "closeup_insidesafe", 438, 432));
+        case 66: return needing(item::ironKey, useStep(66, "foyer", item::ironKey, 208, 244));
+        case 67: return needingRow(66, goal(67, "closeup_basementdoor", [this] { dials(); }));
+        default: return needingRow(67, goal(68, "basement", [this] { finalDoor(); }));
+        }
+    }
+    // The study is reached by the secret door until its own door is open.
+    Goal raiseHandle(int row) {
+        if (!on(g(), slot::fuseFitted)) return goalFor(32);
+        (void)row;
+        return {0, "secretpassage", [this] { tap(285, 148); }};
+    }
+
+    void loop() {
+        int tries = 0;
+        int lastRow = -1;
+        while (true) {
+            settle();
+            if (scene() == "wx_credits2") {
+                finished_ = true;
+                return;
+            }
+            if (finalDoorTapped_ || !inHouse()) {
+                if (++tries > 400) fail("no way into game one's rooms");
+                frontStep();
+                continue;
+            }
+            const int row = nextRow(sh_);
+            if (row != lastRow) {
+                lastRow = row;
+                tries = 0;
+            }
+            if (++tries > 80) fail("no progress on hint row " + std::to_string(row));
+            Goal goal = goalFor(row);
+            const std::vector<int> before = g().removedHints;
+            if (goal.scene != scene()) {
+                const std::optional<Hop> hop = firstHop(scene(), goal.scene);
+                if (!hop) fail("no way from " + scene() + " to " + goal.scene);
+                move(*hop);
+                // Some steps are done by coming in (the drawing, the poster).
+                if (goal.row != 0 && scene() == goal.scene && !wasRetired(before, goal.row) && retired(g(), goal.row) &&
+                    effect(g(), goal.row))
+                    report(goal.row, before);
+                if (stopped()) return;
+                continue;
+            }
+            trace("step " + std::to_string(goal.row));
+            const std::string where = scene();
+            goal.act();
+            fresh_ = false;
+            settle();
+            if (goal.row == 0) continue;
+            if (goal.row <= wx::kHintCount - 1 && !retired(g(), goal.row)) {
+                const wx::HintStep* h = wx::hintStep(goal.row);
+                fail("the step of hint row " + std::to_string(goal.row) + " (" + std::string(h ? h->gist : "?") +
+                     ") left it open");
+            }
+            report(goal.row, before, where);
+            if (stopped()) return;
+        }
+    }
+    static bool wasRetired(const std::vector<int>& hints, int row) {
+        const auto i = static_cast<size_t>(row - 1);
+        return i < hints.size() && hints[i] == 0;
+    }
+    void report(int row, const std::vector<int>& before, const std::string& where = "") {
+        StepDone done;
+        done.row = row;
+        done.scene = where.empty() ? scene() : where;
+        for (size_t i = 0; i < before.size() && i < g().removedHints.size(); ++i)
+            if (before[i] != 0 && g().removedHints[i] == 0) done.retired.push_back(static_cast<int>(i) + 1);
+        ++completed_;
+        trace("done " + std::to_string(row));
+        if (opt_.afterStep) opt_.afterStep(done);
+    }
+    bool stopped() const { return opt_.maxSteps >= 0 && completed_ >= opt_.maxSteps; }
+
+    eng::Engine& engine_;
+    shell::Shell& sh_;
+    eng::Harness& harness_;
+    Options opt_;
+    double deadline_;
+    bool finished_ = false;
+    bool fresh_ = false;
+    bool finalDoorTapped_ = false;
+    int completed_ = 0;
+};
+
+}  // namespace
+
+int nextRow(const shell::Shell& shell) {
+    const shell::GameState& g = shell.state.wx;
+    for (int r = 1; r <= wx::kHintCount - 1; ++r)
+        if (!retired(g, r) || !effect(g, r)) return r;
+    return wx::kHintCount;
+}
+
+Result playToCredits(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness, const Options& options) {
+    return Walker(engine, shell, harness, options).run();
+}
+
+}  // namespace walk
