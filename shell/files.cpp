@@ -29,6 +29,16 @@ std::optional<double> lastNumber(const std::vector<std::string>& lines) {
     return v;
 }
 
+// Every number a saved file holds (puzzle positions, cells, page indexes) is far smaller; a
+// larger one is damage, and scenes turn these numbers into ints.
+constexpr double kLargestSavedNumber = 1e9;
+
+std::optional<double> savedNumber(const std::string& s) {
+    auto n = parseNumber(s);
+    if (n && std::fabs(*n) > kLargestSavedNumber) n.reset();
+    return n;
+}
+
 // "page" followed by 1..99 without a leading zero.
 bool isPageKey(const std::string& key) {
     if (key.size() < 5 || key.size() > 6 || key.compare(0, 4, "page") != 0) return false;
@@ -37,6 +47,14 @@ bool isPageKey(const std::string& key) {
     for (char c : digits)
         if (c < '0' || c > '9') return false;
     return true;
+}
+
+// A text line without the carriage returns that end it. Reading drops one (a CRLF file); a text
+// kept with more would be saved as "x\r\n" and read back as "x", so it would change on every
+// save and load.
+std::string withoutTrailingCR(std::string line) {
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
 }
 
 const char* gameOfSettingsBlock(int s) { return s <= 8 ? "wx" : s <= 16 ? "qz" : "vh"; }
@@ -102,7 +120,7 @@ void Files::loadUserSettings() {
     for (int s = 1; s <= us.size(); ++s) {
         const size_t i = static_cast<size_t>(s - 1);
         // A missing line takes the first-run value; lines past the 24th are ignored.
-        Value v = i < lines->size() ? Value::fromSettingsLine((*lines)[i]) : firstRunSetting(s);
+        Value v = i < lines->size() ? Value::fromSettingsLine(withoutTrailingCR((*lines)[i])) : firstRunSetting(s);
         const std::string game = gameOfSettingsBlock(s);
         const int off = (s - 1) % 8 + 1;
         if (s == slot::musicVolume || s == slot::sfxVolume) {
@@ -118,7 +136,8 @@ void Files::loadUserSettings() {
         } else if (off == slot::started) {
             if (!v.isBool()) v = firstRunSetting(s);
         } else if (off == slot::journalPage || off == slot::mapCell) {
-            if (!v.toNumber()) v = firstRunSetting(s);
+            const auto n = v.toNumber();
+            if (!n || std::fabs(*n) > kLargestSavedNumber) v = firstRunSetting(s);
         } else if (off == slot::language) {
             if (!v.isText() || !offersLanguage(game, v.text())) v = Value("en");
         } else if (off == slot::resume) {
@@ -160,7 +179,7 @@ void Files::loadGameData() {
             const std::string& l = (*lines)[i];
             if (l == "true") v = Value(true);
             else if (l == "false") v = Value(false);
-            else if (auto n = parseNumber(l)) v = Value(*n);
+            else if (auto n = savedNumber(l)) v = Value(*n);
         }
         g.gameData[s] = std::move(v);
     }
@@ -175,7 +194,7 @@ void Files::saveInventory() {
 
 void Files::loadInventory() {
     GameState& g = game();
-    const auto lines = shell_.engine.documents().readLines(inventoryFile(g.id));
+    auto lines = shell_.engine.documents().readLines(inventoryFile(g.id));
     if (!lines) {
         g.inv.clear();
         const int items = g.id == "qz" ? 2 : 1;
@@ -194,6 +213,7 @@ void Files::loadInventory() {
         }
         return 0;
     };
+    for (auto& l : *lines) l = withoutTrailingCR(std::move(l));  // as the settings lines
     g.inv = recoverInventory(*lines, g.invnames, rowElsewhere);
 }
 
@@ -238,8 +258,8 @@ void Files::loadUnlockedMapLocations() {
     }
     std::vector<int> cells;
     for (const auto& l : *lines) {
-        const auto n = parseNumber(l);
-        if (!n || *n != std::floor(*n) || std::fabs(*n) > 1e9) continue;
+        const auto n = savedNumber(l);
+        if (!n || *n != std::floor(*n)) continue;
         const int c = static_cast<int>(*n);
         if (std::find(cells.begin(), cells.end(), c) == cells.end()) cells.push_back(c);
     }
