@@ -136,8 +136,9 @@ public:
         if (tweener1) tr.cancel(tweener1);
         if (tweener2) tr.cancel(tweener2);
         tweener1 = tweener2 = 0;
-        // The return that would have given busy back is gone; so is anything the descent would start.
-        cleaned_ = true;
+        // The return that would have given busy back is gone; so is anything the descent in
+        // flight would start (a later descent is a new one).
+        ++descent_;
         while (busyHolds() > 0) releaseBusy();
     }
 
@@ -161,12 +162,13 @@ private:
         down.x = kDownX;
         down.y = kDownY;
         down.xScale = down.yScale = kDownScale;
-        down.onComplete = [this] { magnetArrived(); };
+        down.onComplete = [this, d = ++descent_] {
+            if (d == descent_) magnetArrived();
+        };
         shell().engine.transitions().to(magnet_, std::move(down));
     }
 
     void magnetArrived() {
-        if (cleaned_) return;
         playSFX("sfx_magnet1");
         shine_->alpha = 1;
         shell().engine.timers().after(kMagnet2Ms, [this] { playSFXMagnet2(); }, this);
@@ -196,7 +198,7 @@ private:
     eng::Image* shine_ = nullptr;
     eng::Image* magnet_ = nullptr;
     eng::Image* fork_ = nullptr;
-    bool cleaned_ = false;
+    int descent_ = 0;  // counts descents and clean-ups; a descent acts only while it is the last
 };
 
 // ---- The chessboard ------------------------------------------------------------------------

@@ -308,6 +308,28 @@ TEST_F(WxDevices, GrateCleanUpCancelsTheReturnAndTheForkWithoutLockingInput) {
     EXPECT_EQ(plays("sfx_magnet2"), 1);  // the timer is not one of the two tweens
 }
 
+// Found by the random player: a clean-up that did not leave (its change refused) disowned every
+// later descent too, so a magnet lowered again (a state file that lost the slot) never gave
+// input back.
+TEST_F(WxDevices, GrateADescentAfterACleanUpStillGivesInputBack) {
+    enter("closeup_grate");
+    hold(item::magnetOnAString);
+    tapAt(492, 268);
+    stepMs(500);  // on its way down
+    auto* scene = dynamic_cast<shell::Scene*>(sh->scenarch.currentScene());
+    ASSERT_NE(scene, nullptr);
+    scene->cleanUp();
+    EXPECT_EQ(sh->state.busy, 0);
+    stepMs(3000);
+    wxs().gameData[slot::magnetLowered] = false;
+    hold(item::magnetOnAString);
+    tapAt(492, 268);
+    EXPECT_EQ(sh->state.busy, 1);
+    stepMs(3000);
+    EXPECT_EQ(sh->state.busy, 0);
+    EXPECT_EQ(alphaOf("closeup_grate_fork"), 1);
+}
+
 // ---- The chessboard --------------------------------------------------------------------------
 
 TEST_F(WxDevices, ChessThePieceSlidesTheDrawerOutSilentlyWithTheKey) {

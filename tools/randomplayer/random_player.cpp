@@ -12,6 +12,7 @@
 #include "core/random.h"
 #include "core/timer.h"
 #include "core/transition.h"
+#include "games/wx/frame.h"
 #include "headless/harness.h"
 #include "headless/headless.h"
 #include "shell/hud.h"
@@ -200,7 +201,13 @@ private:
     void check() {
         ++report_.checks;
         if (!idle()) {
-            fail("busy still " + std::to_string(sh_->state.busy) + " after 10 s without input");
+            std::string held;
+            if (auto* w = dynamic_cast<wx::WxScene*>(sh_->scenarch.currentScene()))
+                held += ", the scene holds " + std::to_string(w->busyHolds());
+            if (eng::Group* next = sh_->scenarch.nextView(); next && next->numChildren() > 0)
+                held += ", a change under way";
+            if (!sh_->state.currentInventoryPop.empty()) held += ", pop-up " + sh_->state.currentInventoryPop;
+            fail("busy still " + std::to_string(sh_->state.busy) + " after 10 s without input" + held);
             return;
         }
         const eng::Group& stage = engine_->stage();
@@ -221,10 +228,9 @@ private:
 
     // The files as saved, loaded by a fresh shell, give the state in memory.
     void checkFiles() {
-        // Puzzle close-ups keep their pieces in memory until they are left; leaving runs this.
-        if (shell::Scene* s = sh_->scenarch.currentScene();
-            s && sh_->scenarch.currentName().find("closeup") != std::string::npos)
-            s->cleanUp();
+        // Puzzle close-ups keep their pieces in memory until they are left (their clean-up
+        // saves them), so the files are held against memory outside close-ups only.
+        if (sh_->scenarch.currentName().find("closeup") != std::string::npos) return;
         auto* docs = dynamic_cast<eng::MemoryDocuments*>(&engine_->documents());
         if (!docs || !entered_) return;
         const std::string game = sh_->state.currentGame;
