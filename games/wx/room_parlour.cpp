@@ -5,7 +5,6 @@
 
 #include "core/engine.h"
 #include "core/transition.h"
-#include "shell/hud.h"
 #include "shell/satchel.h"
 #include "shell/shell.h"
 
@@ -174,7 +173,7 @@ void Parlour::touchFireplace() {
                 setSlot(slot::fireBurning, false);
                 setSlot(slot::logBurnt, true);
                 saveGameData();
-                removeHeld(item::matches);
+                if (game().hasItem(itemName(item::matches))) removeItem(item::matches);
                 burntLog_->alpha = 1;
                 puffSmoke(douseSmoke_, kDouseMs);
             };
@@ -199,23 +198,6 @@ void Parlour::touchFireplace() {
     } else {
         popText(row::noUseOnFire);
     }
-}
-
-void Parlour::removeHeld(int itemRow) {
-    const std::string nm = itemName(itemRow);
-    if (nm.empty() || !game().hasItem(nm)) return;
-    if (shell::Hud* hud = shell().hudModule()) {
-        hud->satchel().removeItem(nm);
-        return;
-    }
-    auto& inv = game().inv;
-    for (auto it = inv.begin(); it != inv.end(); ++it)
-        if (*it == nm) {
-            inv.erase(it);
-            break;
-        }
-    if (shell().state.currentInv == nm) shell().state.currentInv.clear();
-    shell().files.saveInventory();
 }
 
 void Parlour::takeSealedBox() {

@@ -27,7 +27,6 @@ private:
     // Holds busy while the smoke fades from alpha 1 to 0.
     void puffSmoke(eng::DisplayObject* smoke, double ms);
     // Takes an item out of the satchel if it is there.
-    void removeHeld(int itemRow);
     eng::Sprite* addFireSprite();
     eng::Image* addGlobePicture(eng::Group& globe, const std::string& name, const std::string& path, double x,
                                 double y, bool shown);

@@ -3,8 +3,6 @@
 #include <string>
 
 #include "core/engine.h"
-#include "shell/hud.h"
-#include "shell/satchel.h"
 #include "shell/shell.h"
 
 namespace wx {
@@ -81,23 +79,10 @@ void InsideShed::takePaper() {
     setSlot(slot::paperTwoTaken, true);
     saveGameData();
     // The halves are found in either order; the second one joins the first in its place.
-    const bool joins = slotTrue(slot::paperOneTaken) && game().hasItem(itemName(item::paperOne));
-    shell::Hud* hud = shell().hudModule();
-    if (hud) {
-        if (joins)
-            hud->satchel().replaceItem(itemName(item::paperOne), itemName(item::combination));
-        else
-            hud->satchel().updateInventory(item::paperTwo);
-        return;
-    }
-    auto& inv = game().inv;
-    if (joins) {
-        for (auto& nm : inv)
-            if (nm == itemName(item::paperOne)) nm = itemName(item::combination);
-    } else {
-        inv.push_back(itemName(item::paperTwo));
-    }
-    shell().files.saveInventory();
+    if (slotTrue(slot::paperOneTaken) && game().hasItem(itemName(item::paperOne)))
+        replaceItem(item::paperOne, item::combination);
+    else
+        addItem(item::paperTwo);
 }
 
 // ---- The tree stump ------------------------------------------------------------------------
