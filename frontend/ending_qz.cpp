@@ -13,7 +13,7 @@ namespace {
 constexpr double kStageCX = 480, kStageCY = 320;
 constexpr double kBgW = 1440, kBgH = 726;
 constexpr double kPhotoW = 1024, kPhotoH = 682, kPhotoX = 520, kPhotoY = 140, kPhotoTurn = 10, kPhotoScale = 0.47;
-constexpr double kCaptionLeft = 20, kCaptionTop = 20, kCaptionW = 880, kTextSize = 30;
+constexpr double kCaptionLeft = 20, kCaptionTop = 20, kCaptionW = 880;
 constexpr double kButtonY = 570, kLastButtonY = 580, kLabelLeft = 645, kLabelTop = 545;
 constexpr ContinueArt kArt{"images_qz/continue_btn_up.png", "images_qz/continue_btn_over.png", 320, 80};
 
@@ -44,14 +44,8 @@ QzEnding::QzEnding(Shell& sh, int step) : Scene(sh), step_(step) {
     vignette->name = prefix + "_vignette";
     vignette->alpha = 0;
 
-    eng::TextStyle style;
-    style.font = sh.state.fontFace();
-    style.size = kTextSize;
-    style.wrapWidth = kCaptionW;
-    style.align = eng::Align::Left;
-    style.language = language;
     eng::Text* caption = eng::newText(*this, sh.state.game("qz").gameTextRow(kFirstRow - 1 + step).text,
-                                      kCaptionLeft, kCaptionTop, style);
+                                      kCaptionLeft, kCaptionTop, frontTextStyle(sh, language, kCaptionW));
     caption->name = prefix + "_caption";
     caption->anchorX = 0;
     caption->anchorY = 0;
@@ -79,13 +73,12 @@ QzEnding::QzEnding(Shell& sh, int step) : Scene(sh), step_(step) {
         fadeTo(sh, vignette, kVignetteAlpha, kVignetteTime, kVignetteAt);
     }
     fadeTo(sh, caption, 1, kCaptionTime, kCaptionAt);
-    fadeTo(sh, button_.up, 1, kButtonTime, kButtonAt);
-    if (!english) fadeTo(sh, button_.label, 1, kButtonTime, kButtonAt);
+    button_.show(sh, kButtonAt, kButtonTime, !english);
 }
 
 bool QzEnding::onContinue(eng::TouchEvent& e) {
     Shell& sh = shell();
-    if (e.phase != eng::TouchPhase::Began || sh.state.busy != 0) return true;
+    if (!acceptsTap(sh, e)) return true;
     // The up image takes taps as soon as it shows at all.
     if (step_ == 3) {
         qz_resetGame(sh);

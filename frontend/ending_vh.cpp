@@ -59,22 +59,16 @@ VhEnding::VhEnding(Shell& sh) : Scene(sh) {
     picture3_->alpha = 0;
     for (eng::Image* o : {picture_, cloudA_, balloon_, cloudB_, picture2_, picture3_}) o->markOwnsEngineWork();
 
-    panel_.build(sh, *this, "vh_ending", sh.state.game("vh").gameTextRow(kFirstRow).text, language);
-    button_.build(sh, *this, "vh_ending", kArt, kStageCX, kButtonY + yShift, -1, kLabelTop + yShift, language);
+    openCaptionedPage(sh, *this, panel_, button_, "vh_ending", sh.state.game("vh").gameTextRow(kFirstRow).text,
+                      kArt, kButtonY + yShift, kLabelTop + yShift, language, kCaptionAt, kButtonAt, kFadeTime);
     button_.up->onTouch = [this](eng::TouchEvent& e) { return onContinue(e); };
-
     sh.playMusic({17});
     sh.hud().changeHUDfromGameToMenu();
-
-    fadeTo(sh, panel_.band, CaptionPanel::kBandAlpha, kFadeTime, kCaptionAt);
-    fadeTo(sh, panel_.caption, 1, kFadeTime, kCaptionAt);
-    fadeTo(sh, button_.up, 1, kFadeTime, kButtonAt);
-    if (!english_) fadeTo(sh, button_.label, 1, kFadeTime, kButtonAt);
 }
 
 bool VhEnding::onContinue(eng::TouchEvent& e) {
     Shell& sh = shell();
-    if (e.phase != eng::TouchPhase::Began || sh.state.busy != 0) return true;
+    if (!acceptsTap(sh, e)) return true;
     if (page_ > kLastPage || button_.up->alpha <= kAcceptAlpha) return true;
     sh.playSFX("sfx_button");
     button_.press();
@@ -104,15 +98,7 @@ void VhEnding::flight() {
     moveTo(sh, cloudA_, kCloudAEndX, kCloudAEndY, kFlightTime);
     moveTo(sh, cloudB_, kCloudBEndX, kCloudBEndY, kFlightTime);
     // Band and caption stay hidden through the flight; the next page turn brings them back.
-    fadeTo(sh, panel_.band, 0, kFadeTime);
-    fadeTo(sh, panel_.caption, 0, kFadeTime);
-    fadeTo(sh, button_.up, 0, kFadeTime);
-    fadeTo(sh, button_.pressed, 0, kFadeTime);
-    fadeTo(sh, button_.up, 1, kFadeTime, kButtonBackAt);
-    if (!english_) {
-        fadeTo(sh, button_.label, 0, kFadeTime);
-        fadeTo(sh, button_.label, 1, kFadeTime, kButtonBackAt);
-    }
+    hidePanelForShow(sh, panel_, button_, english_, kFadeTime, kButtonBackAt);
 }
 
 void VhEnding::pageTurn(int row) {

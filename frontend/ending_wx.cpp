@@ -18,6 +18,14 @@ constexpr double kStar1W = 128, kStar1H = 128, kStar2W = 512, kStar2H = 128;
 constexpr double kStarX = 620, kStar1Y = 500, kStar2Y = 320;
 constexpr double kButtonY = 570, kLabelTop = 550;
 constexpr ContinueArt kArt{"images_wx/continue_btn_up.png", "images_wx/continue_btn_over.png", 300, 80};
+
+eng::Tween timed(double delay, double time, eng::Easing curve) {
+    eng::Tween t;
+    t.delay = delay;
+    t.time = time;
+    t.easing = curve;
+    return t;
+}
 }  // namespace
 
 WxEnding::WxEnding(Shell& sh) : Scene(sh) {
@@ -44,22 +52,16 @@ WxEnding::WxEnding(Shell& sh) : Scene(sh) {
                                   static_cast<eng::DisplayObject*>(star2_)})
         o->markOwnsEngineWork();
 
-    panel_.build(sh, *this, "ending", sh.state.game("wx").gameTextRow(kFirstRow).text, language);
-    button_.build(sh, *this, "ending", kArt, kStageCX, kButtonY + yShift, -1, kLabelTop + yShift, language);
+    openCaptionedPage(sh, *this, panel_, button_, "ending", sh.state.game("wx").gameTextRow(kFirstRow).text, kArt,
+                      kButtonY + yShift, kLabelTop + yShift, language, kCaptionAt, kButtonAt, kFadeTime);
     button_.up->onTouch = [this](eng::TouchEvent& e) { return onContinue(e); };
-
     sh.playMusic({3});
     sh.hud().changeHUDfromGameToMenu();
-
-    fadeTo(sh, panel_.band, CaptionPanel::kBandAlpha, kFadeTime, kCaptionAt);
-    fadeTo(sh, panel_.caption, 1, kFadeTime, kCaptionAt);
-    fadeTo(sh, button_.up, 1, kFadeTime, kButtonAt);
-    if (!english_) fadeTo(sh, button_.label, 1, kFadeTime, kButtonAt);
 }
 
 bool WxEnding::onContinue(eng::TouchEvent& e) {
     Shell& sh = shell();
-    if (e.phase != eng::TouchPhase::Began || sh.state.busy != 0) return true;
+    if (!acceptsTap(sh, e)) return true;
     if (page_ > kLastPage || button_.up->alpha <= kAcceptAlpha) return true;
     sh.playSFX("sfx_button");
     button_.press();
@@ -73,12 +75,7 @@ bool WxEnding::onContinue(eng::TouchEvent& e) {
     } else {
         sh.state.hold();
         page_ = 6;
-        for (eng::DisplayObject* o : {static_cast<eng::DisplayObject*>(panel_.band),
-                                      static_cast<eng::DisplayObject*>(panel_.caption),
-                                      static_cast<eng::DisplayObject*>(button_.up),
-                                      static_cast<eng::DisplayObject*>(button_.pressed),
-                                      static_cast<eng::DisplayObject*>(button_.label)})
-            fadeTo(sh, o, 0, kFadeTime);
+        fadeOutPage(sh, panel_, button_, kFadeTime);
         sh.engine.timers().after(kFinishDelay, [this] { finishEnding(); }, this);
     }
     return true;
@@ -94,55 +91,32 @@ void WxEnding::timeMachine() {
     sh.playSFX("sfx_wx_timemachine");
 
     // The caption has said its last: it fades without a page change and stays hidden.
-    fadeTo(sh, panel_.band, 0, kFadeTime);
-    fadeTo(sh, panel_.caption, 0, kFadeTime);
-    fadeTo(sh, button_.up, 0, kFadeTime);
-    fadeTo(sh, button_.pressed, 0, kFadeTime);
-    fadeTo(sh, button_.up, 1, kFadeTime, kButtonBackAt);
-    if (!english_) {
-        fadeTo(sh, button_.label, 0, kFadeTime);
-        fadeTo(sh, button_.label, 1, kFadeTime, kButtonBackAt);
-    }
+    hidePanelForShow(sh, panel_, button_, english_, kFadeTime, kButtonBackAt);
 
     fadeTo(sh, bg2_, 1, kBgInTime);
-    eng::Tween down;
-    down.delay = kBgMoveAt;
-    down.time = kBgMoveTime;
+    eng::Tween down = timed(kBgMoveAt, kBgMoveTime, eng::easing::inOutQuad);
     down.y = kBgEndY;
-    down.easing = eng::easing::inOutQuad;
     tr.to(bg2_, std::move(down));
 
     fadeTo(sh, star1_, 1, kFadeTime, kStar1InAt);
-    eng::Tween rise;
-    rise.delay = kStar1RiseAt;
-    rise.time = kStar1RiseTime;
+    eng::Tween rise = timed(kStar1RiseAt, kStar1RiseTime, eng::easing::inQuad);
     rise.y = kStar1EndY;
     rise.yScale = kStar1Stretch;
-    rise.easing = eng::easing::inQuad;
     tr.to(star1_, std::move(rise));
 
-    eng::Tween flare;
-    flare.delay = kStar2InAt;
-    flare.time = kStar2InTime;
+    eng::Tween flare = timed(kStar2InAt, kStar2InTime, eng::easing::outQuad);
     flare.alpha = 1;
     flare.xScale = kStar2Wide;
-    flare.easing = eng::easing::outQuad;
     tr.to(star2_, std::move(flare));
 
     fadeTo(sh, star1_, 0, kStar1OutTime, kStar1OutAt);
-    eng::Tween shrink;
-    shrink.delay = kStar1ShrinkAt;
-    shrink.time = kStar1ShrinkTime;
+    eng::Tween shrink = timed(kStar1ShrinkAt, kStar1ShrinkTime, eng::easing::inQuad);
     shrink.yScale = 1;
-    shrink.easing = eng::easing::inQuad;
     tr.to(star1_, std::move(shrink));
 
-    eng::Tween dim;
-    dim.delay = kStar2OutAt;
-    dim.time = kStar2OutTime;
+    eng::Tween dim = timed(kStar2OutAt, kStar2OutTime, eng::easing::inQuad);
     dim.alpha = 0;
     dim.xScale = kStar2Narrow;
-    dim.easing = eng::easing::inQuad;
     tr.to(star2_, std::move(dim));
 }
 

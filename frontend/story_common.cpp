@@ -1,5 +1,6 @@
 #include "core/engine.h"
 #include "core/touch.h"
+#include "frontend/ending_parts.h"
 #include "frontend/story_scenes.h"
 #include "shell/shell.h"
 #include "shell/text.h"
@@ -7,10 +8,7 @@
 namespace shell {
 
 std::string storyLanguage(const Shell& sh, const std::string& game) {
-    const ShellState& st = sh.state;
-    const Value& v = st.userSettings[st.settingsBase(game) + slot::language];
-    if (v.isText() && offersLanguage(game, v.text())) return v.text();
-    return "en";
+    return endingLanguage(sh, game);
 }
 
 StoryScene::StoryScene(Shell& sh, const std::string& sceneName, const std::string& game)
@@ -26,45 +24,27 @@ eng::Image* StoryScene::addPicture(const std::string& path, double w, double h, 
 }
 
 eng::Text* StoryScene::addText(const std::string& text, double x, double y, double wrapWidth, eng::Align align) {
-    eng::TextStyle style;
-    style.font = shell().state.fontFace();
-    style.size = kLabelSize;
-    style.wrapWidth = wrapWidth;
-    style.align = align;
-    style.language = language_;
-    eng::Text* t = eng::newText(*this, text, x, y, style);
+    eng::Text* t = eng::newText(*this, text, x, y, frontTextStyle(shell(), language_, wrapWidth, align));
     t->anchorX = 0;
     t->anchorY = 0;
     return t;
 }
 
-void StoryScene::addContinueButton(const ButtonSpec& button) {
-    up_ = addPicture(button.upPath, kButtonW, kButtonH, button.x, button.y, 0);
-    up_->name = "story_continue";
+void StoryScene::addContinueButton(const ContinueButton::Layout& layout) {
+    button_.build(shell(), *this, layout, language_, {"story_continue", "story_continue_over", "story_label"});
     // Never hit-testable: an invisible button takes no tap before its fade-in begins.
-    up_->onTouch = [this](eng::TouchEvent& e) { return onUpTouch(e); };
-    over_ = addPicture(button.overPath, kButtonW, kButtonH, button.x, button.y, 0);
-    over_->name = "story_continue_over";
-
-    const double lx = button.labelRightOfButton ? button.x + kButtonW / 2 + 5 : button.labelX;
-    label_ = addText("(" + shell().state.ui(3) + ")", lx, button.labelY, 0, eng::Align::Left);
-    label_->name = "story_label";
-    label_->fill = button.labelColour;
-    label_->alpha = 0;
+    button_.up->onTouch = [this](eng::TouchEvent& e) { return onUpTouch(e); };
 }
 
-void StoryScene::showButton(double delay, double time) {
-    tween(up_, fade(1, time, delay));
-    if (translated()) tween(label_, fade(1, time, delay));
-}
+void StoryScene::showButton(double delay, double time) { button_.show(shell(), delay, time, translated()); }
 
 void StoryScene::pressButton() {
-    up_->alpha = 0;
-    over_->alpha = 1;
+    button_.up->alpha = 0;
+    button_.press();
 }
 
 bool StoryScene::acceptsTouch(const eng::TouchEvent& e) const {
-    return e.phase == eng::TouchPhase::Began && shell().state.busy == 0;
+    return acceptsTap(shell(), e);
 }
 
 bool StoryScene::onUpTouch(eng::TouchEvent& e) {

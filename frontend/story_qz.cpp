@@ -9,15 +9,10 @@
 namespace shell {
 
 namespace {
-StoryScene::ButtonSpec qzButton() {
-    StoryScene::ButtonSpec b;
-    b.upPath = "images_qz/continue_btn_up.png";
-    b.overPath = "images_qz/continue_btn_over.png";
-    b.x = 480;
-    b.y = 570;
-    b.labelX = 645;
-    b.labelY = 545;
-    return b;
+ContinueButton::Layout qzButton() {
+    return {{"images_qz/continue_btn_up.png", "images_qz/continue_btn_over.png", StoryScene::kButtonW,
+             StoryScene::kButtonH},
+            480, 570, 645, 545, {1, 1, 1, 1}, true};
 }
 }  // namespace
 
@@ -92,14 +87,14 @@ QzStory3::QzStory3(Shell& sh) : StoryScene(sh, "qz_story3", "qz") {
 }
 
 void QzStory3::onContinue() {
-    if (up_->alpha != 1) return;
+    if (button_.up->alpha != 1) return;
     Shell& sh = shell();
     if (caption1_->alpha == 1) {
         pressButton();
         sh.playSFX("sfx_button");
         tween(caption1_, fade(0, 500));
-        tween(over_, fade(0, 500));
-        tween(label_, fade(0, 500));
+        tween(button_.pressed, fade(0, 500));
+        tween(button_.label, fade(0, 500));
         after(1000, [this] {
             stone_->alpha = 1;
             stone_->play();
@@ -111,10 +106,10 @@ void QzStory3::onContinue() {
     }
     sh.playSFX("sfx_button");
     pressButton();
-    tween(label_, fade(0, 500));
+    tween(button_.label, fade(0, 500));
     eng::Tween out = fade(0, 500);
     out.onComplete = [this] { raisePhotos(); };
-    tween(over_, out);
+    tween(button_.pressed, out);
 }
 
 void QzStory3::raisePhotos() {

@@ -10,11 +10,11 @@
 #include "core/geometry.h"
 #include "core/timer.h"
 #include "core/transition.h"
+#include "frontend/continue_button.h"
 #include "shell/scene.h"
 
 namespace eng {
 class Image;
-class RectShape;
 class Sprite;
 class Text;
 struct TouchEvent;
@@ -39,21 +39,12 @@ public:
     // The label shows (with the button) only when the game's language is not English.
     bool translated() const { return language_ != "en"; }
 
-    struct ButtonSpec {
-        std::string upPath, overPath;
-        double x = 480, y = 570;
-        // Top-left corner of the label; labelRightOfButton places it 5 points right of the button.
-        double labelX = 0, labelY = 0;
-        bool labelRightOfButton = false;
-        eng::Color labelColour{1, 1, 1, 1};
-    };
-
 protected:
     StoryScene(Shell& shell, const std::string& sceneName, const std::string& game);
 
-    // Builds the up image (with the tap handler onContinue), the pressed image and the label,
-    // in that order on top of what is built so far; all three at alpha 0.
-    void addContinueButton(const ButtonSpec& button);
+    // Builds the button (the stories put the pressed image on top) with the tap handler
+    // onContinue on the up image, above what is built so far; all three pieces at alpha 0.
+    void addContinueButton(const ContinueButton::Layout& layout);
     // A top-left anchored text in myFont at size 30 in the game's language.
     eng::Text* addText(const std::string& text, double x, double y, double wrapWidth, eng::Align align);
     eng::Image* addPicture(const std::string& path, double w, double h, double x, double y, double alpha);
@@ -76,9 +67,7 @@ protected:
 
     std::string game_;
     std::string language_;
-    eng::Image* up_ = nullptr;
-    eng::Image* over_ = nullptr;
-    eng::Text* label_ = nullptr;
+    ContinueButton button_;
 
 private:
     bool onUpTouch(eng::TouchEvent& e);
@@ -160,7 +149,7 @@ public:
     explicit VhStory(Shell& shell);
     ~VhStory() override;
     static constexpr int kFirstCaptionRow = 154;  // pages 1 to 3: rows 154 to 156
-    static constexpr double kBandAlpha = 0.85;
+    static constexpr double kBandAlpha = CaptionPanel::kBandAlpha;
     int page() const { return page_; }
 
 private:
@@ -168,14 +157,12 @@ private:
     void turnPage();
     void lightOn();
     void finishStory();
-    void fitBand();
 
     int page_ = 1;
     bool holding_ = false;  // the input lock taken by the last tap
     eng::Image* pictures_[3] = {};
     eng::Image* lightOn_ = nullptr;
-    eng::RectShape* band_ = nullptr;
-    eng::Text* caption_ = nullptr;
+    CaptionPanel panel_;
     // The page turn's delayed fade-ins, dropped when the last tap comes before they ran.
     std::vector<eng::TransitionHandle> pending_;
 };

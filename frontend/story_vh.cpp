@@ -7,8 +7,7 @@
 namespace shell {
 
 namespace {
-constexpr double kCaptionWidth = 900, kCaptionTop = 5, kBandPad = 20;
-constexpr double kTurnOut = 500, kCaptionBackAt = 2000, kButtonBackAt = 3500, kFadeTime = 500;
+constexpr double kTurnOut = 500, kFadeTime = 500;
 }  // namespace
 
 VhStory::VhStory(Shell& sh) : StoryScene(sh, "vh_story", "vh") {
@@ -21,30 +20,11 @@ VhStory::VhStory(Shell& sh) : StoryScene(sh, "vh_story", "vh") {
     lightOn_ = addPicture("images_vh/vh_story3_lighton.jpg", 456, 664, 467, 320, 0);
     lightOn_->name = "vh_story_lighton";
 
-    band_ = eng::newRect(*this, kStageCX, -yShift, kArtW, kBandPad);
-    band_->name = "vh_story_band";
-    band_->anchorY = 0;
-    band_->fill = {0, 0, 0, 1};
-    band_->alpha = 0;
-    caption_ = addText(sh.state.vh.gameTextRow(kFirstCaptionRow).text, kStageCX, kCaptionTop - yShift, kCaptionWidth,
-                       eng::Align::Center);
-    caption_->name = "vh_story_caption";
-    caption_->anchorX = 0.5;
-    caption_->fill = {0, 1, 1, 1};
-    caption_->alpha = 0;
-    fitBand();
+    panel_.build(sh, *this, "vh_story", sh.state.vh.gameTextRow(kFirstCaptionRow).text, language_);
+    const ContinueArt art{"images_vh/continue_btn.png", "images_vh/continue_btn_over.png", kButtonW, kButtonH};
+    addContinueButton({art, 480, 580 + yShift, -1, 560 + yShift, {1, 1, 1, 1}, true});
 
-    ButtonSpec b;
-    b.upPath = "images_vh/continue_btn.png";
-    b.overPath = "images_vh/continue_btn_over.png";
-    b.x = 480;
-    b.y = 580 + yShift;
-    b.labelRightOfButton = true;
-    b.labelY = 560 + yShift;
-    addContinueButton(b);
-
-    tween(band_, fade(kBandAlpha, kFadeTime, 2000));
-    tween(caption_, fade(1, kFadeTime, 2000));
+    panel_.show(sh, 2000, kFadeTime);
     showButton(3500, kFadeTime);
 }
 
@@ -53,13 +33,11 @@ VhStory::~VhStory() {
     if (holding_) shell().state.release();
 }
 
-void VhStory::fitBand() { band_->setSize(kArtW, caption_->height() + kBandPad); }
-
 void VhStory::onContinue() {
     // The button is faded, not hidden, so it still takes a tap in the first 100 ms of a turn.
-    if (up_->alpha <= 0.8 || page_ > 3) return;
+    if (button_.up->alpha <= 0.8 || page_ > 3) return;
     shell().playSFX("sfx_button");
-    over_->alpha = 1;
+    button_.pressed->alpha = 1;
     if (page_ < 3) {
         ++page_;
         tween(pictures_[page_ - 1], fade(1, 400));
@@ -70,22 +48,11 @@ void VhStory::onContinue() {
 }
 
 void VhStory::turnPage() {
-    tween(band_, fade(0, kTurnOut));
-    eng::Tween out = fade(0, kTurnOut);
-    out.onComplete = [this] {
-        caption_->setText(shell().state.vh.gameTextRow(kFirstCaptionRow - 1 + page_).text);
-        fitBand();
-    };
-    tween(caption_, out);
-    tween(up_, fade(0, kTurnOut));
-    tween(over_, fade(0, kTurnOut));
-    pending_.push_back(tween(band_, fade(kBandAlpha, kFadeTime, kCaptionBackAt)));
-    pending_.push_back(tween(caption_, fade(1, kFadeTime, kCaptionBackAt)));
-    pending_.push_back(tween(up_, fade(1, kFadeTime, kButtonBackAt)));
-    if (translated()) {
-        tween(label_, fade(0, kTurnOut));
-        pending_.push_back(tween(label_, fade(1, kFadeTime, kButtonBackAt)));
-    }
+    // The text is picked when the old caption has gone, from the page reached by then.
+    std::vector<eng::TransitionHandle> back = turnCaptionPage(shell(), panel_, button_, translated(), [this] {
+        panel_.setCaption(shell().state.vh.gameTextRow(kFirstCaptionRow - 1 + page_).text);
+    });
+    pending_.insert(pending_.end(), back.begin(), back.end());
 }
 
 void VhStory::lightOn() {
@@ -98,10 +65,7 @@ void VhStory::lightOn() {
     pending_.clear();
     sh.playSFX("sfx_vh_box_crash");
     tween(lightOn_, fade(1, 100, 1100));
-    for (eng::DisplayObject* o : {static_cast<eng::DisplayObject*>(band_), static_cast<eng::DisplayObject*>(caption_),
-                                  static_cast<eng::DisplayObject*>(up_), static_cast<eng::DisplayObject*>(over_),
-                                  static_cast<eng::DisplayObject*>(label_)})
-        tween(o, fade(0, kTurnOut));
+    fadeOutPage(sh, panel_, button_, kTurnOut);
     after(2500, [this] { finishStory(); });
 }
 

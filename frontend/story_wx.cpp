@@ -14,16 +14,10 @@ constexpr double kStringW = 300, kStringH = 200;
 constexpr double kPhotoW = 300, kPhotoH = 220;
 constexpr double kScrollW = 320, kScrollH = 240;
 
-StoryScene::ButtonSpec wxButton(const eng::Color& labelColour) {
-    StoryScene::ButtonSpec b;
-    b.upPath = "images_wx/continue_btn_up.png";
-    b.overPath = "images_wx/continue_btn_over.png";
-    b.x = 480;
-    b.y = 570;
-    b.labelX = 635;
-    b.labelY = 555;
-    b.labelColour = labelColour;
-    return b;
+ContinueButton::Layout wxButton(const eng::Color& labelColour) {
+    return {{"images_wx/continue_btn_up.png", "images_wx/continue_btn_over.png", StoryScene::kButtonW,
+             StoryScene::kButtonH},
+            480, 570, 635, 555, labelColour, true};
 }
 constexpr eng::Color kBlack{0, 0, 0, 1}, kWhite{1, 1, 1, 1};
 }  // namespace
@@ -52,7 +46,7 @@ WxStory1::WxStory1(Shell& sh) : StoryScene(sh, "wx_story1", "wx") {
 }
 
 void WxStory1::onContinue() {
-    if (up_->alpha != 1) return;
+    if (button_.up->alpha != 1) return;
     pressButton();
     cleanUp();
     shell().playSFX("sfx_button");
@@ -88,9 +82,9 @@ WxStory2::WxStory2(Shell& sh) : StoryScene(sh, "wx_story2", "wx") {
 }
 
 void WxStory2::onContinue() {
-    if (up_->alpha != 1 || page_ > 2) return;
+    if (button_.up->alpha != 1 || page_ > 2) return;
     pressButton();
-    tween(label_, fade(0, 500));
+    tween(button_.label, fade(0, 500));
     eng::Tween out = fade(0, 500);
     if (page_ == 1) {
         page_ = 2;
@@ -99,7 +93,7 @@ void WxStory2::onContinue() {
         page_ = 3;  // no later tap counts
         out.onComplete = [this] { zoomToHouse(); };
     }
-    tween(over_, out);
+    tween(button_.pressed, out);
 }
 
 // Each step of the box opening starts when the last tween of the step before it has ended.
@@ -135,7 +129,7 @@ void WxStory2::showLetter() {
     after(1000, [this] { shell().playSFX("sfx_note"); });
     tween(letter_, fade(1, 200, 1000));
     tween(scroll_, fade(0, 200, 1000));
-    label_->fill = kBlack;  // over the letter the white label would not read
+    button_.label->fill = kBlack;  // over the letter the white label would not read
     showButton(2000, 1000);
 }
 

@@ -42,112 +42,71 @@ constexpr EmitterSpec kEmitterSpecs[] = {
 };
 static_assert(std::size(kEmitterSpecs) == std::size(Weatherfx::kEmitters));
 
-ParticleType waterfallHit() {
-    ParticleType t;
-    t.image = "images_qz/sparkle.png", t.width = 40, t.height = 40;
-    t.speed = 250, t.speedVariation = 20;
-    t.directionSpread = 100;
-    t.weight = 0.6;
-    t.alphaStart = 0.5, t.fadeInRate = 5.5, t.fadeOutDelay = 500, t.fadeOutRate = -1.75;
-    t.scaleStart = 0.01, t.scaleVariation = 1, t.growthRate = 3, t.scaleOutDelay = 500, t.scaleOutRate = 0;
-    t.followEmitter = true;
-    t.shape = EmissionShape::Disc, t.shapeSize = 10;
-    t.lifetime = 2000;
-    t.blend = BlendMode::Add;
-    return t;
-}
+// One particle type: the particle system's fields, grouped as the layer's tables give them.
+struct Motion {
+    double speed, variation, change, spread, weight;
+};
+struct Ramp {  // opacity or scale: start + variation, rate until outDelay ms after birth, then outRate
+    double start, variation, rate, outDelay, outRate;
+};
+struct Turn {
+    double start, variation, spin;
+    bool followEmitter;
+};
+struct TypeSpec {
+    const char* name;
+    const char* image;
+    double width, height;
+    Motion motion;
+    Ramp opacity, scale;
+    Turn rotation;
+    EmissionShape shape;
+    double shapeSize, lifetime;
+    BlendMode blend;
+    double bounciness = 1;
+    int fieldGroup = 0;
+    bool diesOffScreen = false;
+};
 
-ParticleType smoke() {
-    ParticleType t;
-    t.image = "images_qz/smoke.png", t.width = 80, t.height = 80;
-    t.speed = 40, t.speedVariation = 25;
-    t.speedChange = -0.5;
-    t.weight = -0.03;
-    t.alphaStart = 0, t.fadeInRate = 0.45, t.fadeOutDelay = 2000, t.fadeOutRate = -0.5;
-    t.scaleStart = 0.1, t.scaleVariation = 0.75, t.growthRate = 0.4, t.scaleOutDelay = 3000, t.scaleOutRate = -0.01;
-    t.rotationStart = 0, t.rotationVariation = 360, t.spin = 20;
-    t.shape = EmissionShape::Point;
-    t.lifetime = 4000;
-    t.blend = BlendMode::Add;
-    return t;
-}
+// In registration order.
+constexpr TypeSpec kTypeSpecs[] = {
+    {"WaterfallHitParticles", "images_qz/sparkle.png", 40, 40, {250, 20, 0, 100, 0.6}, {0.5, 0, 5.5, 500, -1.75},
+     {0.01, 1, 3, 500, 0}, {0, 0, 0, true}, EmissionShape::Disc, 10, 2000, BlendMode::Add},
+    {"SmokeParticles", "images_qz/smoke.png", 80, 80, {40, 25, -0.5, 0, -0.03}, {0, 0, 0.45, 2000, -0.5},
+     {0.1, 0.75, 0.4, 3000, -0.01}, {0, 360, 20, false}, EmissionShape::Point, 0, 4000, BlendMode::Add},
+    {"FishKeyParticles", "images_qz/fishkey_sparkle.png", 52, 52, {2, 5, -1, 0, 0}, {0, 0, 2, 500, -1},
+     {0.5, 0.75, 0.4, 2000, -0.01}, {0, 360, 20, false}, EmissionShape::Point, 0, 4000, BlendMode::Add, 1, 0, true},
+    {"SprayParticles", "images_qz/drops.png", 40, 40, {50, 20, -1.5, 30, 0.1}, {0.5, 0, 1.5, 500, -1.75},
+     {0.01, 1.5, 3, 500, 0}, {0, 0, 0, true}, EmissionShape::Line, 10, 1000, BlendMode::Add},
+    // Rain grows from birth for the whole life, and comes off the spring statue's deflectors at a
+    // fifth of its speed.
+    {"spr", "images_qz/raindrop.png", 6, 16, {120, 100, 0, 10, 1}, {0, 0.4, 10, 200, -1}, {0.25, 1, 0.25, 0, 0},
+     {180, 0, 0, true}, EmissionShape::Line, 1136, 2000, BlendMode::Normal, 0.2},
+    // Snow: only the winter push field moves it.
+    {"win", "images_qz/snow.png", 128, 128, {75, 100, 0, 45, 0.01}, {0, 0, 2, 3000, -1}, {0.25, 1, 0.25, 0, 0},
+     {0, 0, 30, false}, EmissionShape::Line, 480, 4000, BlendMode::Add, 1, 1},
+    {"sum", "images_qz/sparkle.png", 52, 52, {50, 20, 0, 45, -0.001}, {0, 0, 2, 3000, -1}, {0.25, 1, 0.25, 0, 0},
+     {0, 0, 30, false}, EmissionShape::Line, 480, 4000, BlendMode::Add},
+};
 
-ParticleType fishKey() {
+ParticleType particleType(const TypeSpec& s) {
     ParticleType t;
-    t.image = "images_qz/fishkey_sparkle.png", t.width = 52, t.height = 52;
-    t.speed = 2, t.speedVariation = 5;
-    t.speedChange = -1;
-    t.alphaStart = 0, t.fadeInRate = 2, t.fadeOutDelay = 500, t.fadeOutRate = -1;
-    t.scaleStart = 0.5, t.scaleVariation = 0.75, t.growthRate = 0.4, t.scaleOutDelay = 2000, t.scaleOutRate = -0.01;
-    t.rotationStart = 0, t.rotationVariation = 360, t.spin = 20;
-    t.shape = EmissionShape::Point;
-    t.lifetime = 4000;
-    t.blend = BlendMode::Add;
-    t.diesOffScreen = true;
-    return t;
-}
-
-ParticleType spray() {
-    ParticleType t;
-    t.image = "images_qz/drops.png", t.width = 40, t.height = 40;
-    t.speed = 50, t.speedVariation = 20;
-    t.speedChange = -1.5;
-    t.directionSpread = 30;
-    t.weight = 0.1;
-    t.alphaStart = 0.5, t.fadeInRate = 1.5, t.fadeOutDelay = 500, t.fadeOutRate = -1.75;
-    t.scaleStart = 0.01, t.scaleVariation = 1.5, t.growthRate = 3, t.scaleOutDelay = 500, t.scaleOutRate = 0;
-    t.followEmitter = true;
-    t.shape = EmissionShape::Line, t.shapeSize = 10;
-    t.lifetime = 1000;
-    t.blend = BlendMode::Add;
-    return t;
-}
-
-ParticleType rain() {
-    ParticleType t;
-    t.image = "images_qz/raindrop.png", t.width = 6, t.height = 16;
-    t.speed = 120, t.speedVariation = 100;
-    t.directionSpread = 10;
-    t.weight = 1;
-    t.alphaStart = 0, t.alphaVariation = 0.4, t.fadeInRate = 10, t.fadeOutDelay = 200, t.fadeOutRate = -1;
-    // Grows from birth for the whole life.
-    t.scaleStart = 0.25, t.scaleVariation = 1, t.growthRate = 0.25, t.scaleOutDelay = 0, t.scaleOutRate = 0;
-    t.rotationStart = 180, t.followEmitter = true;
-    t.shape = EmissionShape::Line, t.shapeSize = 1136;
-    t.lifetime = 2000;
-    t.blend = BlendMode::Normal;
-    t.bounciness = 0.2;  // off the spring statue's deflectors at a fifth of the speed
-    return t;
-}
-
-ParticleType snow() {
-    ParticleType t;
-    t.image = "images_qz/snow.png", t.width = 128, t.height = 128;
-    t.speed = 75, t.speedVariation = 100;
-    t.directionSpread = 45;
-    t.weight = 0.01;
-    t.alphaStart = 0, t.fadeInRate = 2, t.fadeOutDelay = 3000, t.fadeOutRate = -1;
-    t.scaleStart = 0.25, t.scaleVariation = 1, t.growthRate = 0.25, t.scaleOutRate = 0;
-    t.rotationStart = 0, t.spin = 30;
-    t.shape = EmissionShape::Line, t.shapeSize = 480;
-    t.lifetime = 4000;
-    t.blend = BlendMode::Add;
-    t.fieldGroup = 1;  // only the winter push field moves it
-    return t;
-}
-
-ParticleType sparkles() {
-    ParticleType t;
-    t.image = "images_qz/sparkle.png", t.width = 52, t.height = 52;
-    t.speed = 50, t.speedVariation = 20;
-    t.directionSpread = 45;
-    t.weight = -0.001;
-    t.alphaStart = 0, t.fadeInRate = 2, t.fadeOutDelay = 3000, t.fadeOutRate = -1;
-    t.scaleStart = 0.25, t.scaleVariation = 1, t.growthRate = 0.25, t.scaleOutRate = 0;
-    t.rotationStart = 0, t.spin = 30;
-    t.shape = EmissionShape::Line, t.shapeSize = 480;
-    t.lifetime = 4000;
-    t.blend = BlendMode::Add;
+    t.image = s.image, t.width = s.width, t.height = s.height;
+    t.speed = s.motion.speed, t.speedVariation = s.motion.variation, t.speedChange = s.motion.change;
+    t.directionSpread = s.motion.spread;
+    t.weight = s.motion.weight;
+    t.alphaStart = s.opacity.start, t.alphaVariation = s.opacity.variation;
+    t.fadeInRate = s.opacity.rate, t.fadeOutDelay = s.opacity.outDelay, t.fadeOutRate = s.opacity.outRate;
+    t.scaleStart = s.scale.start, t.scaleVariation = s.scale.variation;
+    t.growthRate = s.scale.rate, t.scaleOutDelay = s.scale.outDelay, t.scaleOutRate = s.scale.outRate;
+    t.rotationStart = s.rotation.start, t.rotationVariation = s.rotation.variation, t.spin = s.rotation.spin;
+    t.followEmitter = s.rotation.followEmitter;
+    t.shape = s.shape, t.shapeSize = s.shapeSize;
+    t.lifetime = s.lifetime;
+    t.blend = s.blend;
+    t.diesOffScreen = s.diesOffScreen;
+    t.bounciness = s.bounciness;
+    t.fieldGroup = s.fieldGroup;
     return t;
 }
 
@@ -194,13 +153,7 @@ void Weatherfx::load(eng::Group& weatherView) {
         em->isVisible = false;
     }
 
-    ps.newParticleType("WaterfallHitParticles", waterfallHit());
-    ps.newParticleType("SmokeParticles", smoke());
-    ps.newParticleType("FishKeyParticles", fishKey());
-    ps.newParticleType("SprayParticles", spray());
-    ps.newParticleType("spr", rain());
-    ps.newParticleType("win", snow());
-    ps.newParticleType("sum", sparkles());
+    for (const TypeSpec& t : kTypeSpecs) ps.newParticleType(t.name, particleType(t));
 
     ps.attach("SprayEmitter", "SprayParticles", 3, kContinuous);
     ps.attach("FishKeyEmitter", "FishKeyParticles", 3, kContinuous);
