@@ -2,6 +2,8 @@
 
 #include "frontend/frontend.h"
 #include "frontend/mainmenu.h"
+#include "games/qz/closeups.h"
+#include "games/qz/locations.h"
 #include "games/wx/closeups.h"
 #include "games/wx/rooms.h"
 #include "frontend/vdk.h"
@@ -31,6 +33,8 @@ void registerAllScenes(SceneRegistry& registry) {
     wx::registerStudy(registry);
     wx::registerShedAndStump(registry);
     wx::registerCloseUps(registry);
+    qz::registerLocations(registry);
+    qz::registerCloseUps(registry);
 }
 
 }  // namespace shell

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "core/engine.h"
+#include "core/render.h"
 #include "shell/shell.h"
 
 namespace shell {
@@ -24,72 +28,72 @@ struct PathRow {
     double fx, fy, bx, by;
 };
 const PathRow kHighlightPath[JournalPage::kPathRows] = {
-    {1180.00, 824.00, -220.00, 824.00},
-    {1179.76, 821.60, -219.79, 821.85},
-    {1172.49, 776.07, -212.42, 775.75},
-    {1167.40, 755.01, -212.08, 774.20},
-    {1163.84, 742.45, -207.31, 754.68},
-    {1158.54, 725.81, -203.94, 742.76},
-    {1153.83, 712.59, -196.19, 719.06},
-    {1147.82, 697.24, -192.99, 710.33},
-    {1141.32, 682.12, -186.76, 694.66},
-    {1133.80, 666.13, -179.86, 678.89},
-    {1125.85, 650.59, -172.67, 663.84},
-    {1117.23, 635.04, -164.67, 648.38},
-    {1108.01, 619.61, -155.76, 632.49},
-    {1098.98, 605.51, -147.39, 618.61},
-    {1088.34, 589.97, -136.72, 602.12},
-    {1077.38, 575.03, -126.55, 587.46},
-    {1065.90, 560.36, -115.75, 572.88},
-    {1053.93, 545.99, -104.29, 558.37},
-    {1041.60, 532.07, -92.17, 543.96},
-    {1028.30, 517.93, -80.13, 530.46},
-    {1015.31, 504.92, -67.19, 516.79},
-    {1000.44, 490.88, -52.61, 502.30},
-    {985.94, 477.99, -38.39, 489.01},
-    {969.98, 464.64, -23.24, 475.67},
-    {955.33, 453.09, -9.16, 463.98},
-    {936.64, 439.25, 9.67, 449.29},
-    {922.08, 429.10, 26.65, 436.91},
-    {901.47, 415.64, 43.75, 425.20},
-    {886.37, 406.40, 61.00, 414.10},
-    {868.04, 395.84, 79.13, 403.16},
-    {845.79, 383.93, 97.36, 392.86},
-    {833.00, 377.52, 111.22, 385.48},
-    {813.97, 368.53, 130.20, 375.96},
-    {794.56, 360.01, 149.38, 367.01},
-    {776.08, 352.48, 167.45, 359.16},
-    {754.12, 344.24, 188.65, 350.64},
-    {734.57, 337.53, 208.76, 343.22},
-    {713.78, 331.02, 228.52, 336.52},
-    {692.22, 324.92, 249.85, 329.94},
-    {671.80, 319.73, 270.79, 324.12},
-    {650.46, 314.92, 291.32, 318.99},
-    {628.16, 310.53, 312.61, 314.28},
-    {608.12, 307.14, 333.05, 310.32},
-    {585.97, 303.98, 354.77, 306.69},
-    {563.14, 301.37, 376.93, 303.62},
-    {542.01, 299.53, 399.38, 301.12},
-    {519.00, 298.14, 422.39, 299.21},
-    {496.01, 297.40, 445.88, 297.93},
-    {472.05, 297.30, 468.73, 297.32},
-    {447.65, 297.90, 490.06, 297.32},
-    {425.00, 299.11, 516.26, 298.07},
-    {404.64, 300.72, 537.46, 299.28},
-    {377.25, 303.68, 559.30, 301.09},
-    {362.80, 305.62, 583.31, 303.75},
-    {332.16, 310.57, 609.21, 307.42},
-    {317.49, 313.36, 632.66, 311.46},
-    {315.34, 313.79, 644.65, 313.79},
-    {311.93, 314.49, 648.21, 314.52},
-    {308.43, 315.22, 651.56, 315.22},
-    {305.09, 315.93, 655.00, 315.95},
-    {301.63, 316.68, 658.47, 316.70},
-    {298.18, 317.45, 661.92, 317.47},
-    {294.65, 318.25, 665.31, 318.24},
-    {291.41, 318.99, 668.77, 319.04},
-    {287.73, 319.86, 672.34, 319.88},
-    {284.59, 320.61, 675.70, 320.68},
+    {1180.000, 824.000, -220.000, 824.000},
+    {1179.761, 821.604, -219.786, 821.848},
+    {1172.491, 776.073, -212.421, 775.750},
+    {1167.398, 755.010, -212.082, 774.200},
+    {1163.844, 742.449, -207.310, 754.680},
+    {1158.539, 725.810, -203.937, 742.761},
+    {1153.835, 712.588, -196.191, 719.060},
+    {1147.825, 697.238, -192.988, 710.331},
+    {1141.323, 682.119, -186.758, 694.661},
+    {1133.804, 666.130, -179.857, 678.889},
+    {1125.849, 650.590, -172.672, 663.839},
+    {1117.232, 635.039, -164.666, 648.382},
+    {1108.012, 619.609, -155.757, 632.492},
+    {1098.981, 605.509, -147.391, 618.610},
+    {1088.336, 589.973, -136.722, 602.119},
+    {1077.379, 575.031, -126.546, 587.463},
+    {1065.901, 560.359, -115.745, 572.884},
+    {1053.929, 545.990, -104.288, 558.371},
+    {1041.601, 532.069, -92.174, 543.956},
+    {1028.303, 517.934, -80.130, 530.462},
+    {1015.312, 504.918, -67.190, 516.790},
+    {1000.440, 490.880, -52.609, 502.301},
+    {985.938, 477.992, -38.389, 489.011},
+    {969.979, 464.642, -23.237, 475.674},
+    {955.330, 453.090, -9.161, 463.979},
+    {936.642, 439.248, 9.671, 449.291},
+    {922.077, 429.104, 26.649, 436.908},
+    {901.468, 415.643, 43.748, 425.197},
+    {886.366, 406.398, 61.001, 414.096},
+    {868.040, 395.840, 79.129, 403.158},
+    {845.788, 383.933, 97.360, 392.860},
+    {833.000, 377.520, 111.219, 385.478},
+    {813.971, 368.528, 130.201, 375.962},
+    {794.561, 360.008, 149.380, 367.011},
+    {776.080, 352.479, 167.450, 359.161},
+    {754.119, 344.242, 188.650, 350.640},
+    {734.569, 337.532, 208.759, 343.217},
+    {713.780, 331.018, 228.521, 336.524},
+    {692.221, 324.917, 249.851, 329.945},
+    {671.802, 319.735, 270.790, 324.117},
+    {650.460, 314.921, 291.321, 318.992},
+    {628.159, 310.535, 312.610, 314.279},
+    {608.120, 307.142, 333.049, 310.315},
+    {585.969, 303.985, 354.771, 306.695},
+    {563.140, 301.373, 376.930, 303.617},
+    {542.010, 299.529, 399.380, 301.125},
+    {519.000, 298.142, 422.390, 299.214},
+    {496.010, 297.396, 445.880, 297.930},
+    {472.048, 297.296, 468.726, 297.321},
+    {447.649, 297.904, 490.059, 297.320},
+    {425.000, 299.110, 516.260, 298.068},
+    {404.640, 300.721, 537.460, 299.278},
+    {377.250, 303.684, 559.300, 301.091},
+    {362.800, 305.617, 583.309, 303.754},
+    {332.160, 310.571, 609.210, 307.419},
+    {317.490, 313.359, 632.661, 311.457},
+    {315.345, 313.790, 644.655, 313.790},
+    {311.930, 314.488, 648.211, 314.517},
+    {308.430, 315.218, 651.561, 315.216},
+    {305.090, 315.930, 655.000, 315.949},
+    {301.630, 316.682, 658.469, 316.704},
+    {298.180, 317.448, 661.920, 317.470},
+    {294.649, 318.247, 665.310, 318.238},
+    {291.411, 318.995, 668.771, 319.037},
+    {287.730, 319.861, 672.341, 319.878},
+    {284.593, 320.613, 675.698, 320.684},
 };
 
 bool slotTrue(const GameState& g, int slotNo) { return g.gameData.has(slotNo) && g.gameData[slotNo].isTrue(); }
@@ -102,10 +106,49 @@ std::string variant(const GameState& g, const std::string& key, int first, int s
 
 std::string art(const JournalBook& book, const char* file) { return std::string(book.folder) + file; }
 
+// Without its art a mask would show its whole box, so the curl would uncover the whole page at
+// once; these stand-ins draw the shapes the geometry needs, in as few texels as stay exact.
+using Picture = std::shared_ptr<const eng::Bitmap>;
+
+Picture twoTone(int w, int h, const std::function<bool(int, int)>& shows) {
+    auto pic = std::make_shared<eng::Bitmap>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* c = pic->at(x, y);
+            c[0] = c[1] = c[2] = shows(x, y) ? 255 : 0;
+            c[3] = 255;
+        }
+    return pic;
+}
+
+// The side of the fold line through the mask's centre that shows.
+Picture foldStandIn(bool showsRight) {
+    return twoTone(2, 1, [showsRight](int x, int) { return (x == 1) == showsRight; });
+}
+
+// The page area on one side of the spine (both for side 0), in a mask the size of the background
+// centred on the book: half-scale texels, on which every page edge falls exactly.
+Picture pageAreaStandIn(int side) {
+    const int w = static_cast<int>(JournalPage::kBgW) / 2, h = static_cast<int>(JournalPage::kBgH) / 2;
+    const int spine = w / 2, page = static_cast<int>(JournalPage::kPageW) / 2;
+    const int top = static_cast<int>(JournalPage::kBottom - JournalPage::kPageH - 320 + JournalPage::kBgH / 2) / 2;
+    const int bottom = top + static_cast<int>(JournalPage::kPageH) / 2;
+    return twoTone(w, h, [=](int x, int y) {
+        const bool onSide = x >= (side > 0 ? spine : spine - page) && x < (side < 0 ? spine : spine + page);
+        return onSide && y >= top && y < bottom;
+    });
+}
+
 eng::Group* maskedLayer(eng::Group& parent, eng::Engine& engine, const std::string& maskPath, double w, double h,
-                        double mx, double my, double mr) {
+                        double mx, double my, double mr, Picture standIn = nullptr) {
     eng::Group* layer = eng::newGroup(parent);
-    layer->setMask(eng::newMask(engine, maskPath, w, h));
+    std::shared_ptr<const eng::Mask> mask = eng::newMask(engine, maskPath, w, h);
+    if (!mask->picture && standIn) {
+        auto drawn = std::make_shared<eng::Mask>(*mask);
+        drawn->picture = std::move(standIn);
+        mask = std::move(drawn);
+    }
+    layer->setMask(std::move(mask));
     layer->maskX = mx;
     layer->maskY = my;
     layer->maskRotation = mr;
@@ -150,6 +193,11 @@ std::string journalRightImage(const JournalBook& book, const std::string& pictur
     return std::string(book.folder) + book.pagePrefix + pictureKey + "_right.jpg";
 }
 
+eng::Vec2 JournalPage::highlightPathPoint(int direction, int n) {
+    const PathRow& row = kHighlightPath[std::clamp(n, 1, kPathRows) - 1];
+    return direction > 0 ? eng::Vec2{row.fx, row.fy} : eng::Vec2{row.bx, row.by};
+}
+
 JournalPage::JournalPage(Shell& sh, const JournalBook& book, std::string key)
     : Scene(sh), book_(book), key_(std::move(key)) {
     name = std::string(book.id) + "_journal_" + key_;
@@ -186,16 +234,14 @@ void JournalPage::startTurn(int direction, const std::string& key) {
     const double tilt = fwd ? 45 : -45;
     const std::string dest = journalPictureKey(sh, book_, key);
 
-    turnGroup_ = eng::newGroup(*this);
+    turnGroup_ = maskedLayer(*this, engine, art(book_, "journalgroupmask.png"), kBgW, kBgH, kSpineX, 320, 0,
+                             pageAreaStandIn(0));
     turnGroup_->name = "journal_turnGroup";
-    turnGroup_->setMask(eng::newMask(engine, art(book_, "journalgroupmask.png"), kBgW, kBgH));
-    turnGroup_->maskX = kSpineX;
-    turnGroup_->maskY = 320;
 
     // The destination page uncovered beneath the turning sheet.
     revealLayer_ = maskedLayer(*turnGroup_, engine,
-                               art(book_, fwd ? "pageflip_right_mask.png" : "pageflip_left_mask.png"), kBgW, kBgH,
-                               edge, kBottom, tilt);
+                               art(book_, fwd ? "pageflip_right_mask.png" : "pageflip_left_mask.png"), kFoldMask,
+                               kFoldMask, edge, kBottom, tilt, foldStandIn(fwd));
     revealLayer_->name = "journal_revealLayer";
     eng::Image* revealed = fwd ? placedImage(*revealLayer_, journalRightImage(book_, dest), kPageW, kPageH, 0, 1,
                                              kSpineX, kBottom)
@@ -207,7 +253,7 @@ void JournalPage::startTurn(int direction, const std::string& key) {
     eng::Group* shadowLayer =
         maskedLayer(*turnGroup_, engine,
                     art(book_, fwd ? "pageflip_shadowright_mask.png" : "pageflip_shadowleft_mask.png"), kBgW, kBgH,
-                    kSpineX, 320, 0);
+                    kSpineX, 320, 0, pageAreaStandIn(fwd ? 1 : -1));
     shadowLayer->name = "journal_shadowLayer";
     shadow_ = placedImage(*shadowLayer, art(book_, fwd ? "pageflip_shadowright.png" : "pageflip_shadowleft.png"), 100,
                           900, fwd ? 0 : 1, 0.5, edge, kBottom);
@@ -217,8 +263,8 @@ void JournalPage::startTurn(int direction, const std::string& key) {
 
     // The turning sheet, whose back shows the destination's other page.
     sheetLayer_ = maskedLayer(*turnGroup_, engine,
-                              art(book_, fwd ? "pageflip_left_mask.png" : "pageflip_right_mask.png"), kBgW, kBgH, edge,
-                              kBottom, tilt);
+                              art(book_, fwd ? "pageflip_left_mask.png" : "pageflip_right_mask.png"), kFoldMask,
+                              kFoldMask, edge, kBottom, tilt, foldStandIn(!fwd));
     sheetLayer_->name = "journal_sheetLayer";
     sheet_ = eng::newGroup(*sheetLayer_);
     sheet_->name = "journal_sheet";

@@ -36,6 +36,8 @@ public:
     static constexpr double kPageW = 394, kPageH = 612, kBgW = 1136, kBgH = 726;
     static constexpr double kTurnMs = 900, kSettleMs = 150;
     static constexpr int kPathRows = 66;
+    // The fold masks' square side: wider than the page area seen from any fold position.
+    static constexpr double kFoldMask = 2400;
 
     JournalPage(Shell& shell, const JournalBook& book, std::string key);
     ~JournalPage() override;
@@ -50,6 +52,18 @@ public:
     int pathRow() const { return pathRow_; }
     // The fold masks' angle of the last frame.
     double foldAngle() const { return foldAngle_; }
+
+    // One frame of the curl laid out from the driver's x; each acts only on a running curl of
+    // its direction. The frame listener runs them; tests may call them with the driver placed.
+    void animatePageTurnNext() { if (direction_ > 0) animate(); }
+    void animatePageTurnPrev() { if (direction_ < 0) animate(); }
+    // The end of the driver's last tween: lets go of busy and changes to the saved page.
+    void finishPageTurnNext() { if (direction_ > 0) finish(); }
+    void finishPageTurnPrev() { if (direction_ < 0) finish(); }
+
+    // Where the highlight mask sits on frame n (1-based, clamped to 1..kPathRows) of a forward
+    // (direction > 0) or backward curl.
+    static eng::Vec2 highlightPathPoint(int direction, int n);
 
 private:
     void startTurn(int direction, const std::string& key);

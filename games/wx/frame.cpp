@@ -12,176 +12,34 @@
 
 namespace wx {
 
-WxScene::WxScene(shell::Shell& sh, std::string sceneName) : shell::Scene(sh), sceneName_(std::move(sceneName)) {
-    name = sceneName_;
-    // Throttle timers, lightning tweens and the show's timer all end with the scene.
-    markOwnsEngineWork();
-}
+WxScene::WxScene(shell::Shell& sh, std::string sceneName) : game::FrameScene(sh, "wx", std::move(sceneName)) {}
 
-WxScene::~WxScene() {
-    // Left before the show ended (the scene manager tore it down): the hold must not outlive it.
-    releaseShow();
-    while (holds_ > 0) releaseBusy();
-    if (dragTouch_ >= 0) shell().engine.touch().releaseFocus(dragTouch_);
-}
+WxScene::~WxScene() = default;
 
 void WxScene::cleanUp() {
     running_ = false;
-    releaseShow();
-    if (entryTimer_) {
-        shell().engine.timers().cancel(entryTimer_);
-        entryTimer_ = 0;
-    }
+    game::FrameScene::cleanUp();
 }
 
 // ---- Building ----------------------------------------------------------------------------
 
 eng::Image* WxScene::addBackground(const std::string& path) {
-    const std::string p = path.empty() ? "images_wx/" + sceneName_ + "_bg.jpg" : path;
-    eng::Image* img = eng::newImageRect(*this, p, kBackgroundW, kBackgroundH, kStageCX, kStageCY);
-    img->name = sceneName_ + "_bg";
-    return img;
+    return addBackgroundImage(path.empty() ? "images_wx/" + sceneName() + "_bg.jpg" : path);
 }
 
 eng::Image* WxScene::addLightningLayer(const std::string& path, double x, double y) {
     eng::Image* img = eng::newImage(*this, path, x, y);
-    img->name = sceneName_ + "_lightning";
+    img->name = sceneName() + "_lightning";
     img->alpha = 0;
     img->markOwnsEngineWork();
     return img;
 }
 
-eng::Image* WxScene::addOverlay(const std::string& nm, const std::string& path, double x, double y, bool shown,
-                                eng::TouchHandler handler) {
-    eng::Image* img = eng::newImage(*this, path, x, y);
-    img->name = nm;
-    img->alpha = shown ? 1 : 0;
-    img->markOwnsEngineWork();
-    if (handler) {
-        img->isHitTestable = true;
-        img->onTouch = std::move(handler);
-    }
-    return img;
-}
-
-eng::Image* WxScene::addSlotOverlay(const std::string& nm, const std::string& path, double x, double y,
-                                    int slotNo, eng::TouchHandler handler) {
-    return addOverlay(nm, path, x, y, slotTrue(slotNo), std::move(handler));
-}
-
-eng::RectShape* WxScene::makeSpot(const std::string& nm, double cx, double cy, double w, double h,
-                                  double rotation) {
-    eng::RectShape* r = eng::newRect(*this, cx, cy, w, h);
-    r->name = nm;
-    r->rotation = rotation;
-    r->alpha = 0;
-    r->isHitTestable = true;
-    return r;
-}
-
-bool WxScene::acts(const eng::TouchEvent& e) const {
-    return e.phase == eng::TouchPhase::Began && shell().state.busy == 0;
-}
-
-eng::RectShape* WxScene::addHotspot(const std::string& nm, double cx, double cy, double w, double h,
-                                    std::function<void(eng::TouchEvent&)> onBegan, double rotation) {
-    eng::RectShape* r = makeSpot(nm, cx, cy, w, h, rotation);
-    r->onTouch = [this, fn = std::move(onBegan)](eng::TouchEvent& e) {
-        if (acts(e) && fn) fn(e);
-        return false;  // spots beneath get the touch too
-    };
-    return r;
-}
-
-eng::RectShape* WxScene::addFlavourHotspot(const std::string& nm, double cx, double cy, double w, double h,
-                                           int row, double rotation) {
-    eng::RectShape* r = makeSpot(nm, cx, cy, w, h, rotation);
-    r->onTouch = [this, row](eng::TouchEvent& e) {
-        if (shell::Hud* hud = shell().hudModule()) return hud->triggerPopText(row, e.phaseName());
-        if (acts(e)) {
-            if (shell().state.currentInv.empty())
-                popText(row);
-            else
-                stockRefusal();
-        }
-        return false;
-    };
-    return r;
-}
-
-eng::RectShape* WxScene::addExit(const std::string& nm, double cx, double cy, double w, double h,
-                                 const std::string& target, const std::string& effect, std::function<bool()> gate,
-                                 const std::string& sound) {
-    return addHotspot(nm, cx, cy, w, h, [this, target, effect, gate = std::move(gate), sound, cx, cy](eng::TouchEvent&) {
-        if (gate && !gate()) return;
-        shell::EffectArgs args;
-        if (effect == "zoomAndFade") args = shell::EffectArgs::point(cx, cy);
-        leave(target, effect, sound, args);
-    });
-}
-
-eng::RectShape* WxScene::addBackStrip(const std::string& target, const std::string& effect) {
-    return addExit("back", kStripX, kStripY, kStripW, kStripH, target, effect);
-}
-
-void WxScene::recordMapCell(int cell) { shell().saveMapLocation(cell); }
-
-// ---- State -------------------------------------------------------------------------------
-
-shell::GameState& WxScene::game() const { return shell().state.wx; }
-
-bool WxScene::slotTrue(int n) const {
-    const auto& d = game().gameData;
-    return d.has(n) && d[n].isTrue();
-}
-
-double WxScene::slotNumber(int n, double fallback) const {
-    const auto& d = game().gameData;
-    return d.has(n) ? d[n].numberOr(fallback) : fallback;
-}
-
-void WxScene::setSlot(int n, shell::Value v) {
-    auto& d = game().gameData;
-    if (d.has(n)) d[n] = std::move(v);
-}
-
-void WxScene::saveGameData() { shell().saveGameData(); }
-
-const std::string& WxScene::itemName(int row) const { return game().invname(row); }
-
-bool WxScene::holding(int row) const {
-    const std::string& n = itemName(row);
-    return !n.empty() && shell().state.currentInv == n;
-}
-
 // ---- Idioms ------------------------------------------------------------------------------
-
-void WxScene::popText(int row) { shell().popText(row); }
-
-void WxScene::playSFX(const std::string& nm) {
-    if (!nm.empty()) shell().playSFX(nm);
-}
 
 void WxScene::stockRefusal() {
     // Row 0 is itself a random one of rows 1 to 3, so the refusals come 4:4:1.
     popText(shell().engine.random().range(0, 2));
-}
-
-void WxScene::retireHint(int row) {
-    auto& hints = game().removedHints;
-    if (row < 1 || row > static_cast<int>(hints.size())) return;
-    hints[static_cast<size_t>(row - 1)] = 0;
-    shell().saveRemovedHints();
-}
-
-void WxScene::retireHintIfOpen(int row) {
-    const auto& hints = game().removedHints;
-    if (row < 1 || row > static_cast<int>(hints.size())) return;
-    if (hints[static_cast<size_t>(row - 1)] != 0) retireHint(row);
-}
-
-void WxScene::takeNote(const std::string& key) {
-    if (shell::Hud* hud = shell().hudModule()) hud->takeNote(key);
 }
 
 bool WxScene::take(const Take& t) {
@@ -212,11 +70,6 @@ bool WxScene::take(const Take& t) {
         saveGameData();
     }
     return true;
-}
-
-bool WxScene::inventoryFileHolds(const std::string& nm) const {
-    const auto saved = shell().engine.documents().readLines(shell::Files::inventoryFile(game().id));
-    return saved && std::find(saved->begin(), saved->end(), nm) != saved->end();
 }
 
 bool WxScene::refuseWrongKey(const Lock& lock) {
@@ -306,135 +159,6 @@ bool WxScene::playThrottled(const std::string& sound) {
     return true;
 }
 
-void WxScene::leave(const std::string& target, const std::string& effect, const std::string& sound,
-                    shell::EffectArgs args) {
-    cleanUp();
-    playSFX(sound);
-    shell().changeScene(target, effect, args);
-}
-
-// ---- Satchel -----------------------------------------------------------------------------
-
-void WxScene::addItem(int row) {
-    const std::string& nm = itemName(row);
-    // The satchel never holds an item twice (its loader drops repeats); a state file that
-    // forgot a take must not hand the item over again.
-    if (nm.empty() || game().hasItem(nm)) return;
-    if (shell::Hud* hud = shell().hudModule()) {
-        hud->satchel().updateInventory(row);
-        return;
-    }
-    shell().state.currentInv.clear();
-    game().inv.push_back(nm);
-    shell().files.saveInventory();
-}
-
-void WxScene::removeItem(int row) {
-    const std::string nm = itemName(row);
-    if (shell::Hud* hud = shell().hudModule()) {
-        hud->satchel().removeItem(nm);
-        return;
-    }
-    shell().state.currentInv.clear();
-    auto& inv = game().inv;
-    auto it = std::find(inv.begin(), inv.end(), nm);
-    if (it != inv.end()) inv.erase(it);
-    shell().files.saveInventory();
-}
-
-void WxScene::replaceItem(int oldRow, int newRow) {
-    const std::string from = itemName(oldRow), to = itemName(newRow);
-    if (to.empty()) return;
-    if (shell::Hud* hud = shell().hudModule()) {
-        hud->satchel().replaceItem(from, to);
-        return;
-    }
-    shell().state.currentInv.clear();
-    auto& inv = game().inv;
-    auto it = std::find(inv.begin(), inv.end(), from);
-    if (it != inv.end()) *it = to;
-    shell().files.saveInventory();
-}
-
-void WxScene::lowerInventory() {
-    if (shell::Hud* hud = shell().hudModule())
-        hud->lowerInventory();
-    else
-        shell().state.currentInv.clear();
-}
-
-// ---- Busy holds --------------------------------------------------------------------------
-
-void WxScene::holdBusy() {
-    ++holds_;
-    shell().state.hold();
-}
-
-void WxScene::releaseBusy() {
-    if (holds_ <= 0) return;
-    --holds_;
-    shell().state.release();
-}
-
-// ---- Drags -------------------------------------------------------------------------------
-
-eng::Vec2 WxScene::toScene(const eng::TouchEvent& e) const { return contentToLocal(e.x, e.y); }
-
-void WxScene::addDrag(eng::DisplayObject* obj, Drag d) {
-    if (!obj) return;
-    obj->isHitTestable = true;
-    obj->onTouch = [this, obj, d = std::move(d)](eng::TouchEvent& e) {
-        eng::TouchDispatcher& touch = shell().engine.touch();
-        const bool free = shell().state.busy == 0;
-        switch (e.phase) {
-        case eng::TouchPhase::Began:
-            if (!free) return true;
-            touch.setFocus(obj, e.id);
-            dragTouch_ = e.id;
-            if (d.began) d.began(toScene(e));
-            break;
-        case eng::TouchPhase::Moved:
-            if (!free) return true;
-            touch.setFocus(obj, e.id);
-            dragTouch_ = e.id;
-            if (d.moved) d.moved(toScene(e));
-            break;
-        case eng::TouchPhase::Ended:
-            if (free && d.ended) d.ended(toScene(e));
-            // Released whatever the lock says: a piece left holding focus would swallow the
-            // next touch anywhere on the screen.
-            if (touch.focus(e.id) == obj) touch.releaseFocus(e.id);
-            if (dragTouch_ == e.id) dragTouch_ = -1;
-            break;
-        }
-        return true;
-    };
-}
-
-void WxScene::releaseDrag() {
-    if (dragTouch_ < 0) return;
-    shell().engine.touch().releaseFocus(dragTouch_);
-    dragTouch_ = -1;
-}
-
-// ---- Entry test --------------------------------------------------------------------------
-
-void WxScene::startEntryTest(std::function<void()> test, double delayMs) {
-    if (entryTimer_) shell().engine.timers().cancel(entryTimer_);
-    entryTimer_ = shell().engine.timers().after(
-        delayMs,
-        [this, test = std::move(test)] {
-            entryTimer_ = 0;
-            // Still shown or still coming in; a scene on its way out does nothing.
-            // (The scene manager names the next scene as soon as it accepts a change.)
-            const bool shown = shell().scenarch.currentName() == sceneName_ &&
-                               (shell().scenarch.currentScene() == this ||
-                                (parent() && parent() == shell().scenarch.nextView()));
-            if (shown && test) test();
-        },
-        this);
-}
-
 // ---- Lightning ---------------------------------------------------------------------------
 
 void WxScene::animateLightning1(eng::Image* layer, bool thunderAlways) {
@@ -468,39 +192,6 @@ void WxScene::animateLightning1(eng::Image* layer, bool thunderAlways) {
     tr.to(layer, std::move(t2));
     tr.to(layer, std::move(t3));
     tr.to(layer, std::move(t4));
-}
-
-// ---- One-off shows -----------------------------------------------------------------------
-
-void WxScene::startShow(int seenSlot, double durationMs, const std::function<void()>& show,
-                        std::function<void()> onEnd) {
-    // Seen before it plays: a show cut short is not played again.
-    if (seenSlot) {
-        setSlot(seenSlot, true);
-        saveGameData();
-    }
-    releaseShow();  // one show at a time; a second one takes over the hold
-    shell().state.hold();
-    showHeld_ = true;
-    showTimer_ = shell().engine.timers().after(
-        durationMs,
-        [this, end = std::move(onEnd)] {
-            showTimer_ = 0;
-            releaseShow();
-            if (end) end();
-        },
-        this);
-    if (show) show();
-}
-
-void WxScene::releaseShow() {
-    if (showTimer_) {
-        shell().engine.timers().cancel(showTimer_);
-        showTimer_ = 0;
-    }
-    if (!showHeld_) return;
-    showHeld_ = false;
-    shell().state.release();
 }
 
 }  // namespace wx

@@ -1,0 +1,7 @@
+#include "games/qz/closeups.h"
+
+namespace qz {
+
+void registerFireAltarCloseUp(shell::SceneRegistry& /*registry*/) {}
+
+}  // namespace qz

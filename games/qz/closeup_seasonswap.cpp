@@ -1,0 +1,7 @@
+#include "games/qz/closeups.h"
+
+namespace qz {
+
+void registerSeasonSwapCloseUps(shell::SceneRegistry& /*registry*/) {}
+
+}  // namespace qz

@@ -1,0 +1,7 @@
+#include "games/qz/closeups.h"
+
+namespace qz {
+
+void registerStatueCloseUps(shell::SceneRegistry& /*registry*/) {}
+
+}  // namespace qz

@@ -1,0 +1,7 @@
+#include "games/qz/closeups.h"
+
+namespace qz {
+
+void registerSunGearCloseUps(shell::SceneRegistry& /*registry*/) {}
+
+}  // namespace qz

@@ -1,0 +1,7 @@
+#include "games/qz/locations.h"
+
+namespace qz {
+
+void registerEndgame(shell::SceneRegistry& /*registry*/) {}
+
+}  // namespace qz

@@ -1,0 +1,7 @@
+#include "games/qz/locations.h"
+
+namespace qz {
+
+void registerFirePit(shell::SceneRegistry& /*registry*/) {}
+
+}  // namespace qz

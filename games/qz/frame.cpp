@@ -1,0 +1,356 @@
+#include "games/qz/frame.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/audio.h"
+#include "core/engine.h"
+#include "core/random.h"
+#include "shell/shell.h"
+
+namespace qz {
+
+std::string seasonOf(const shell::Shell& sh) {
+    const shell::Value& v = sh.state.userSettings[shell::slot::season];
+    return v.isText() && !v.text().empty() ? v.text() : "aut";
+}
+
+eng::Color seasonTint(std::string_view s) {
+    if (s == "spr") return {0.2, 1, 0, 1};
+    if (s == "sum") return {1, 0.8, 0, 1};
+    if (s == "aut") return {1, 0.6, 0, 1};
+    return {0, 0.6, 1, 1};
+}
+
+bool isCloseUpName(std::string_view name) { return name.find("closeup") != std::string_view::npos; }
+
+// ==== QzFrame =================================================================================
+
+QzFrame::QzFrame(shell::Shell& sh, std::string sceneName) : game::FrameScene(sh, "qz", std::move(sceneName)) {}
+
+QzFrame::~QzFrame() {
+    if (shake_) shell().engine.frameListeners().remove(shake_);
+}
+
+void QzFrame::cleanUp() {
+    stopShake(true);
+    game::FrameScene::cleanUp();
+}
+
+std::string QzFrame::season() const { return seasonOf(shell()); }
+
+bool QzFrame::inSeason(std::initializer_list<std::string_view> codes) const {
+    const std::string s = season();
+    return std::find(codes.begin(), codes.end(), std::string_view(s)) != codes.end();
+}
+
+std::string QzFrame::seasonal(const std::string& stem, const std::string& suffix) const {
+    return "images_qz/" + stem + "_" + season() + suffix;
+}
+
+eng::Image* QzFrame::addSeasonalObject(const std::string& nm, const std::string& path, double x, double y,
+                                       std::initializer_list<std::string_view> seasons, bool shown,
+                                       eng::TouchHandler handler) {
+    if (!inSeason(seasons)) return nullptr;
+    return addOverlay(nm, path, x, y, shown, std::move(handler));
+}
+
+eng::Group* QzFrame::addMaskedLayer(const std::string& nm, const std::string& maskPath) {
+    return addMaskedGroup(nm, maskPath.empty() ? "images_qz/" + nm + "_mask.jpg" : maskPath);
+}
+
+eng::RectShape* QzFrame::addTextSpot(const std::string& nm, double cx, double cy, double w, double h,
+                                     std::function<int()> row, double rotation) {
+    return addHotspot(
+        nm, cx, cy, w, h,
+        [this, row = std::move(row)](eng::TouchEvent&) {
+            if (row) popText(row());
+        },
+        rotation);
+}
+
+eng::RectShape* QzFrame::addTextSpot(const std::string& nm, double cx, double cy, double w, double h, int row,
+                                     double rotation) {
+    return addTextSpot(nm, cx, cy, w, h, std::function<int()>([row] { return row; }), rotation);
+}
+
+void QzFrame::stockRefusal() { popText(0); }
+
+UseResult QzFrame::useItem(int emptyMessage, const ItemUse& use) {
+    return useItem(emptyMessage, std::vector<ItemUse>{use});
+}
+
+UseResult QzFrame::useItem(int emptyMessage, const std::vector<ItemUse>& uses) {
+    if (shell().state.busy > 0) return UseResult::Busy;
+    if (holdingNothing()) {
+        if (emptyMessage) popText(emptyMessage);
+        return UseResult::Nothing;
+    }
+    for (const ItemUse& u : uses) {
+        if (!holding(u.item)) continue;
+        if (u.hint) {
+            if (u.hintOnlyIfOpen)
+                retireHintIfOpen(u.hint);
+            else
+                retireHint(u.hint);
+        }
+        playSFX(u.sound);
+        const bool multiUse = !u.usesOf.empty();
+        if (!u.keep && !multiUse) removeItem(u.item);
+        if (u.show) u.show();
+        if (u.slot) {
+            setSlot(u.slot, true);
+            saveGameData();
+        }
+        if (multiUse) {
+            // Tested after this use's own slot, so whichever place comes last takes the item.
+            const bool last = std::all_of(u.usesOf.begin(), u.usesOf.end(), [this](int s) { return slotTrue(s); });
+            if (last)
+                removeItem(u.item);
+            else if (u.lowerWhenKept)
+                lowerInventory();
+        } else if (u.keep && u.lowerWhenKept) {
+            lowerInventory();
+        }
+        if (u.message) popText(u.message);
+        if (u.animate) u.animate();
+        return UseResult::Used;
+    }
+    stockRefusal();
+    return UseResult::Refused;
+}
+
+bool QzFrame::pickUp(const PickUp& p) {
+    if (p.slot && slotTrue(p.slot)) return false;
+    if (p.hint) retireHint(p.hint);
+    if (p.picture) p.picture->alpha = 0;
+    if (p.emptied) p.emptied->alpha = 1;
+    if (p.message) popText(p.message);
+    playSFX(p.sound);
+    if (p.slot) {
+        setSlot(p.slot, true);
+        saveGameData();
+    }
+    addItem(p.item);
+    return true;
+}
+
+bool QzFrame::startReveal(const Reveal& r, const std::function<void()>& play) {
+    if (revealing_ || !slotTrue(r.trigger) || slotTrue(r.done)) return false;
+    // Saved before anything moves: a reveal cut short by closing the app is not played again.
+    setSlot(r.done, true);
+    saveGameData();
+    if (r.hint) retireHint(r.hint);
+    holdBusy();
+    revealing_ = true;
+    if (r.shake) startShake(r.shakeFactor);
+    if (play) play();
+    return true;
+}
+
+void QzFrame::endReveal(const std::function<void()>& closing) {
+    if (!revealing_) return;
+    revealing_ = false;
+    releaseBusy();
+    stopShake(true);
+    if (closing) closing();
+}
+
+void QzFrame::startShake(double factor) {
+    shakeFactor_ = factor;
+    if (shake_) return;
+    shake_ = shell().engine.frameListeners().add(
+        [this](const eng::FrameEvent&) {
+            eng::Random& rnd = shell().engine.random();
+            x = rnd.range(-1, 1) * shakeFactor_;
+            y = rnd.range(-1, 1) * shakeFactor_;
+        },
+        this);
+}
+
+void QzFrame::stopShake(bool backToOrigin) {
+    if (!shake_) return;
+    shell().engine.frameListeners().remove(shake_);
+    shake_ = 0;
+    if (backToOrigin) x = y = 0;
+}
+
+// ==== QzScene =================================================================================
+
+QzScene::QzScene(shell::Shell& sh, std::string sceneName, Weather weather, std::string stem)
+    : QzFrame(sh, std::move(sceneName)), weather_(weather), stem_(std::move(stem)) {
+    if (stem_.empty()) stem_ = this->sceneName();
+}
+
+std::string QzScene::backgroundPath() const {
+    if (weather_ == Weather::Outdoor) return seasonal(stem_, "_bg.jpg");
+    return "images_qz/" + sceneName() + "_bg.jpg";
+}
+
+eng::Image* QzScene::addBackground() { return addBackgroundImage(backgroundPath()); }
+
+eng::RectShape* QzScene::addZoomExit(const std::string& nm, double cx, double cy, double w, double h,
+                                     const std::string& closeUp, std::function<bool()> gate) {
+    return addExit(nm, cx, cy, w, h, closeUp, "zoomAndFade", std::move(gate));
+}
+
+void QzScene::finishBuild(int mapCell) {
+    if (mapCell > 0) recordMapCell(mapCell);
+    startEntryWeather();
+}
+
+void QzScene::startEntryWeather() {
+    if (weather_ == Weather::Outdoor)
+        shell().weather().startWeather(season());
+    else
+        shell().weather().clearWeather();
+}
+
+void QzScene::startAmbientLoop(const std::string& sound) {
+    shell().engine.audio().stop(kAmbientChannel);
+    playSFX(sound, -1);
+    ambient_ = true;
+}
+
+void QzScene::leave(const std::string& target, const std::string& effect, const std::string& sound,
+                    shell::EffectArgs args) {
+    cleanUp();
+    if (ambient_ && !isCloseUpName(target)) {
+        // A move sound of its own takes over at once; otherwise the loop dies away.
+        if (sound.empty())
+            shell().engine.audio().fadeOut(kAmbientChannel, kAmbientFadeMs);
+        else
+            shell().engine.audio().stop(kAmbientChannel);
+    }
+    playSFX(sound);
+    shell().changeScene(target, effect, args);
+}
+
+// ==== QzCloseUp ===============================================================================
+
+QzCloseUp::QzCloseUp(shell::Shell& sh, std::string sceneName, CloseUpWeather weather)
+    : QzFrame(sh, std::move(sceneName)) {
+    // The emitters run on unseen, so the next outdoor location shows its weather unbroken.
+    if (weather == CloseUpWeather::Shown)
+        shell().weather().showWeather();
+    else
+        shell().weather().clearWeather();
+}
+
+QzCloseUp::~QzCloseUp() = default;
+
+void QzCloseUp::cleanUp() {
+    if (checkTimer_) {
+        shell().engine.timers().cancel(checkTimer_);
+        checkTimer_ = 0;
+    }
+    QzFrame::cleanUp();
+}
+
+std::string QzCloseUp::defaultBackgroundPath() const {
+    std::string stem = sceneName();
+    constexpr std::string_view prefix = "closeup_";
+    if (stem.rfind(prefix, 0) == 0) stem.erase(0, prefix.size());
+    return "images_qz/closeup_" + stem + "_bg.jpg";
+}
+
+eng::Image* QzCloseUp::addBackground(const std::string& path) {
+    return addBackgroundImage(path.empty() ? defaultBackgroundPath() : path);
+}
+
+eng::Group* QzCloseUp::addSeasonTint(double alpha, const std::string& maskPath) {
+    eng::Group* g = addMaskedGroup("seasonTint", maskPath);
+    eng::RectShape* r = eng::newRect(*g, kStageCX, kStageCY, kBackgroundW, kBackgroundH);
+    r->name = "seasonTintFill";
+    r->fill = seasonTint(season());
+    r->alpha = alpha;
+    return g;
+}
+
+std::string QzCloseUp::resumeScene() const {
+    const shell::Value& v = shell().state.userSettings[shell::slot::qzResumeScene];
+    return v.isText() ? v.text() : "";
+}
+
+void QzCloseUp::succeed(const std::string& sound, std::function<void()> atEnd, const std::string& target,
+                        double shakeMs) {
+    holdBusy();
+    playSFX(sound);
+    startShake(1);
+    if (exitTimer_) shell().engine.timers().cancel(exitTimer_);
+    exitTimer_ = shell().engine.timers().after(
+        shakeMs,
+        [this, atEnd = std::move(atEnd), target] {
+            exitTimer_ = 0;
+            if (atEnd) atEnd();
+            // Left where the shake put it: the group is discarded with the scene.
+            stopShake(false);
+            releaseBusy();
+            cleanUp();
+            shell().changeScene(target.empty() ? resumeScene() : target, "fade");
+        },
+        this);
+}
+
+std::vector<int> QzCloseUp::readBoard(int firstSlot, int count) const {
+    std::vector<int> cells;
+    cells.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) cells.push_back(static_cast<int>(slotNumber(firstSlot + i)));
+    return cells;
+}
+
+void QzCloseUp::writeBoard(int firstSlot, const std::vector<int>& cells) {
+    for (size_t i = 0; i < cells.size(); ++i) setSlot(firstSlot + static_cast<int>(i), shell::Value(cells[i]));
+    saveGameData();
+}
+
+void QzCloseUp::setWinTest(std::function<bool()> solved, std::function<void()> onSolved) {
+    solved_ = std::move(solved);
+    onSolved_ = std::move(onSolved);
+}
+
+bool QzCloseUp::beginMove(const std::string& sound) {
+    if (shell().state.busy > 0 || moveHeld_) return false;
+    holdBusy();
+    moveHeld_ = true;
+    playSFX(sound);
+    return true;
+}
+
+void QzCloseUp::endMove() { runWinTest(); }
+
+void QzCloseUp::openingCheck(double delayMs) {
+    if (moveHeld_) return;
+    holdBusy();
+    moveHeld_ = true;
+    if (delayMs <= 0) {
+        runWinTest();
+        return;
+    }
+    checkTimer_ = shell().engine.timers().after(
+        delayMs,
+        [this] {
+            checkTimer_ = 0;
+            runWinTest();
+        },
+        this);
+}
+
+void QzCloseUp::runWinTest() {
+    if (!moveHeld_) return;
+    const bool won = solved_ && solved_();
+    moveHeld_ = false;
+    releaseBusy();
+    if (won && onSolved_) onSolved_();
+}
+
+void QzCloseUp::solveAndLeave(int solvedSlot, int hint, const std::string& sound, const std::string& target) {
+    if (solvedSlot) {
+        setSlot(solvedSlot, true);
+        saveGameData();
+    }
+    if (hint) retireHint(hint);
+    succeed(sound, {}, target);
+}
+
+}  // namespace qz

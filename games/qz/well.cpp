@@ -1,0 +1,7 @@
+#include "games/qz/locations.h"
+
+namespace qz {
+
+void registerWell(shell::SceneRegistry& /*registry*/) {}
+
+}  // namespace qz
