@@ -320,8 +320,13 @@ void Satchel::replaceItem(const std::string& oldName, const std::string& newName
     const auto it = std::find(inv.begin(), inv.end(), oldName);
     // An empty name is no item; the entry stays as it was.
     if (it != inv.end() && !newName.empty()) {
-        *it = newName;
-        k = static_cast<int>(it - inv.begin()) + 1;
+        // The satchel never holds an item twice (its loader drops repeats): with the new item
+        // already held, the old one just goes.
+        if (newName != oldName && std::find(inv.begin(), inv.end(), newName) != inv.end())
+            inv.erase(it);
+        else
+            *it = newName;
+        k = static_cast<int>(std::find(inv.begin(), inv.end(), newName) - inv.begin()) + 1;
     }
     setInventoryItems();
     // Back to the page shown; the counter keeps its value.

@@ -246,7 +246,12 @@ void FrameScene::replaceItem(int oldRow, int newRow) {
     shell().state.currentInv.clear();
     auto& inv = game().inv;
     auto it = std::find(inv.begin(), inv.end(), from);
-    if (it != inv.end()) *it = to;
+    if (it != inv.end()) {
+        if (to != from && std::find(inv.begin(), inv.end(), to) != inv.end())
+            inv.erase(it);  // never two of one item
+        else
+            *it = to;
+    }
     shell().files.saveInventory();
 }
 

@@ -1,7 +1,481 @@
+// The fire pit with its pump, and the rocky path with its spout and trough: two outdoor
+// locations beside the lion plaza whose every answer hangs on the season. The fire is lit only
+// in summer or autumn and put out only by the pump's spring water; the spout gushes in spring,
+// drips in summer and takes its plug only in summer or autumn.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/audio.h"
+#include "core/engine.h"
+#include "core/particles.h"
+#include "core/random.h"
+#include "core/transition.h"
+#include "games/qz/frame.h"
 #include "games/qz/locations.h"
+#include "games/qz/state.h"
+#include "shell/shell.h"
 
 namespace qz {
 
-void registerFirePit(shell::SceneRegistry& /*registry*/) {}
+namespace {
+
+namespace row {
+constexpr int logsStacked = 6, waterIntoPit = 7, fireBurns = 8, charcoalTaken = 9, sourceDry = 10;
+constexpr int troughFrozen = 11, spoutPlugged = 14, spoutFrozen = 15, waterRushes = 16, spoutDrips = 17;
+constexpr int plugIced = 18, plugTooFast = 19, stillWater = 20;
+constexpr int flintsSpring = 96, flintsWinter = 97, pinkFlowerTaken = 141;
+}  // namespace row
+
+constexpr const char* kSmoke = "SmokeEmitter";
+
+eng::Tween tween(double time, double delay = 0, eng::Easing easing = eng::easing::linear) {
+    eng::Tween t;
+    t.time = time;
+    t.delay = delay;
+    t.easing = easing;
+    return t;
+}
+
+// ==== firepit ================================================================================
+
+class FirePit : public QzScene {
+public:
+    static constexpr const char* kName = "firepit";
+    static constexpr int kMapCell = 21;
+
+    explicit FirePit(shell::Shell& sh) : QzScene(sh, kName, Weather::Outdoor) {
+        addBackground();
+
+        static constexpr struct {
+            double x, y;
+        } slides[4] = {{672, 234}, {676, 248}, {640, 268}, {594, 290}};
+        for (int i = 0; i < 4; ++i)
+            slides_[i] = addOverlay("firepit_waterslide" + std::to_string(i + 1),
+                                    "images_qz/waterslide" + std::to_string(i + 1) + ".jpg", slides[i].x,
+                                    slides[i].y, false);
+        addSlotOverlay("firepit_burntlog", "images_qz/burntlog.png", 492, 424, slot::firepitBurnt);
+        fire_ = addFireSprite();
+
+        const bool pumpShown = !isSeason("win");
+        handle_ = addOverlay("firepit_pumphandle", "images_qz/pumphandle.png", 768, 126, pumpShown);
+        addOverlay("firepit_pumptop", "images_qz/pumptop.png", 751, 142, pumpShown);
+
+        eng::Group* pit = addMaskedLayer("firepit_watermask", "images_qz/firepit_mask.jpg");
+        water_ = eng::newImage(*pit, "images_qz/firepit_water.png", 486, 540);
+        water_->name = "firepit_water";
+        water_->markOwnsEngineWork();
+
+        douseSmoke_ = addOverlay("firepit_dousesmoke", "images_qz/dousesmoke.png", 480, 340, false);
+        douseSmoke_->anchorY = 1;
+        logTaken_ = addSlotOverlay("firepit_logtaken", "images_qz/logtaken.png", 522, 424, slot::charcoalTaken);
+
+        // The flower grows only in autumn; taken, or in another season, it is art without a handler.
+        const bool flowerHere = isSeason("aut") && !slotTrue(slot::autumnFlowerTaken);
+        flower_ = addOverlay("firepit_flower", "images_qz/flower4.jpg", 60, 234, flowerHere,
+                             flowerHere ? guarded([this] { takeFlower(); }) : eng::TouchHandler{});
+
+        addHotspot("firepit_urn", 975, 430, 450, 220, [this](eng::TouchEvent&) { toUrn(); });
+        addHotspot("firepit_pump", 820, 140, 200, 200, [this](eng::TouchEvent&) {
+            if (!slotTrue(slot::charcoalTaken) && !isSeason("win")) operateFirePump();
+        });
+        addHotspot("firepit_logs", 480, 440, 400, 200, [this](eng::TouchEvent&) {
+            if (!slotTrue(slot::charcoalTaken)) touchFireLogs();
+        });
+        addHotspot("back", kStripX, kStripY, kStripW, kStripH, [this](eng::TouchEvent&) { toUrn(); });
+
+        if (slotTrue(slot::firepitBurning)) {
+            kindleFire();
+            startSmoke();
+            startAmbientLoop("sfx_fire");
+        }
+        finishBuild(kMapCell);
+    }
+
+    void cleanUp() override {
+        if (slotTrue(slot::firepitBurning)) stopSmoke();
+        QzScene::cleanUp();
+    }
+
+private:
+    eng::Sprite* addFireSprite() {
+        auto sheet = std::make_shared<eng::ImageSheet>("images_qz/imagesheet_fire.jpg", 194, 334, 5, 980, 1344, 1);
+        eng::SpriteSequence normal;
+        normal.name = "normal";
+        normal.start = 1;
+        normal.count = 5;
+        normal.time = 450;
+        normal.loopCount = 0;
+        eng::Sprite* s = eng::newSprite(*this, sheet, {normal}, 464, 448);
+        s->name = "firepit_fire";
+        s->anchorY = 1;  // the flames rise from the logs
+        s->blendMode = eng::BlendMode::Add;
+        s->alpha = 0;
+        s->yScale = 0.1;
+        s->markOwnsEngineWork();
+        return s;
+    }
+
+    eng::Transitions& tweens() { return shell().engine.transitions(); }
+    eng::Particles& particles() { return shell().engine.particles(); }
+
+    void startSmoke() { particles().start(kSmoke); }
+    void stopSmoke() {
+        particles().stop(kSmoke);
+        particles().clear(kSmoke);
+    }
+
+    void kindleFire() {
+        fire_->play();
+        eng::Tween t = tween(400);
+        t.alpha = 1;
+        t.yScale = 1;
+        tweens().to(fire_, std::move(t));
+    }
+
+    // Both ways out lead back to the urn courtyard; the loop dies away whether or not it runs.
+    void toUrn() {
+        shell().engine.audio().fadeOut(kAmbientChannel, kAmbientFadeMs);
+        game::FrameScene::leave("urn", "fade");
+    }
+
+    void takeFlower() {
+        if (!isSeason("aut")) return;
+        pickUp({.item = item::pinkFlower,
+                .slot = slot::autumnFlowerTaken,
+                .hint = hint::takePinkFlower,
+                .picture = flower_,
+                .message = row::pinkFlowerTaken});
+    }
+
+    void touchFireLogs() {
+        if (slotTrue(slot::firepitBurning)) {
+            if (holdingNothing())
+                popText(row::fireBurns);
+            else
+                stockRefusal();
+            return;
+        }
+        if (holdingNothing()) {
+            if (slotTrue(slot::firepitBurnt))
+                takeCharcoal();
+            else
+                popText(row::logsStacked);
+            return;
+        }
+        if (!holding(item::flints)) {
+            stockRefusal();
+            return;
+        }
+        if (isSeason("spr")) {
+            popText(row::flintsSpring);
+        } else if (isSeason("win")) {
+            popText(row::flintsWinter);
+        } else {
+            lightFire();
+        }
+    }
+
+    void lightFire() {
+        retireHint(hint::lightFirePit);
+        playSFX("sfx_flints");
+        lowerInventory();  // the flints stay for the altar
+        kindleFire();
+        startAmbientLoop("sfx_fire");
+        startSmoke();
+        setSlot(slot::firepitBurning, true);
+        setSlot(slot::firepitBurnt, true);
+        saveGameData();
+    }
+
+    void takeCharcoal() {
+        pickUp({.item = item::charcoal,
+                .slot = slot::charcoalTaken,
+                .hint = hint::takeCharcoal,
+                .emptied = logTaken_,
+                .message = row::charcoalTaken});
+        // The flints' last use is whichever of the pit and the altar comes second.
+        if (slotNumber(slot::altarFireStage) > 0) removeItem(item::flints);
+    }
+
+    // Times count from the tap; every step runs on the completion of the one before.
+    void operateFirePump() {
+        holdBusy();
+        playSFX("sfx_raisepumphandle");
+        eng::Tween raise = tween(1000, 0, eng::easing::outQuad);
+        raise.rotation = -60;
+        raise.onComplete = [this] {
+            if (isSeason("spr"))
+                fillPit();
+            else
+                dryPump();
+        };
+        tweens().to(handle_, std::move(raise));
+    }
+
+    void lowerHandle(std::function<void()> done = {}) {
+        eng::Tween t = tween(1000, 0, eng::easing::outQuad);
+        t.rotation = 0;
+        t.onComplete = std::move(done);
+        tweens().to(handle_, std::move(t));
+    }
+
+    void dryPump() {
+        playSFX("sfx_lowerpumphandle");
+        popText(row::sourceDry);
+        lowerHandle([this] { releaseBusy(); });
+    }
+
+    void fillPit() {
+        playSFX("sfx_fillfirepit");
+        water_->y = 540;
+        for (int i = 0; i < 4; ++i) {
+            eng::Tween t = tween(200, 200.0 * i);
+            t.alpha = 1;
+            tweens().to(slides_[i], std::move(t));
+        }
+        eng::Tween rise = tween(2000, 600, eng::easing::outQuad);
+        rise.y = 466;
+        rise.alpha = 1;
+        rise.onComplete = [this] { drainPit(); };
+        tweens().to(water_, std::move(rise));
+    }
+
+    void drainPit() {
+        for (eng::Image* slide : slides_) {
+            eng::Tween t = tween(400);
+            t.alpha = 0;
+            tweens().to(slide, std::move(t));
+        }
+        lowerHandle();
+        eng::Tween sink = tween(2000, 0, eng::easing::outQuad);
+        sink.y = 480;
+        sink.alpha = 0;
+        sink.onComplete = [this] { releaseBusy(); };
+        tweens().to(water_, std::move(sink));
+
+        if (slotTrue(slot::firepitBurning)) {
+            douseFire();
+        } else {
+            playSFX("sfx_lowerpumphandle");
+            popText(row::waterIntoPit);
+        }
+    }
+
+    void douseFire() {
+        retireHint(hint::douseFirePit);
+        fire_->pause();
+        stopSmoke();
+        shell().engine.audio().stop(kAmbientChannel);
+        setSlot(slot::firepitBurning, false);
+        saveGameData();
+        tweens().cancel(fire_);
+        fire_->alpha = 0;
+        fire_->yScale = 0.1;
+        douseSmoke_->alpha = 1;
+        douseSmoke_->yScale = 1;
+        playSFX("sfx_dousefire");
+        eng::Tween t = tween(2000, 0, eng::easing::outQuad);
+        t.alpha = 0;
+        t.yScale = 2;
+        tweens().to(douseSmoke_, std::move(t));
+    }
+
+    eng::Image* slides_[4] = {};
+    eng::Sprite* fire_ = nullptr;
+    eng::Image* handle_ = nullptr;
+    eng::Image* water_ = nullptr;
+    eng::Image* douseSmoke_ = nullptr;
+    eng::Image* logTaken_ = nullptr;
+    eng::Image* flower_ = nullptr;
+};
+
+// ==== rockypath ==============================================================================
+
+class RockyPath : public QzScene {
+public:
+    static constexpr const char* kName = "rockypath";
+    static constexpr int kMapCell = 18;
+
+    explicit RockyPath(shell::Shell& sh) : QzScene(sh, kName, Weather::Outdoor) {
+        addBackground();
+        const bool plugged = slotTrue(slot::spoutPlugged);
+
+        if (isSeason("spr") && !plugged) addGushingWater();
+        if (!isSeason("win"))
+            plug_ = addOverlay("rockypath_plug", "images_qz/stonepluginspout.png", 290, 152, plugged);
+
+        if (isSeason("sum") && !plugged) {
+            eng::Group* trough = addMaskedLayer("rockypath_troughmask", "images_qz/rockypath_mask2.jpg");
+            troughWater_ = eng::newImage(*trough, "images_qz/troughwater.png", 326, 414);
+            troughWater_->name = "rockypath_troughwater";
+            troughWater_->markOwnsEngineWork();
+
+            eng::Group* drip = addMaskedLayer("rockypath_dripmask", "images_qz/rockypath_mask.jpg");
+            ring_ = eng::newImage(*drip, "images_qz/dripring.png", 260, 420);
+            ring_->name = "rockypath_dripring";
+            ring_->blendMode = eng::BlendMode::Add;
+            ring_->alpha = 0;
+            ring_->xScale = ring_->yScale = 0.1;
+            ring_->markOwnsEngineWork();
+            drop_ = addOverlay("rockypath_drip", "images_qz/drip.png", 264, 156, false);
+            drop_->anchorY = 0;
+            dripCycle();
+        }
+
+        addHotspot("rockypath_trough_spot", 320, 440, 320, 200, [this](eng::TouchEvent&) { touchTrough(); });
+        addHotspot("rockypath_spout", 250, 120, 200, 200, [this](eng::TouchEvent&) { touchSpout(); });
+        addHotspot("rockypath_forkedpath2", 820, 100, 360, 200,
+                   [this](eng::TouchEvent&) { leaveFading("forkedpath2"); });
+        addHotspot("back", kStripX, kStripY, kStripW, kStripH, [this](eng::TouchEvent&) { leaveFading("lions"); });
+        addHotspot("rockypath_left", 0, 320, 200, 726, [this](eng::TouchEvent&) { leaveFading("lions"); });
+
+        if (isSeason("spr") && !plugged) startAmbientLoop("sfx_waterspout");
+        finishBuild(kMapCell);
+    }
+
+    void cleanUp() override {
+        dripStopped_ = true;
+        QzScene::cleanUp();
+    }
+
+private:
+    void addGushingWater() {
+        auto sheet =
+            std::make_shared<eng::ImageSheet>("images_qz/imagesheet_mouthwater.jpg", 270, 338, 5, 816, 680, 1);
+        eng::SpriteSequence normal;
+        normal.name = "normal";
+        normal.start = 1;
+        normal.count = 5;
+        normal.time = 500;
+        normal.loopCount = 0;
+        eng::Sprite* s = eng::newSprite(*this, sheet, {normal}, 324, 290);
+        s->name = "rockypath_gush";
+        s->markOwnsEngineWork();
+        s->play();
+    }
+
+    eng::Transitions& tweens() { return shell().engine.transitions(); }
+
+    void leaveFading(const std::string& target) {
+        shell().engine.audio().fadeOut(kAmbientChannel, kAmbientFadeMs);
+        game::FrameScene::leave(target, "fade");
+    }
+
+    // The rocky path's drip: one drop from the spout's lip into the trough, again and again,
+    // until the stop flag is set. It never holds busy.
+    void dripCycle() {
+        if (dripStopped_) return;
+        drop_->x = 264;
+        drop_->y = 156;
+        drop_->alpha = 0;
+        drop_->xScale = drop_->yScale = 0.1;
+        ring_->x = 260;
+        ring_->alpha = 0;
+        ring_->xScale = ring_->yScale = 0.1;
+        const double d = shell().engine.random().range(0, 2400);
+
+        eng::Tween swell = tween(600, d, eng::easing::outBounce);
+        swell.alpha = 1;
+        swell.xScale = swell.yScale = 2;
+        tweens().to(drop_, std::move(swell));
+
+        eng::Tween fall = tween(600, d + 640, eng::easing::inQuad);
+        fall.y = 420;
+        fall.onComplete = [this] {
+            drop_->alpha = 0;
+            playSFX("sfx_drip");
+        };
+        tweens().to(drop_, std::move(fall));
+
+        eng::Tween flash = tween(40, d + 1200);
+        flash.alpha = 1;
+        tweens().to(ring_, std::move(flash));
+
+        eng::Tween spread = tween(3000, d + 1240, eng::easing::outQuad);
+        spread.alpha = 0;
+        spread.xScale = spread.yScale = 5;
+        spread.onComplete = [this] { dripCycle(); };
+        tweens().to(ring_, std::move(spread));
+    }
+
+    void touchTrough() {
+        if (!holdingNothing()) {
+            stockRefusal();
+            return;
+        }
+        if (isSeason("win")) {
+            popText(row::troughFrozen);
+        } else if (!slotTrue(slot::spoutPlugged)) {
+            popText(isSeason("spr") ? row::waterRushes : row::stillWater);
+        } else {
+            leave("closeup_trough", "fade");
+        }
+    }
+
+    void touchSpout() {
+        const bool winter = isSeason("win");
+        if (slotTrue(slot::spoutPlugged)) {
+            popText(winter ? row::spoutFrozen : row::spoutPlugged);
+            return;
+        }
+        if (holdingNothing()) {
+            popText(winter ? row::spoutFrozen : isSeason("spr") ? row::waterRushes : row::spoutDrips);
+        } else if (!holding(item::stonePlug)) {
+            stockRefusal();
+        } else if (winter) {
+            popText(row::plugIced);
+        } else if (isSeason("spr")) {
+            popText(row::plugTooFast);
+        } else {
+            plugSpout();
+        }
+    }
+
+    void plugSpout() {
+        retireHint(hint::plugSpout);
+        playSFX("sfx_plugspout");
+        removeItem(item::stonePlug);
+        if (plug_) plug_->alpha = 1;
+        setSlot(slot::spoutPlugged, true);
+        dripStopped_ = true;
+        drainTrough();
+        saveGameData();
+    }
+
+    // Only a summer build has the drip and the water; in autumn the plug goes in without a sight.
+    void drainTrough() {
+        if (!troughWater_ || !drop_ || !ring_) return;
+        holdBusy();
+        // The running drop is taken away with its tweens, or they would show it again.
+        tweens().cancel(drop_);
+        tweens().cancel(ring_);
+        drop_->alpha = 0;
+        ring_->alpha = 0;
+        eng::Tween sink = tween(3000, 0, eng::easing::inQuad);
+        sink.y = 500;
+        sink.onComplete = [this] { releaseBusy(); };
+        tweens().to(troughWater_, std::move(sink));
+    }
+
+    eng::Image* plug_ = nullptr;
+    eng::Image* troughWater_ = nullptr;
+    eng::Image* ring_ = nullptr;
+    eng::Image* drop_ = nullptr;
+    bool dripStopped_ = false;
+};
+
+template <class S>
+std::unique_ptr<shell::Scene> make(shell::Shell& sh) {
+    return std::make_unique<S>(sh);
+}
+
+}  // namespace
+
+void registerFirePit(shell::SceneRegistry& registry) {
+    registry.add(FirePit::kName, shell::SceneRole::Location, "qz", make<FirePit>);
+    registry.add(RockyPath::kName, shell::SceneRole::Location, "qz", make<RockyPath>);
+}
 
 }  // namespace qz

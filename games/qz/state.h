@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "games/common/hints.h"
 #include "shell/value.h"
 
 namespace qz {
@@ -551,15 +552,7 @@ inline constexpr int raiseChamberBars = 107;
 inline constexpr int placeFourStones = 108;
 }  // namespace hint
 
-// One hint row and the step that retires it. onlyIfOpen: the step tests the entry first and
-// stores (and saves) 0 only while it is still open. An empty scene: nothing retires it.
-struct HintStep {
-    int row;
-    std::string_view gist;
-    std::string_view scene;
-    std::string_view step;
-    bool onlyIfOpen;
-};
+using HintStep = game::HintStep;
 
 inline constexpr std::array<HintStep, kHintCount> kHintSteps = {{
     {hint::takeFlints, "take the flints", "closeup_flints", "the flints are taken", false},
@@ -674,9 +667,7 @@ inline constexpr std::array<HintStep, kHintCount> kHintSteps = {{
 
 // The hint row whose step `step` of scene `scene` retires, 0 when none.
 constexpr int hintRetiredBy(std::string_view scene, std::string_view step) {
-    for (const HintStep& h : kHintSteps)
-        if (!h.scene.empty() && h.scene == scene && h.step == step) return h.row;
-    return 0;
+    return game::hintRetiredBy(kHintSteps, scene, step);
 }
 
 // The reset value of a slot as qz_gameData holds it (a boolean false or a number).

@@ -10,9 +10,6 @@ shell::Value resetValue(int slotNumber) {
     return shell::resetSlotValue("wx", slotNumber);
 }
 
-const HintStep* hintStep(int row) {
-    if (row < 1 || row > kHintCount) return nullptr;
-    return &kHintSteps[static_cast<size_t>(row - 1)];
-}
+const HintStep* hintStep(int row) { return game::hintStep(kHintSteps, row); }
 
 }  // namespace wx

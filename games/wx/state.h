@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "games/common/hints.h"
 #include "shell/value.h"
 
 namespace wx {
@@ -197,15 +198,7 @@ namespace msg {
 inline constexpr int wrongKey = 4;  // a house key at a lock it does not open
 }  // namespace msg
 
-// One hint row and the step that retires it. onlyIfOpen: the step tests the entry first and
-// stores (and saves) 0 only while it is still open. An empty scene: nothing retires it.
-struct HintStep {
-    int row;
-    std::string_view gist;
-    std::string_view scene;
-    std::string_view step;
-    bool onlyIfOpen;
-};
+using HintStep = game::HintStep;
 
 inline constexpr std::array<HintStep, kHintCount> kHintSteps = {{
     {1, "remove the loose brick", "closeup_loosebrick", "first tap, the brick comes out", false},
@@ -280,9 +273,7 @@ inline constexpr std::array<HintStep, kHintCount> kHintSteps = {{
 
 // The hint row whose step `step` of scene `scene` retires, 0 when none.
 constexpr int hintRetiredBy(std::string_view scene, std::string_view step) {
-    for (const HintStep& h : kHintSteps)
-        if (h.scene == scene && h.step == step) return h.row;
-    return 0;
+    return game::hintRetiredBy(kHintSteps, scene, step);
 }
 
 // Hint rows by their step, for the scenes' code.

@@ -195,6 +195,18 @@ TEST(Satchel, ReplacingOnPageTwoKeepsThePage) {
     }
 }
 
+// Found by the random player: a replacement by an item already held (a state that left both an
+// empty bowl and a bowl of water) must not hold it twice, as the file's loader drops repeats.
+TEST(Satchel, ReplacingByAnItemAlreadyHeldDropsTheOld) {
+    Game g(eng::DeviceProfile::phone());
+    g.hold({1, 23, 5, 24});
+    g.sat().replaceItem(g.st().wx.invname(23), g.st().wx.invname(24));
+    const std::vector<std::string> want = {g.st().wx.invname(1), g.st().wx.invname(5), g.st().wx.invname(24)};
+    EXPECT_EQ(g.st().wx.inv, want);
+    EXPECT_EQ(g.inventoryFile(), want);
+    EXPECT_EQ(g.sat().iconCount(), 3);
+}
+
 TEST(Satchel, RemovalLowersTheBarAndReopensOnPageOne) {
     Game g(eng::DeviceProfile::phone());
     g.hold(range(1, 7));

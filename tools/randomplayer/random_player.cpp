@@ -264,11 +264,22 @@ private:
         };
         if (ga.inv != gb.inv) fail(game + " satchel " + list(ga.inv) + " loads as " + list(gb.inv));
         else if (ga.unlockedJournalPages != gb.unlockedJournalPages) fail(game + " journal pages load differently");
-        else if (ga.unlockedMapLocations != gb.unlockedMapLocations) fail(game + " map cells load differently");
+        else if (!sameCells(game, ga.unlockedMapLocations, gb.unlockedMapLocations))
+            fail(game + " map cells load differently");
         else if (ga.removedHints != gb.removedHints) fail(game + " retired hints load differently");
         else if (ga.currentHint != gb.currentHint)
             fail(game + " current hint " + std::to_string(ga.currentHint) + " loads as " +
                  std::to_string(gb.currentHint));
+    }
+
+    // Game two's map view sorts its cells in memory and its file takes that order only at the
+    // next write, so for game two the order does not count.
+    static bool sameCells(const std::string& game, std::vector<int> a, std::vector<int> b) {
+        if (game == "qz") {
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+        }
+        return a == b;
     }
 
     PlayerOptions opt_;
