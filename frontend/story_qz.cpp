@@ -16,15 +16,15 @@ ContinueButton::Layout qzButton() {
 }
 }  // namespace
 
-const QzStoryPage::Spec QzStoryPage::kStory1{"qz_story1", "images_qz/story1_bg.jpg", 159, 485, 24, 460, true,
+const QzStoryPage::PageLayout QzStoryPage::kStory1{"qz_story1", "images_qz/story1_bg.jpg", 159, 485, 24, 460, true,
                                              "qz_story2"};
-const QzStoryPage::Spec QzStoryPage::kStory2{"qz_story2", "images_qz/story2_bg.jpg", 160, 120, 80, 690, false,
+const QzStoryPage::PageLayout QzStoryPage::kStory2{"qz_story2", "images_qz/story2_bg.jpg", 160, 120, 80, 690, false,
                                              "qz_story3"};
 
 // ---------------------------------------------------------------------------------------------
 // qz_story1, qz_story2
 
-QzStoryPage::QzStoryPage(Shell& sh, const Spec& button) : StoryScene(sh, button.scene, "qz"), spec_(button) {
+QzStoryPage::QzStoryPage(Shell& sh, const PageLayout& button) : StoryScene(sh, button.scene, "qz"), layout_(button) {
     addPicture(button.picture, kArtW, kArtH, kStageCX, kStageCY, 1)->name = "qz_story_picture";
     caption_ = addText(sh.state.qz.gameTextRow(button.captionRow).text, button.left, button.top, button.width,
                        eng::Align::Left);
@@ -41,7 +41,7 @@ void QzStoryPage::onContinue() {
     pressButton();
     cleanUp();
     shell().playSFX("sfx_button");
-    shell().changeScene(spec_.next, "fadetocolor");
+    shell().changeScene(layout_.next, "fadetocolor");
 }
 
 // ---------------------------------------------------------------------------------------------

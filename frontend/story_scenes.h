@@ -110,7 +110,7 @@ private:
 // qz_story1 and qz_story2: a picture, one plain caption, the button.
 class QzStoryPage : public StoryScene {
 public:
-    struct Spec {
+    struct PageLayout {
         const char* scene;
         const char* picture;
         int captionRow;
@@ -118,12 +118,12 @@ public:
         bool startsMusic;
         const char* next;
     };
-    static const Spec kStory1, kStory2;
-    QzStoryPage(Shell& shell, const Spec& button);
+    static const PageLayout kStory1, kStory2;
+    QzStoryPage(Shell& shell, const PageLayout& button);
 
 private:
     void onContinue() override;
-    const Spec& spec_;
+    const PageLayout& layout_;
     eng::Text* caption_ = nullptr;
 };
 

@@ -185,6 +185,13 @@ void FrameScene::retireHintIfOpen(int row) {
     if (hintOpen(row)) retireHint(row);
 }
 
+void FrameScene::retireHint(int row, bool onlyIfOpen) {
+    if (onlyIfOpen)
+        retireHintIfOpen(row);
+    else
+        retireHint(row);
+}
+
 bool FrameScene::hintOpen(int row) const {
     const auto& hints = game().removedHints;
     if (row < 1 || row > static_cast<int>(hints.size())) return false;

@@ -88,6 +88,8 @@ public:
     void retireHint(int row);
     // Stores 0 only while the entry is still open (so no save on later visits).
     void retireHintIfOpen(int row);
+    // An item use's hint step: either of the two above.
+    void retireHint(int row, bool onlyIfOpen);
     bool hintOpen(int row) const;
     void takeNote(const std::string& key, bool again = false);
     void popText(int row);

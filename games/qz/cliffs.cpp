@@ -12,6 +12,7 @@
 #include "core/timer.h"
 #include "core/transition.h"
 #include "games/qz/closeup_firealtar.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/locations.h"
 #include "games/qz/state.h"
@@ -27,12 +28,6 @@ constexpr int ring = 31, ropeFrozen = 23, ringFrozen = 32, ropeTooIcy = 33, clif
 }  // namespace row
 
 const std::vector<int> kPryBarUses = {slot::cliffBricksPried, slot::islandChestPried, slot::jungleSlabPried};
-
-template <class T>
-void add(shell::SceneRegistry& registry) {
-    registry.add(T::kName, shell::SceneRole::Location, "qz",
-                 [](shell::Shell& sh) -> std::unique_ptr<shell::Scene> { return std::make_unique<T>(sh); });
-}
 
 eng::Image* layerImage(eng::Group& layer, const std::string& nm, const std::string& path, double x, double y) {
     eng::Image* img = eng::newImage(layer, path, x, y);
@@ -95,14 +90,28 @@ private:
     eng::ListenerHandle listener_ = 0;
 };
 
+// A location whose mist drifts from the end of its build until it is cleaned up.
+class MistyScene : public QzScene {
+public:
+    using QzScene::QzScene;
+
+    void cleanUp() override {
+        mist_.stop(shell());
+        QzScene::cleanUp();
+    }
+
+protected:
+    Mist mist_;
+};
+
 // ---- The cliff top -----------------------------------------------------------------------
 
-class CliffTop : public QzScene {
+class CliffTop : public MistyScene {
 public:
     static constexpr const char* kName = "cliff_top";
     static constexpr int kMapCell = 35;
 
-    explicit CliffTop(shell::Shell& sh) : QzScene(sh, kName, Weather::Outdoor, "clifftop") {
+    explicit CliffTop(shell::Shell& sh) : MistyScene(sh, kName, Weather::Outdoor, "clifftop") {
         addBackground();
         eng::Group* mist = addMaskedLayer("cliff_top_mist", seasonal("cliff_mask", ".jpg"));
         mist_.place(*mist, kName, {0, 380, 360, 400}, {600, 400, 380, 420});
@@ -114,11 +123,6 @@ public:
 
         finishBuild(kMapCell);
         mist_.start(shell(), this);
-    }
-
-    void cleanUp() override {
-        mist_.stop(shell());
-        QzScene::cleanUp();
     }
 
 private:
@@ -150,14 +154,12 @@ private:
             popText(row::ringFrozen);
             return;
         }
-        ItemUse tie;
-        tie.item = item::rope;
-        tie.hint = hint::tieCliffRope;
-        tie.hintOnlyIfOpen = true;
-        tie.sound = "sfx_attachrope";
-        tie.show = [this] { rope_->alpha = 1; };
-        tie.slot = slot::cliffRopeTied;
-        useItem(0, tie);
+        useItem(0, {.item = item::rope,
+                    .hint = hint::tieCliffRope,
+                    .hintOnlyIfOpen = true,
+                    .sound = "sfx_attachrope",
+                    .show = [this] { rope_->alpha = 1; },
+                    .slot = slot::cliffRopeTied});
     }
 
     void takeRopeBack() {
@@ -171,7 +173,6 @@ private:
         addItem(item::rope);
     }
 
-    Mist mist_;
     eng::Image* rope_ = nullptr;
 };
 
@@ -209,17 +210,16 @@ private:
             leave("closeup_cliffnook", "zoomAndFade", "", shell::EffectArgs::point(440, 260));
             return;
         }
-        ItemUse pry;
-        pry.item = item::pryBar;
-        pry.hint = hint::pryCliffBricks;
-        pry.sound = "sfx_prycliffnook";
-        pry.usesOf = kPryBarUses;
-        pry.show = [this] {
-            bricks_->alpha = 0;
-            rubble_->alpha = 1;
-        };
-        pry.slot = slot::cliffBricksPried;
-        useItem(row::nookBricked, pry);
+        useItem(row::nookBricked, {.item = item::pryBar,
+                                   .hint = hint::pryCliffBricks,
+                                   .sound = "sfx_prycliffnook",
+                                   .usesOf = kPryBarUses,
+                                   .show =
+                                       [this] {
+                                           bricks_->alpha = 0;
+                                           rubble_->alpha = 1;
+                                       },
+                                   .slot = slot::cliffBricksPried});
     }
 
     eng::Image* tile_ = nullptr;
@@ -260,14 +260,14 @@ constexpr std::array<BridgePiece, 6> kBridge = {{
     {364, 954, 354, 3000, 1000},
 }};
 
-class Windmill : public QzScene {
+class Windmill : public MistyScene {
 public:
     static constexpr const char* kName = "windmill";
     static constexpr int kMapCell = 41;
     static constexpr double kLeverFittedX = 884, kLeverFittedY = 420, kLeverPulledX = 892, kLeverPulledY = 344;
     static constexpr double kShakeStartMs = 1600;
 
-    explicit Windmill(shell::Shell& sh) : QzScene(sh, kName, Weather::Outdoor) {
+    explicit Windmill(shell::Shell& sh) : MistyScene(sh, kName, Weather::Outdoor) {
         addBackground();
         const bool raised = slotTrue(slot::bridgeRaised), winter = isSeason("win");
 
@@ -305,11 +305,6 @@ public:
         mist_.start(shell(), this);
     }
 
-    void cleanUp() override {
-        mist_.stop(shell());
-        QzScene::cleanUp();
-    }
-
 private:
     void piece(eng::Group& gorge, int p, bool raised) {
         const BridgePiece& b = kBridge[static_cast<size_t>(p - 1)];
@@ -334,17 +329,16 @@ private:
 
     void touchSocket() {
         if (!slotTrue(slot::bridgeLeverFitted)) {
-            ItemUse fit;
-            fit.item = item::woodenLever;
-            fit.sound = "sfx_placebridgelever";
-            fit.show = [this] {
-                lever_->x = kLeverFittedX;
-                lever_->y = kLeverFittedY;
-                lever_->alpha = 1;
-                lowerInventory();
-            };
-            fit.slot = slot::bridgeLeverFitted;
-            useItem(row::leverSocket, fit);
+            useItem(row::leverSocket, {.item = item::woodenLever,
+                                       .sound = "sfx_placebridgelever",
+                                       .show =
+                                           [this] {
+                                               lever_->x = kLeverFittedX;
+                                               lever_->y = kLeverFittedY;
+                                               lever_->alpha = 1;
+                                               lowerInventory();
+                                           },
+                                       .slot = slot::bridgeLeverFitted});
             return;
         }
         if (slotTrue(slot::bridgeRaised)) return;
@@ -361,7 +355,7 @@ private:
         tr.to(lever_, {.time = 200, .easing = eng::easing::inQuad, .x = 886, .y = 400});
         tr.to(lever_, {.time = 800, .delay = 300, .easing = eng::easing::inQuad, .x = kLeverPulledX,
                        .y = kLeverPulledY});
-        shell().engine.timers().after(kShakeStartMs, [this] { startShake(); }, this);
+        after(kShakeStartMs, [this] { startShake(); });
         for (size_t i = 0; i < kBridge.size(); ++i) {
             eng::Tween up{.time = kBridge[i].riseMs, .delay = kBridge[i].startMs, .easing = eng::easing::outQuad,
                           .y = kBridge[i].highY};
@@ -375,10 +369,9 @@ private:
         releaseBusy();
         stopShake(true);
         for (eng::Image* cap : {capFar_, capNear_})
-            if (cap) shell().engine.transitions().to(cap, {.time = 200, .alpha = 1});
+            if (cap) fadeTo(cap, 1, 200);
     }
 
-    Mist mist_;
     std::array<eng::Image*, 6> pieces_{};
     eng::Image* capFar_ = nullptr;   // winter only
     eng::Image* capNear_ = nullptr;  // winter only
@@ -453,11 +446,11 @@ private:
 }  // namespace
 
 void registerCliffs(shell::SceneRegistry& registry) {
-    add<CliffTop>(registry);
-    add<CliffBottom>(registry);
-    add<RockFace>(registry);
-    add<Windmill>(registry);
-    add<Building3>(registry);
+    addLocation<CliffTop>(registry);
+    addLocation<CliffBottom>(registry);
+    addLocation<RockFace>(registry);
+    addLocation<Windmill>(registry);
+    addLocation<Building3>(registry);
 }
 
 }  // namespace qz

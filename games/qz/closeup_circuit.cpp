@@ -8,6 +8,7 @@
 #include "core/engine.h"
 #include "core/transition.h"
 #include "games/qz/closeups.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/state.h"
 #include "shell/shell.h"
@@ -129,12 +130,10 @@ private:
         t.openings = setTileDirections(t.kind, t.q);
         setSlot(slot::circuitTile1 + t.number - 1, shell::Value(t.q));
         saveGameData();
-        eng::Tween turn;
-        turn.time = kTurnMs;
-        turn.easing = eng::easing::outQuad;
-        turn.rotation = 90.0 * (oldQ + 2);
-        turn.onComplete = [this] { endMove(); };
-        shell().engine.transitions().to(t.group, std::move(turn));
+        tween(t.group,
+              {.time = kTurnMs, .easing = eng::easing::outQuad, .rotation = 90.0 * (oldQ + 2), .onComplete = [this] {
+                   endMove();
+               }});
     }
 
     // Lights the tiles joined to the source; true when all of them are.
@@ -183,8 +182,7 @@ private:
 }  // namespace
 
 void registerCircuitCloseUp(shell::SceneRegistry& registry) {
-    registry.add(kName, shell::SceneRole::CloseUp, "qz",
-                 [](shell::Shell& sh) { return std::make_unique<CircuitPuzzle>(sh); });
+    addCloseUp<CircuitPuzzle>(registry, kName);
 }
 
 }  // namespace qz

@@ -10,6 +10,7 @@
 #include "core/timer.h"
 #include "core/transition.h"
 #include "games/qz/closeups.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/state.h"
 #include "shell/shell.h"
@@ -24,11 +25,6 @@ constexpr int socketEmpty = 151;
 constexpr double kBlueStep = 20, kRedStep = 60;
 constexpr int kBlueTarget = 3, kRedTarget = 5;
 constexpr double kLeaveDelayMs = 500;
-
-eng::TransitionHandle tween(eng::DisplayObject* o, eng::Tween t) {
-    o->markOwnsEngineWork();
-    return o->engine().transitions().to(o, std::move(t));
-}
 
 // ==== closeup_endgame1controls =================================================================
 
@@ -116,17 +112,13 @@ private:
                      .sound = "sfx_tookmoon"}))
             return;
         holdBusy();
-        eng::Timers& timers = shell().engine.timers();
-        timers.after(kLeaveDelayMs, [this] { startShake(); }, this);
-        timers.after(
-            2 * kLeaveDelayMs,
-            [this] {
-                stopShake(false);
-                releaseBusy();
-                cleanUp();
-                shell().changeScene("endgame1", "fade");
-            },
-            this);
+        after(kLeaveDelayMs, [this] { startShake(); });
+        after(2 * kLeaveDelayMs, [this] {
+            stopShake(false);
+            releaseBusy();
+            cleanUp();
+            shell().changeScene("endgame1", "fade");
+        });
     }
 
     eng::Image* moon_ = nullptr;
@@ -161,23 +153,19 @@ public:
 private:
     void placePlaqueStone() {
         if (slotTrue(plaque_.slot)) return;
-        ItemUse use;
-        use.item = plaque_.stone;
-        use.sound = "sfx_placeheart_floortile";
-        use.show = [this] { stone_->alpha = 1; };
-        use.slot = plaque_.slot;
-        use.animate = [this] {
-            holdBusy();
-            shell().engine.timers().after(
-                kLeaveDelayMs,
-                [this] {
-                    releaseBusy();
-                    cleanUp();
-                    shell().changeScene("endgame2", "fade");
-                },
-                this);
-        };
-        useItem(row::socketEmpty, use);
+        useItem(row::socketEmpty, {.item = plaque_.stone,
+                                   .sound = "sfx_placeheart_floortile",
+                                   .show = [this] { stone_->alpha = 1; },
+                                   .slot = plaque_.slot,
+                                   .animate =
+                                       [this] {
+                                           holdBusy();
+                                           after(kLeaveDelayMs, [this] {
+                                               releaseBusy();
+                                               cleanUp();
+                                               shell().changeScene("endgame2", "fade");
+                                           });
+                                       }});
     }
 
     PlaqueCloseUp plaque_;
@@ -187,10 +175,8 @@ private:
 }  // namespace
 
 void registerEndgameCloseUps(shell::SceneRegistry& registry) {
-    registry.add("closeup_endgame1controls", shell::SceneRole::CloseUp, "qz",
-                 [](shell::Shell& s) { return std::make_unique<EndgameControls>(s); });
-    registry.add("closeup_endgame1nook", shell::SceneRole::CloseUp, "qz",
-                 [](shell::Shell& s) { return std::make_unique<EndgameNook>(s); });
+    addCloseUp<EndgameControls>(registry, "closeup_endgame1controls");
+    addCloseUp<EndgameNook>(registry, "closeup_endgame1nook");
     for (const PlaqueCloseUp& p : kPlaqueCloseUps)
         registry.add(p.name, shell::SceneRole::CloseUp, "qz",
                      [&p](shell::Shell& s) { return std::make_unique<EndgamePlaque>(s, p); });

@@ -14,6 +14,7 @@
 #include "core/timer.h"
 #include "core/transition.h"
 #include "games/qz/closeups.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/state.h"
 #include "shell/shell.h"
@@ -28,12 +29,6 @@ constexpr int bowlUnlit = 119, wrongOffering = 120, altarCarving = 113, trowelTa
 
 constexpr const char* kSmoke = "SmokeEmitter2";
 constexpr int kLastStage = 5;
-
-template <class T>
-void add(shell::SceneRegistry& registry) {
-    registry.add(T::kName, shell::SceneRole::CloseUp, "qz",
-                 [](shell::Shell& sh) -> std::unique_ptr<shell::Scene> { return std::make_unique<T>(sh); });
-}
 
 // What each stage of the fire takes to reach the next: the flower, its hint and its sound.
 struct Offering {
@@ -187,15 +182,12 @@ private:
     // The success exit, sliding down into the opened altar.
     void leaveForOpenAltar() {
         startShake(1);
-        shell().engine.timers().after(
-            kLeaveAfterMs,
-            [this] {
-                stopShake(false);
-                releaseBusy();
-                cleanUp();
-                shell().changeScene("closeup_altaropen", "slideDown");
-            },
-            this);
+        after(kLeaveAfterMs, [this] {
+            stopShake(false);
+            releaseBusy();
+            cleanUp();
+            shell().changeScene("closeup_altaropen", "slideDown");
+        });
     }
 
     std::array<eng::Image*, 4> offerings_{};
@@ -239,10 +231,7 @@ private:
     }
 
     eng::Image* doorImage(eng::Group& doors, const std::string& nm, const std::string& path, double x) {
-        eng::Image* img = eng::newImage(doors, path, x, 340);
-        img->name = nm;
-        img->markOwnsEngineWork();
-        return img;
+        return addImageIn(doors, nm, path, x, 340);
     }
 
     void openDoors() {
@@ -299,8 +288,8 @@ const char* flameSequenceOf(int stage) {
 }
 
 void registerFireAltarCloseUp(shell::SceneRegistry& registry) {
-    add<Altar>(registry);
-    add<AltarOpen>(registry);
+    addCloseUp<Altar>(registry);
+    addCloseUp<AltarOpen>(registry);
 }
 
 }  // namespace qz

@@ -9,6 +9,7 @@
 #include "core/engine.h"
 #include "core/transition.h"
 #include "games/qz/closeups.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/state.h"
 #include "shell/shell.h"
@@ -75,16 +76,14 @@ private:
 
     void turnKey() {
         holdBusy();
-        eng::Tween turn;
-        turn.delay = kTurnDelayMs;
-        turn.time = kTurnMs;
-        turn.easing = eng::easing::outQuad;
-        turn.rotation = 90;
-        turn.onComplete = [this] {
-            succeed("", {}, lock_.location);
-            releaseBusy();
-        };
-        shell().engine.transitions().to(key_, std::move(turn));
+        tween(key_, {.time = kTurnMs,
+                     .delay = kTurnDelayMs,
+                     .easing = eng::easing::outQuad,
+                     .rotation = 90,
+                     .onComplete = [this] {
+                         succeed("", {}, lock_.location);
+                         releaseBusy();
+                     }});
     }
 
     const LionLockDef& lock_;
@@ -132,11 +131,7 @@ public:
 private:
     eng::Image* overlayIn(eng::Group& g, const std::string& suffix, const std::string& path, double x, double y,
                           bool shown) {
-        eng::Image* img = eng::newImage(g, path, x, y);
-        img->name = std::string(kName) + suffix;
-        img->alpha = shown ? 1 : 0;
-        img->markOwnsEngineWork();
-        return img;
+        return addImageIn(g, std::string(kName) + suffix, path, x, y, shown ? 1 : 0);
     }
 
     bool allTilesIn() const {
@@ -171,15 +166,10 @@ private:
         playSFX("sfx_solvedpuzzle");
         recess_->alpha = 1;
         crystal_->alpha = 1;
-        eng::Transitions& tr = shell().engine.transitions();
-        auto slide = [&tr](eng::DisplayObject* o, double y, std::function<void()> done = {}) {
-            eng::Tween t;
-            t.delay = 500;
-            t.time = 2000;
-            t.easing = eng::easing::inOutQuad;
-            t.y = y;
-            t.onComplete = std::move(done);
-            tr.to(o, std::move(t));
+        auto slide = [this](eng::DisplayObject* o, double y, std::function<void()> done = {}) {
+            tween(
+                o,
+                {.time = 2000, .delay = 500, .easing = eng::easing::inOutQuad, .y = y, .onComplete = std::move(done)});
         };
         for (size_t i = 0; i < kShards.size(); ++i) slide(tiles_[i], kShards[i].outY);
         slide(fishKey_, 712, [this] { releaseBusy(); });
@@ -274,11 +264,7 @@ public:
 
 private:
     eng::Image* inKnot(eng::Group& g, const std::string& suffix, const std::string& path, eng::Vec2 at, bool shown) {
-        eng::Image* img = eng::newImage(g, path, at.x, at.y);
-        img->name = std::string(kName) + suffix;
-        img->alpha = shown ? 1 : 0;
-        img->markOwnsEngineWork();
-        return img;
+        return addImageIn(g, std::string(kName) + suffix, path, at.x, at.y, shown ? 1 : 0);
     }
 
     void touchCrank() {
@@ -304,24 +290,13 @@ private:
         holdBusy();
         playSFX("sfx_turncrank");
         if (coin_) coin_->alpha = 1;
-        eng::Transitions& tr = shell().engine.transitions();
-        auto move = [&tr](eng::DisplayObject* o, eng::Vec2 to) {
-            eng::Tween t;
-            t.time = kTurnMs;
-            t.x = to.x;
-            t.y = to.y;
-            tr.to(o, std::move(t));
-        };
+        auto move = [this](eng::DisplayObject* o, eng::Vec2 to) { tween(o, {.time = kTurnMs, .x = to.x, .y = to.y}); };
         move(top_, kTopOpen);
         move(bottom_, kBottomOpen);
-        eng::Tween turn;
-        turn.time = kTurnMs;
-        turn.rotation = 740;
-        turn.onComplete = [this] {
-            retireHint(hint::turnCrank);
-            releaseBusy();
-        };
-        tr.to(crank_, std::move(turn));
+        tween(crank_, {.time = kTurnMs, .rotation = 740, .onComplete = [this] {
+                           retireHint(hint::turnCrank);
+                           releaseBusy();
+                       }});
     }
 
     void touchKnot() {
@@ -344,20 +319,15 @@ private:
     eng::Image* crankShadow_ = nullptr;
 };
 
-template <class T>
-void add(shell::SceneRegistry& registry) {
-    registry.add(T::kName, shell::SceneRole::CloseUp, "qz", [](shell::Shell& sh) { return std::make_unique<T>(sh); });
-}
-
 }  // namespace
 
 void registerLionLockCloseUps(shell::SceneRegistry& registry) {
     for (const LionLockDef& lock : kLionLocks)
         registry.add(lock.name, shell::SceneRole::CloseUp, "qz",
                      [&lock](shell::Shell& sh) { return std::make_unique<LionLock>(sh, lock); });
-    add<ShardWall>(registry);
-    add<CoinPanel>(registry);
-    add<TreeKnot>(registry);
+    addCloseUp<ShardWall>(registry);
+    addCloseUp<CoinPanel>(registry);
+    addCloseUp<TreeKnot>(registry);
 }
 
 }  // namespace qz

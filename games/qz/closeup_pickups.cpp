@@ -9,6 +9,7 @@
 #include "core/engine.h"
 #include "core/transition.h"
 #include "games/qz/closeups.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/state.h"
 #include "shell/shell.h"
@@ -112,28 +113,25 @@ public:
         addBackground();
         eng::Image* emptied = addSlotOverlay("closeup_islandchest_spyglass", "images_qz/spyglass_large.jpg", 486,
                                              330, slot::spyglassTaken);
-        emptied->isHitTestable = true;
-        emptied->onTouch = guarded(
-            [this, emptied] {
-                pickUp({.item = item::spyglass,
-                        .slot = slot::spyglassTaken,
-                        .hint = hint::takeSpyglass,
-                        .emptied = emptied,
-                        .message = row::spyglassTaken});
-            },
-            true);
+        takenOnTap(emptied, {.item = item::spyglass,
+                             .slot = slot::spyglassTaken,
+                             .hint = hint::takeSpyglass,
+                             .emptied = emptied,
+                             .message = row::spyglassTaken});
         eng::Image* coin = addOverlay("closeup_islandchest_coin", "images_qz/windmillcoin1_large.jpg", 654, 422,
                                       !slotTrue(slot::islandCoinTaken));
-        coin->isHitTestable = true;
-        coin->onTouch = guarded(
-            [this, coin] {
-                pickUp({.item = item::brassCoin1,
-                        .slot = slot::islandCoinTaken,
-                        .hint = hint::takeIslandCoin,
-                        .picture = coin,
-                        .message = row::coinTaken});
-            },
-            true);
+        takenOnTap(coin, {.item = item::brassCoin1,
+                          .slot = slot::islandCoinTaken,
+                          .hint = hint::takeIslandCoin,
+                          .picture = coin,
+                          .message = row::coinTaken});
+    }
+
+private:
+    // Hit-testable whether shown or not.
+    void takenOnTap(eng::Image* img, PickUp p) {
+        img->isHitTestable = true;
+        img->onTouch = guarded([this, p = std::move(p)] { pickUp(p); }, true);
     }
 };
 
@@ -226,15 +224,11 @@ private:
         removeItem(item::charcoal);
         setSlot(slot::wallCodeRevealed, true);
         saveGameData();
-        eng::Tween t;
-        t.time = 1200;
-        t.alpha = 1;
-        t.onComplete = [this] {
+        fadeTo(rubbing_, 1, 1200, 0, [this] {
             retireHint(hint::rubWall);
             releaseBusy();
             takeNote(std::string(page::page4));
-        };
-        shell().engine.transitions().to(rubbing_, std::move(t));
+        });
     }
 
     eng::Image* rubbing_ = nullptr;
@@ -267,33 +261,28 @@ public:
     explicit Trough(shell::Shell& sh) : QzCloseUp(sh, kName) { addBackground(); }
 };
 
-template <class S>
-std::unique_ptr<shell::Scene> make(shell::Shell& sh) {
-    return std::make_unique<S>(sh);
-}
-
 }  // namespace
 
 void registerPickUpCloseUps(shell::SceneRegistry& registry) {
     for (const Member& m : members())
         registry.add(m.scene, shell::SceneRole::CloseUp, "qz",
                      [&m](shell::Shell& sh) { return std::make_unique<PickUpCloseUp>(sh, m); });
-    registry.add(FloatingBox::kName, shell::SceneRole::CloseUp, "qz", make<FloatingBox>);
-    registry.add(IslandChest::kName, shell::SceneRole::CloseUp, "qz", make<IslandChest>);
+    addCloseUp<FloatingBox>(registry);
+    addCloseUp<IslandChest>(registry);
 
-    registry.add(DoorClue::kName, shell::SceneRole::CloseUp, "qz", make<DoorClue>);
-    registry.add(Building1Carving::kName, shell::SceneRole::CloseUp, "qz", make<Building1Carving>);
-    registry.add(PondCode::kName, shell::SceneRole::CloseUp, "qz", make<PondCode>);
+    addCloseUp<DoorClue>(registry);
+    addCloseUp<Building1Carving>(registry);
+    addCloseUp<PondCode>(registry);
     registry.add("closeup_spyglass1", shell::SceneRole::CloseUp, "qz", [](shell::Shell& sh) {
         return std::make_unique<Spyglass>(sh, "closeup_spyglass1", slot::towerCodeHalf1Seen, hint::viewFromIsland);
     });
     registry.add("closeup_spyglass2", shell::SceneRole::CloseUp, "qz", [](shell::Shell& sh) {
         return std::make_unique<Spyglass>(sh, "closeup_spyglass2", slot::towerCodeHalf2Seen, hint::viewFromTree);
     });
-    registry.add(UnreadableWall::kName, shell::SceneRole::CloseUp, "qz", make<UnreadableWall>);
-    registry.add(Book::kName, shell::SceneRole::CloseUp, "qz", make<Book>);
-    registry.add(Recipe::kName, shell::SceneRole::CloseUp, "qz", make<Recipe>);
-    registry.add(Trough::kName, shell::SceneRole::CloseUp, "qz", make<Trough>);
+    addCloseUp<UnreadableWall>(registry);
+    addCloseUp<Book>(registry);
+    addCloseUp<Recipe>(registry);
+    addCloseUp<Trough>(registry);
 }
 
 }  // namespace qz

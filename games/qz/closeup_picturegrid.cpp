@@ -10,6 +10,7 @@
 #include "core/engine.h"
 #include "core/transition.h"
 #include "games/qz/closeups.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/state.h"
 #include "shell/shell.h"
@@ -104,11 +105,7 @@ private:
             eng::Transitions& tr = shell().engine.transitions();
             tr.cancel(btn);
             btn->alpha = 1;
-            eng::Tween fade;
-            fade.delay = 450;
-            fade.time = 50;
-            fade.alpha = 0;
-            tr.to(btn, std::move(fade));
+            fadeTo(btn, 0, 50, 450);
             press();
         });
     }
@@ -125,12 +122,7 @@ private:
     }
 
     void slide(eng::DisplayObject* o, double x, double y, std::function<void()> done = {}) {
-        eng::Tween t;
-        t.time = kShiftMs;
-        t.x = x;
-        t.y = y;
-        t.onComplete = std::move(done);
-        shell().engine.transitions().to(o, std::move(t));
+        tween(o, {.time = kShiftMs, .x = x, .y = y, .onComplete = std::move(done)});
     }
 
     void arrived(eng::Image* copy) {
@@ -179,13 +171,7 @@ private:
 
     eng::TransitionHandle move(eng::DisplayObject* o, double delay, double time, eng::Easing ease, double x,
                                std::function<void()> done = {}) {
-        eng::Tween t;
-        t.delay = delay;
-        t.time = time;
-        t.easing = ease;
-        t.x = x;
-        t.onComplete = std::move(done);
-        return shell().engine.transitions().to(o, std::move(t));
+        return tween(o, {.time = time, .delay = delay, .easing = ease, .x = x, .onComplete = std::move(done)});
     }
 
     // Times from the start: the cover lifts, the bars close over the pictures (all gone at
@@ -193,12 +179,7 @@ private:
     void openPanel() {
         holdBusy();
         playSFX("sfx_solvedpuzzle");
-        eng::Transitions& tr = shell().engine.transitions();
-        eng::Tween lift;
-        lift.time = 500;
-        lift.easing = eng::easing::inQuad;
-        lift.y = -200;
-        tr.to(cover_, std::move(lift));
+        tween(cover_, {.time = 500, .easing = eng::easing::inQuad, .y = -200});
         const eng::Easing out = eng::easing::outQuad;
         move(bars_[0], 0, 1500, out, cellX(1));
         move(bars_[3], 0, 1500, out, cellX(4));
@@ -240,8 +221,7 @@ private:
 }  // namespace
 
 void registerPictureGridCloseUp(shell::SceneRegistry& registry) {
-    registry.add(kName, shell::SceneRole::CloseUp, "qz",
-                 [](shell::Shell& sh) { return std::make_unique<PictureGrid>(sh); });
+    addCloseUp<PictureGrid>(registry, kName);
 }
 
 }  // namespace qz

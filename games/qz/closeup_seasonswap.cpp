@@ -148,10 +148,7 @@ private:
         eng::Transitions& tw = shell().engine.transitions();
         tw.cancel(plaque);
         plaque->alpha = 1;
-        eng::Tween t;
-        t.time = 1000;
-        t.alpha = 0;
-        tw.to(plaque, std::move(t));
+        fadeTo(plaque, 0, 1000);
     }
 
     void refuse(eng::Image* plaque) {
@@ -215,15 +212,12 @@ private:
         setSlot(p_.solvedSlot, true);
         saveGameData();
 
-        eng::Transitions& tw = shell().engine.transitions();
-        auto move = [&tw](eng::DisplayObject* o, double y, double delay, std::function<void()> done = {}) {
-            eng::Tween t;
-            t.time = 1000;
-            t.delay = delay;
-            t.easing = eng::easing::inOutQuad;
-            t.y = y;
-            t.onComplete = std::move(done);
-            tw.to(o, std::move(t));
+        auto move = [this](eng::DisplayObject* o, double y, double delay, std::function<void()> done = {}) {
+            tween(o, {.time = 1000,
+                      .delay = delay,
+                      .easing = eng::easing::inOutQuad,
+                      .y = y,
+                      .onComplete = std::move(done)});
         };
         for (int n = 5; n <= 8; ++n) move(piece_[static_cast<size_t>(n - 1)].group, 330, 700);
         for (int n = 1; n <= 4; ++n) move(piece_[static_cast<size_t>(n - 1)].group, -200, 1800);
@@ -235,10 +229,7 @@ private:
         });
         if (newPlaque_) {
             newPlaque_->alpha = 0;
-            eng::Tween t;
-            t.time = 1000;
-            t.alpha = 1;
-            tw.to(newPlaque_, std::move(t));
+            fadeTo(newPlaque_, 1, 1000);
         }
     }
 

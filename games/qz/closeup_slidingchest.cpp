@@ -10,6 +10,7 @@
 
 #include "core/engine.h"
 #include "games/qz/closeups.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/state.h"
 #include "shell/shell.h"
@@ -215,8 +216,7 @@ private:
 }  // namespace
 
 void registerSlidingChestCloseUp(shell::SceneRegistry& registry) {
-    registry.add(UnblockMe::kName, shell::SceneRole::CloseUp, "qz",
-                 [](shell::Shell& sh) { return std::make_unique<UnblockMe>(sh); });
+    addCloseUp<UnblockMe>(registry);
 }
 
 }  // namespace qz

@@ -9,6 +9,7 @@
 #include "core/engine.h"
 #include "core/transition.h"
 #include "games/qz/closeups.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/state.h"
 #include "shell/shell.h"
@@ -91,12 +92,10 @@ private:
         values_[k] = wrap(values_[k] + kRings[k].step);
         setSlot(slot::snakeRing1 + static_cast<int>(k), shell::Value(values_[k]));
         saveGameData();
-        eng::Tween turn;
-        turn.time = kTurnMs;
-        turn.easing = eng::easing::inOutQuad;
-        turn.rotation = rings_[k]->rotation + 30.0 * kRings[k].step;
-        turn.onComplete = [this] { endMove(); };
-        shell().engine.transitions().to(rings_[k], std::move(turn));
+        tween(rings_[k], {.time = kTurnMs,
+                          .easing = eng::easing::inOutQuad,
+                          .rotation = rings_[k]->rotation + 30.0 * kRings[k].step,
+                          .onComplete = [this] { endMove(); }});
         return true;
     }
 
@@ -112,12 +111,7 @@ private:
     }
 
     void fade(eng::DisplayObject* o, double delay, double alpha, std::function<void()> done = {}) {
-        eng::Tween t;
-        t.delay = delay;
-        t.time = 700;
-        t.alpha = alpha;
-        t.onComplete = std::move(done);
-        shell().engine.transitions().to(o, std::move(t));
+        fadeTo(o, alpha, 700, delay, std::move(done));
     }
 
     void revealGoldenSnake() {
@@ -178,36 +172,28 @@ private:
             popText(row::socketFilled);
             return;
         }
-        useItem(row::socketEmpty,
-                ItemUse{.item = item::goldenSnake,
-                        .sound = "sfx_placesnakering",
-                        .show = [this] { socket_->alpha = 1; },
-                        .slot = slot::goldenSnakePlaced,
-                        .animate = [this] {
-                            eng::Tween glow;
-                            glow.delay = 200;
-                            glow.time = 1000;
-                            glow.alpha = 1;
-                            shell().engine.transitions().to(lights_, std::move(glow));
-                            succeed("", [this] { retireHint(hint::placeGoldenSnake); }, "bottom_of_well",
-                                    kPlacingMs);
-                        }});
+        useItem(row::socketEmpty, ItemUse{.item = item::goldenSnake,
+                                          .sound = "sfx_placesnakering",
+                                          .show = [this] { socket_->alpha = 1; },
+                                          .slot = slot::goldenSnakePlaced,
+                                          .animate =
+                                              [this] {
+                                                  fadeTo(lights_, 1, 1000, 200);
+                                                  succeed(
+                                                      "", [this] { retireHint(hint::placeGoldenSnake); },
+                                                      "bottom_of_well", kPlacingMs);
+                                              }});
     }
 
     eng::Image* socket_ = nullptr;
     eng::Image* lights_ = nullptr;
 };
 
-template <class T>
-void add(shell::SceneRegistry& registry) {
-    registry.add(T::kName, shell::SceneRole::CloseUp, "qz", [](shell::Shell& sh) { return std::make_unique<T>(sh); });
-}
-
 }  // namespace
 
 void registerSnakeRingsCloseUp(shell::SceneRegistry& registry) {
-    add<SnakeRings>(registry);
-    add<SnakeSocket>(registry);
+    addCloseUp<SnakeRings>(registry);
+    addCloseUp<SnakeSocket>(registry);
 }
 
 }  // namespace qz

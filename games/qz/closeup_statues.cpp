@@ -79,17 +79,8 @@ private:
                 running = false;
                 return;
             }
-            eng::Transitions& tw = scene.shell().engine.transitions();
-            eng::Tween up;
-            up.alpha = peak;
-            up.time = kPulseMs;
-            tw.to(glow, up);
-            eng::Tween down;
-            down.alpha = 0;
-            down.delay = kPulseMs;
-            down.time = kPulseMs;
-            down.onComplete = [this, &scene, glow, peak] { cycle(scene, glow, peak); };
-            tw.to(glow, down);
+            scene.fadeTo(glow, peak, kPulseMs);
+            scene.fadeTo(glow, 0, kPulseMs, kPulseMs, [this, &scene, glow, peak] { cycle(scene, glow, peak); });
         }
     };
 
@@ -107,17 +98,16 @@ private:
                 popText(row::stoneIn);
                 return;
             }
-            ItemUse place;
-            place.item = b_.stone;
-            place.hint = b_.placeHint;
-            place.sound = "sfx_placeheart_floortile";
-            place.show = [this] {
-                stone_->alpha = 1;
-                stonePulse_.start(*this, stoneGlow_, 1);
-                buttonPulse_.start(*this, buttonGlow_, 0.5);
-            };
-            place.slot = b_.stoneSlot;
-            useItem(row::emptySocket, place);
+            useItem(row::emptySocket, {.item = b_.stone,
+                                       .hint = b_.placeHint,
+                                       .sound = "sfx_placeheart_floortile",
+                                       .show =
+                                           [this] {
+                                               stone_->alpha = 1;
+                                               stonePulse_.start(*this, stoneGlow_, 1);
+                                               buttonPulse_.start(*this, buttonGlow_, 0.5);
+                                           },
+                                       .slot = b_.stoneSlot});
             return;
         }
         // The crystal chamber needs the stones: each socket gives its stone back, once.
@@ -134,17 +124,8 @@ private:
         holdBusy();
         const bool works = stoneIn() && !ownSeason();
         playSFX(works ? "sfx_statuebutton" : "sfx_statuebutton_nostone");
-        eng::Transitions& tw = shell().engine.transitions();
-        eng::Tween down;
-        down.alpha = 1;
-        down.time = kPressMs;
-        tw.to(pressed_, down);
-        eng::Tween up;
-        up.alpha = 0;
-        up.delay = kPressMs;
-        up.time = kPressMs;
-        up.onComplete = [this] { buttonReleased(); };
-        tw.to(pressed_, up);
+        fadeTo(pressed_, 1, kPressMs);
+        fadeTo(pressed_, 0, kPressMs, kPressMs, [this] { buttonReleased(); });
     }
 
     void buttonReleased() {

@@ -11,6 +11,7 @@
 #include "core/timer.h"
 #include "core/transition.h"
 #include "games/qz/closeups.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/state.h"
 #include "shell/shell.h"
@@ -25,25 +26,6 @@ constexpr int gearsEmpty = 41, jewelSetting = 105, nookEmpty = 142, nookRing = 1
 }  // namespace row
 
 constexpr double kLightDelayMs = 500, kLightFadeMs = 1000;
-
-// Fades `light` in after the usual pause; `done` runs when it is fully shown.
-void fadeLightIn(shell::Shell& sh, eng::DisplayObject* light, std::function<void()> done) {
-    eng::Tween t;
-    t.time = kLightFadeMs;
-    t.delay = kLightDelayMs;
-    t.alpha = 1;
-    t.onComplete = std::move(done);
-    sh.engine.transitions().to(light, t);
-}
-
-eng::Image* addLayerImage(eng::Group& layer, const std::string& name, const std::string& path, double x, double y,
-                          bool shown) {
-    eng::Image* img = eng::newImage(layer, path, x, y);
-    img->name = name;
-    img->alpha = shown ? 1 : 0;
-    img->markOwnsEngineWork();
-    return img;
-}
 
 // ---- The sundial ---------------------------------------------------------------------------
 
@@ -73,20 +55,19 @@ private:
             popText(isSeason("sum") ? row::dialCrystalSummer : row::dialCrystal);
             return;
         }
-        ItemUse crystal;
-        crystal.item = item::glowingCrystal;
-        crystal.sound = "sfx_placecrystal_moon";
-        crystal.show = [this] { crystal_->alpha = 1; };
-        crystal.slot = slot::crystalInSundial;
-        crystal.animate = [this] {
-            if (isSeason("sum")) castLater();
-        };
-        useItem(row::dialEmpty, crystal);
+        useItem(row::dialEmpty, {.item = item::glowingCrystal,
+                                 .sound = "sfx_placecrystal_moon",
+                                 .show = [this] { crystal_->alpha = 1; },
+                                 .slot = slot::crystalInSundial,
+                                 .animate =
+                                     [this] {
+                                         if (isSeason("sum")) castLater();
+                                     }});
     }
 
     void castLater() {
         holdBusy();
-        fadeLightIn(shell(), light_, [this] { castSundialLight(); });
+        fadeTo(light_, 1, kLightFadeMs, kLightDelayMs, [this] { castSundialLight(); });
     }
 
     void castSundialLight() {
@@ -111,8 +92,8 @@ public:
     explicit SunMoonNook(shell::Shell& sh) : QzCloseUp(sh, kName) {
         addBackground();
         eng::Group* layer = addMaskedGroup("closeup_sunmoonnook_keylayer", "images_qz/sunmoonnook_mask.jpg");
-        key_ = addLayerImage(*layer, "closeup_sunmoonnook_key", "images_qz/lionkey3.jpg", 534, 378,
-                             !slotTrue(slot::ironLionKeyTaken));
+        key_ = addImageIn(*layer, "closeup_sunmoonnook_key", "images_qz/lionkey3.jpg", 534, 378,
+                          !slotTrue(slot::ironLionKeyTaken));
         moon_ = addOverlay("closeup_sunmoonnook_moon", "images_qz/mooninnook.jpg", 480, 324, false);
         light_ = addOverlay("closeup_sunmoonnook_light", "images_qz/sunmoonnook_light.jpg", 704, 190, false);
         addHotspot("closeup_sunmoonnook_spot", kStageCX, kStageCY, kBackgroundW, kBackgroundH,
@@ -132,22 +113,22 @@ private:
         if (pickUp({item::ironLionKey, slot::ironLionKeyTaken, hint::takeIronLionKey, key_, nullptr,
                     row::nookKeyTaken}))
             return;
-        ItemUse moon;
-        moon.item = item::goldenMoon;
-        moon.hint = hint::placeMoon;
-        moon.sound = "sfx_placecrystal_moon";
-        moon.show = [this] {
-            holdBusy();
-            moon_->alpha = 1;
-        };
-        moon.slot = slot::moonPlaced;
-        moon.animate = [this] {
-            fadeLightIn(shell(), light_, [this] {
-                releaseBusy();
-                takeNote(std::string(page::page6), true);
-            });
-        };
-        useItem(row::nookEmpty, moon);
+        useItem(row::nookEmpty, {.item = item::goldenMoon,
+                                 .hint = hint::placeMoon,
+                                 .sound = "sfx_placecrystal_moon",
+                                 .show =
+                                     [this] {
+                                         holdBusy();
+                                         moon_->alpha = 1;
+                                     },
+                                 .slot = slot::moonPlaced,
+                                 .animate =
+                                     [this] {
+                                         fadeTo(light_, 1, kLightFadeMs, kLightDelayMs, [this] {
+                                             releaseBusy();
+                                             takeNote(std::string(page::page6), true);
+                                         });
+                                     }});
     }
 
     eng::Image* key_ = nullptr;
@@ -201,17 +182,18 @@ private:
 
     void touchGears() {
         if (slotTrue(slot::gearStrapFitted)) return;
-        ItemUse strap;
-        strap.item = item::leatherStrap;
-        strap.hint = hint::fitStrap;
-        strap.sound = "sfx_solvedrecipe_strap";
-        strap.show = [this] { strap_->alpha = 1; };
-        strap.slot = slot::gearStrapFitted;
-        strap.animate = [this] {
-            // The building starts its gear loop afresh when it is built.
-            succeed("", [this] { shell().engine.audio().stop(kAmbientChannel); }, "outsidebuilding1");
-        };
-        useItem(row::gearsEmpty, strap);
+        useItem(row::gearsEmpty, {.item = item::leatherStrap,
+                                  .hint = hint::fitStrap,
+                                  .sound = "sfx_solvedrecipe_strap",
+                                  .show = [this] { strap_->alpha = 1; },
+                                  .slot = slot::gearStrapFitted,
+                                  .animate =
+                                      [this] {
+                                          // The building starts its gear loop afresh when it is built.
+                                          succeed(
+                                              "", [this] { shell().engine.audio().stop(kAmbientChannel); },
+                                              "outsidebuilding1");
+                                      }});
     }
 
     bool running_ = false;
@@ -239,32 +221,24 @@ public:
 private:
     void touchGem() {
         if (slotTrue(slot::largeJewelPlaced)) return;
-        ItemUse jewel;
-        jewel.item = item::largeJewel;
-        jewel.hint = hint::placeLargeJewel;
-        jewel.sound = "sfx_doorgem";
-        jewel.show = [this] { gem_->alpha = 1; };
-        jewel.slot = slot::largeJewelPlaced;
-        jewel.animate = [this] { succeed("", {}, "deepjungle1"); };
-        useItem(row::jewelSetting, jewel);
+        useItem(row::jewelSetting, {.item = item::largeJewel,
+                                    .hint = hint::placeLargeJewel,
+                                    .sound = "sfx_doorgem",
+                                    .show = [this] { gem_->alpha = 1; },
+                                    .slot = slot::largeJewelPlaced,
+                                    .animate = [this] { succeed("", {}, "deepjungle1"); }});
     }
 
     eng::Image* gem_ = nullptr;
 };
 
-template <class S>
-void add(shell::SceneRegistry& registry) {
-    registry.add(S::kName, shell::SceneRole::CloseUp, "qz",
-                 [](shell::Shell& sh) -> std::unique_ptr<shell::Scene> { return std::make_unique<S>(sh); });
-}
-
 }  // namespace
 
 void registerSunGearCloseUps(shell::SceneRegistry& registry) {
-    add<SunDial>(registry);
-    add<SunMoonNook>(registry);
-    add<Gears>(registry);
-    add<JungleDoor>(registry);
+    addCloseUp<SunDial>(registry);
+    addCloseUp<SunMoonNook>(registry);
+    addCloseUp<Gears>(registry);
+    addCloseUp<JungleDoor>(registry);
 }
 
 }  // namespace qz

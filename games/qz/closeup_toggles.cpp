@@ -10,6 +10,7 @@
 #include "core/engine.h"
 #include "core/transition.h"
 #include "games/qz/closeups.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/state.h"
 #include "shell/shell.h"
@@ -278,17 +279,12 @@ private:
             to = kBottom;
             ms = 400;
         }
-        eng::Tween t;
-        t.time = ms;
-        t.easing = eng::easing::outQuad;
-        t.y = to;
-        t.onComplete = [this] {
-            std::vector<int> half;
-            for (const eng::Image* p : posts_) half.push_back(static_cast<int>(p->y / 2));
-            writeBoard(slot::woodPost1HalfY, half);
-            endMove();
-        };
-        shell().engine.transitions().to(post, std::move(t));
+        tween(post, {.time = ms, .easing = eng::easing::outQuad, .y = to, .onComplete = [this] {
+                         std::vector<int> half;
+                         for (const eng::Image* p : posts_) half.push_back(static_cast<int>(p->y / 2));
+                         writeBoard(slot::woodPost1HalfY, half);
+                         endMove();
+                     }});
     }
 
     bool checkWoodPosts() const {
@@ -300,19 +296,14 @@ private:
     std::array<eng::Image*, 4> posts_{};
 };
 
-template <class T>
-void add(shell::SceneRegistry& registry) {
-    registry.add(T::kName, shell::SceneRole::CloseUp, "qz", [](shell::Shell& sh) { return std::make_unique<T>(sh); });
-}
-
 }  // namespace
 
 void registerToggleDialPostCloseUps(shell::SceneRegistry& registry) {
-    add<DoorPuzzle>(registry);
-    add<DirtyFloor>(registry);
-    add<Hole>(registry);
-    add<BuriedBox>(registry);
-    add<WoodPosts>(registry);
+    addCloseUp<DoorPuzzle>(registry);
+    addCloseUp<DirtyFloor>(registry);
+    addCloseUp<Hole>(registry);
+    addCloseUp<BuriedBox>(registry);
+    addCloseUp<WoodPosts>(registry);
 }
 
 }  // namespace qz

@@ -10,6 +10,7 @@
 #include "core/engine.h"
 #include "core/timer.h"
 #include "core/transition.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/locations.h"
 #include "games/qz/state.h"
@@ -23,16 +24,6 @@ constexpr int doorShut = 144, barsDown = 145, crystal = 146;
 }  // namespace row
 
 constexpr int kMusicChannel = 1;
-
-eng::TransitionHandle tween(eng::DisplayObject* o, eng::Tween t) {
-    o->markOwnsEngineWork();
-    return o->engine().transitions().to(o, std::move(t));
-}
-
-template <class T>
-void registerScene(shell::SceneRegistry& registry, const char* name) {
-    registry.add(name, shell::SceneRole::Location, "qz", [](shell::Shell& s) { return std::make_unique<T>(s); });
-}
 
 // ==== endgame1 =================================================================================
 
@@ -51,9 +42,9 @@ public:
         doorGlow_ = addOverlay("endgame1_doorglow", "images_qz/endgame1_doorglow.jpg", 486, 350, doorOpen);
 
         eng::Group* layer = addMaskedGroup("endgame1_doorlayer", "images_qz/endgame1_mask.jpg");
-        revealGlow_ = addPicture(*layer, "endgame1_revealglow", "images_qz/endgame1_doorglow.jpg", 486, 350, false);
-        innerDoor_ = addPicture(*layer, "endgame1_innerdoor", "images_qz/endgame1_innerdoor.jpg", 488, 314, !doorOpen);
-        bars_ = addPicture(*layer, "endgame1_bars", "images_qz/endgame1_bars.png", 492, 352, !barsUp);
+        revealGlow_ = addImageIn(*layer, "endgame1_revealglow", "images_qz/endgame1_doorglow.jpg", 486, 350, false);
+        innerDoor_ = addImageIn(*layer, "endgame1_innerdoor", "images_qz/endgame1_innerdoor.jpg", 488, 314, !doorOpen);
+        bars_ = addImageIn(*layer, "endgame1_bars", "images_qz/endgame1_bars.png", 492, 352, !barsUp);
         barShadow_ = addOverlay("endgame1_barshadow", "images_qz/endgame1_barshadow.png", 484, 408,
                                 doorOpen && !barsUp);
 
@@ -76,15 +67,6 @@ public:
     }
 
 private:
-    eng::Image* addPicture(eng::Group& parent, const std::string& name, const std::string& path, double x, double y,
-                           bool shown) {
-        eng::Image* img = eng::newImage(parent, path, x, y);
-        img->name = name;
-        img->alpha = shown ? 1 : 0;
-        img->markOwnsEngineWork();
-        return img;
-    }
-
     // The moon taken from its nook lets the inner door down.
     void openInnerDoor() {
         startReveal({.trigger = slot::moonTaken, .done = slot::innerDoorOpened, .shake = true}, [this] {
@@ -173,32 +155,22 @@ private:
     // No done slot: until the ending resets the game, an entry here plays the finale again.
     void playCrystalFinale() {
         holdBusy();
-        eng::Timers& timers = shell().engine.timers();
-        timers.after(
-            1000,
-            [this] {
-                playSFX("sfx_crystalglow");
-                shell().engine.audio().fadeOut(kMusicChannel, 1000);
-                startShake();
-            },
-            this);
+        after(1000, [this] {
+            playSFX("sfx_crystalglow");
+            shell().engine.audio().fadeOut(kMusicChannel, 1000);
+            startShake();
+        });
         tween(glow_, {.time = 1500, .delay = 2000, .alpha = 1});
         tween(whiteOut_, {.time = 1000, .delay = 3500, .easing = eng::easing::outQuad, .alpha = 1});
-        timers.after(
-            4500,
-            [this] {
-                stopShake();
-                shell().hud().changeHUDfromGameToMenu();
-            },
-            this);
-        timers.after(
-            5500,
-            [this] {
-                releaseBusy();
-                cleanUp();
-                shell().changeScene("ending1", "fade");
-            },
-            this);
+        after(4500, [this] {
+            stopShake();
+            shell().hud().changeHUDfromGameToMenu();
+        });
+        after(5500, [this] {
+            releaseBusy();
+            cleanUp();
+            shell().changeScene("ending1", "fade");
+        });
     }
 
     eng::Image* glow_ = nullptr;
@@ -208,8 +180,8 @@ private:
 }  // namespace
 
 void registerEndgame(shell::SceneRegistry& registry) {
-    registerScene<Endgame1>(registry, "endgame1");
-    registerScene<Endgame2>(registry, "endgame2");
+    addLocation<Endgame1>(registry, "endgame1");
+    addLocation<Endgame2>(registry, "endgame2");
 }
 
 }  // namespace qz

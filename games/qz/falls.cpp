@@ -10,9 +10,11 @@
 #include "core/particles.h"
 #include "core/random.h"
 #include "core/transition.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/locations.h"
 #include "games/qz/state.h"
+#include "games/qz/well.h"
 #include "shell/shell.h"
 
 namespace qz {
@@ -22,25 +24,6 @@ namespace row {
 constexpr int waterFarBelow = 13, boxNeedsKey = 35, frozenBasin = 59, passageClosed = 55, pryBarTaken = 104,
               frozenFall = 56, runningFall = 57, floodedPassage = 108, stickTaken = 112;
 }  // namespace row
-
-eng::TransitionHandle tween(eng::DisplayObject* o, eng::Tween t) {
-    o->markOwnsEngineWork();
-    return o->engine().transitions().to(o, std::move(t));
-}
-
-eng::Image* image(eng::Group& parent, const std::string& name, const std::string& path, double x, double y,
-                  double alpha = 1) {
-    eng::Image* img = eng::newImage(parent, path, x, y);
-    img->name = name;
-    img->alpha = alpha;
-    img->markOwnsEngineWork();
-    return img;
-}
-
-template <class T>
-void registerScene(shell::SceneRegistry& registry, const char* name) {
-    registry.add(name, shell::SceneRole::Location, "qz", [](shell::Shell& s) { return std::make_unique<T>(s); });
-}
 
 // ==== forkedpath2 ==============================================================================
 
@@ -56,11 +39,11 @@ public:
         box_->y = 340;
         box_->markOwnsEngineWork();
         const bool unlocked = slotTrue(slot::floatingBoxUnlocked), emptied = slotTrue(slot::floatingBoxEmptied);
-        closed_ = image(*box_, "forkedpath2_boxclosed", "images_qz/floatingbox_closed.png", 0, 0,
-                        floating && !unlocked && !emptied);
-        withStone_ = image(*box_, "forkedpath2_boxstone", "images_qz/floatingbox_open2.png", 0, 0,
-                           floating && unlocked && !emptied);
-        image(*box_, "forkedpath2_boxempty", "images_qz/floatingbox_open1.png", 0, 0, floating && emptied);
+        closed_ = addImageIn(*box_, "forkedpath2_boxclosed", "images_qz/floatingbox_closed.png", 0, 0,
+                             floating && !unlocked && !emptied);
+        withStone_ = addImageIn(*box_, "forkedpath2_boxstone", "images_qz/floatingbox_open2.png", 0, 0,
+                                floating && unlocked && !emptied);
+        addImageIn(*box_, "forkedpath2_boxempty", "images_qz/floatingbox_open1.png", 0, 0, floating && emptied);
         addOverlay("forkedpath2_block", "images_qz/floatingblock.png", 470, 404, floating);
 
         addExit("forkedpath2_left", 100, 170, 200, 340, "outsidebuilding1", "fade");
@@ -91,16 +74,15 @@ private:
             leave("closeup_floatingbox", "fade");
             return;
         }
-        ItemUse key;
-        key.item = item::rustyKey;
-        key.hint = hint::openFloatingBox;
-        key.sound = "sfx_openfloatingbox";
-        key.show = [this] {
-            closed_->alpha = 0;
-            withStone_->alpha = 1;
-        };
-        key.slot = slot::floatingBoxUnlocked;
-        useItem(row::boxNeedsKey, key);
+        useItem(row::boxNeedsKey, {.item = item::rustyKey,
+                                   .hint = hint::openFloatingBox,
+                                   .sound = "sfx_openfloatingbox",
+                                   .show =
+                                       [this] {
+                                           closed_->alpha = 0;
+                                           withStone_->alpha = 1;
+                                       },
+                                   .slot = slot::floatingBoxUnlocked});
     }
 
     // The box rises and tilts, then sinks, cycle after cycle, until the scene is left.
@@ -178,16 +160,13 @@ public:
             ice_ = eng::newGroup(*this);
             ice_->name = "waterfall_ice";
             ice_->markOwnsEngineWork();
-            image(*ice_, "waterfall_frozen", "images_qz/frozenwaterfall1.png", 428, 372, blows < 3);
-            crack1_ = image(*ice_, "waterfall_crack1", "images_qz/frozenwaterfall2.png", 500, 209, blows == 1);
-            crack2_ = image(*ice_, "waterfall_crack2", "images_qz/frozenwaterfall3.png", 500, 209, blows == 2);
+            addImageIn(*ice_, "waterfall_frozen", "images_qz/frozenwaterfall1.png", 428, 372, blows < 3);
+            crack1_ = addImageIn(*ice_, "waterfall_crack1", "images_qz/frozenwaterfall2.png", 500, 209, blows == 1);
+            crack2_ = addImageIn(*ice_, "waterfall_crack2", "images_qz/frozenwaterfall3.png", 500, 209, blows == 2);
         } else {
             eng::Group* layer = addMaskedGroup("waterfall_waterlayer", "images_qz/waterfall_mask.jpg");
-            auto sheet = std::make_shared<eng::ImageSheet>("images_qz/imagesheet_waterfall.jpg", 478, 630, 5, 1440,
-                                                           1264, 1);
-            eng::Sprite* water = eng::newSprite(
-                *layer, sheet, {eng::SpriteSequence{.name = "normal", .start = 1, .count = 5, .time = 450}}, 357, 367);
-            water->name = "waterfall_water";
+            eng::Sprite* water = addSheetSprite(*layer, "waterfall_water", "images_qz/imagesheet_waterfall.jpg", 478,
+                                                630, 5, 1440, 1264, 450, 0, 357, 367);
             water->setSequence("normal");
             water->play();
         }
@@ -269,14 +248,11 @@ private:
         tween(ice_, {.time = 300, .easing = eng::easing::inQuad, .x = -12, .y = 32});
         tween(ice_,
               {.time = 1000, .delay = 400, .easing = eng::easing::inQuad, .x = -148, .y = 828, .rotation = -20});
-        shell().engine.timers().after(
-            1400,
-            [this] {
-                retireHint(hint::breakFrozenFall);
-                releaseBusy();
-                stopShake();
-            },
-            this);
+        after(1400, [this] {
+            retireHint(hint::breakFrozenFall);
+            releaseBusy();
+            stopShake();
+        });
     }
 
     bool winter_ = false;
@@ -293,19 +269,31 @@ public:
         addBackground();
         const bool flooded = !slotTrue(slot::woodPostsSolved);
         if (flooded) {
-            auto sheet = std::make_shared<eng::ImageSheet>("images_qz/imagesheet_cavewater.jpg", 828, 220, 5, 830,
-                                                           1110, 1);
-            eng::Sprite* floor = eng::newSprite(
-                *this, sheet, {eng::SpriteSequence{.name = "normal", .start = 1, .count = 5, .time = 450}}, 395, 514);
-            floor->name = "cave_floodwater";
+            eng::Sprite* floor = addSheetSprite(*this, "cave_floodwater", "images_qz/imagesheet_cavewater.jpg", 828,
+                                                220, 5, 830, 1110, 450, 0, 395, 514);
             floor->setSequence("normal");
             floor->play();
-            ring_ = image(*this, "cave_dripring", "images_qz/dripring.png", 320, 520, 0);
+            ring_ = addImageIn(*this, "cave_dripring", "images_qz/dripring.png", 320, 520, 0);
             ring_->xScale = ring_->yScale = 0.1;
             ring_->blendMode = eng::BlendMode::Add;
-            drop_ = image(*this, "cave_drip", "images_qz/drip.png", 320, -20, 0);
+            drop_ = addImageIn(*this, "cave_drip", "images_qz/drip.png", 320, -20, 0);
             drop_->anchorY = 0;
-            dripCycle();
+            // Drops swell at the roof, fall, and their rings spread on the water; the next drop
+            // waits for the ring.
+            drip_ = std::make_unique<DripCycle>(*this, drop_, ring_,
+                                                DripSettings{.xMin = 200,
+                                                             .xMax = 640,
+                                                             .dropY = -20,
+                                                             .startYScale = 0.1,
+                                                             .swellXScale = 2,
+                                                             .fallY = 520,
+                                                             .fallMs = 800,
+                                                             .sound = "sfx_cavedrip",
+                                                             .ringStartAlpha = 1,
+                                                             .ringFlash = false,
+                                                             .ringScale = 10,
+                                                             .spreadDelay = 1440});
+            drip_->start();
         }
         addHotspot("cave_woodposts", 880, 260, 200, 200, [this](eng::TouchEvent&) {
             if (!slotTrue(slot::woodPostsSolved)) leave("closeup_woodposts", "fade");
@@ -337,57 +325,25 @@ public:
     }
 
     void cleanUp() override {
-        dripping_ = false;
+        if (drip_) drip_->stop();
         QzScene::cleanUp();
     }
 
 private:
-    // One drop: it swells at the roof, falls, and its ring spreads on the water; the next
-    // drop waits for the ring.
-    void dripCycle() {
-        dripping_ = true;
-        dripOnce();
-    }
-    void dripOnce() {
-        if (!dripping_) return;
-        eng::Random& rnd = shell().engine.random();
-        const double x = rnd.range(200, 640);
-        const double d = rnd.range(0, 2400);
-        drop_->x = x;
-        drop_->y = -20;
-        drop_->alpha = 0;
-        drop_->yScale = 0.1;
-        ring_->x = x;
-        ring_->alpha = 1;
-        ring_->xScale = ring_->yScale = 0.1;
-        tween(drop_, {.time = 600, .delay = d, .easing = eng::easing::outBounce, .xScale = 2, .yScale = 2, .alpha = 1});
-        tween(drop_, {.time = 800, .delay = d + 640, .easing = eng::easing::inQuad, .y = 520, .onComplete = [this] {
-                          drop_->alpha = 0;
-                          playSFX("sfx_cavedrip");
-                      }});
-        tween(ring_, {.time = 3000,
-                      .delay = d + 1440,
-                      .easing = eng::easing::outQuad,
-                      .xScale = 10,
-                      .yScale = 10,
-                      .alpha = 0,
-                      .onComplete = [this] { dripOnce(); }});
-    }
-
     void drainCave() {
         startReveal({.trigger = slot::woodPostsSolved, .done = slot::caveDrained}, [this] {
             playSFX("sfx_cavedrain");
             eng::Group* layer = addMaskedGroup("cave_drainlayer", "images_qz/cave_mask.jpg");
-            eng::Image* still = image(*layer, "cave_drainwater", "images_qz/cavewater_drain.png", 480, 520);
+            eng::Image* still = addImageIn(*layer, "cave_drainwater", "images_qz/cavewater_drain.png", 480, 520);
             tween(still, {.time = 4000, .easing = eng::easing::inQuad, .y = 600});
             tween(still, {.time = 3000, .delay = 1800, .xScale = 0.01, .yScale = 0.01});
-            shell().engine.timers().after(4800, [this] { endReveal(); }, this);
+            after(4800, [this] { endReveal(); });
         });
     }
 
     eng::Image* ring_ = nullptr;
     eng::Image* drop_ = nullptr;
-    bool dripping_ = false;
+    std::unique_ptr<DripCycle> drip_;
 };
 
 // ==== ladder ===================================================================================
@@ -398,13 +354,13 @@ public:
         addBackground();
         if (!slotTrue(slot::ladderDoorOpened)) {
             eng::Group* layer = addMaskedGroup("ladder_doorlayer", "images_qz/ladder_doormask.jpg");
-            door_ = image(*layer, "ladder_door", "images_qz/ladder_door.png", 312, 324);
-            handle_ = image(*layer, "ladder_doorhandle", "images_qz/ladder_doorhandle.jpg", 316, 310);
+            door_ = addImageIn(*layer, "ladder_door", "images_qz/ladder_door.png", 312, 324);
+            handle_ = addImageIn(*layer, "ladder_doorhandle", "images_qz/ladder_doorhandle.jpg", 316, 310);
         }
         const int stage = stickStage();
         if (stage < 3) {
             eng::Group* layer = addMaskedGroup("ladder_sticklayer", "images_qz/ladder_stickmask.jpg");
-            stick_ = image(*layer, "ladder_stick", "images_qz/dropstick.png", 400, -100);
+            stick_ = addImageIn(*layer, "ladder_stick", "images_qz/dropstick.png", 400, -100);
             if (stage == 1) {
                 stick_->x = 460;
                 stick_->y = 90;
@@ -453,13 +409,10 @@ private:
         holdBusy();
         startShake();
         tween(stick_, {.time = 600, .delay = 500, .easing = eng::easing::outBounce, .x = 460, .y = 90});
-        shell().engine.timers().after(
-            1100,
-            [this] {
-                releaseBusy();
-                stopShake();
-            },
-            this);
+        after(1100, [this] {
+            releaseBusy();
+            stopShake();
+        });
     }
 
     void secondDrop() {
@@ -497,14 +450,11 @@ private:
         startShake();
         if (handle_) handle_->alpha = 0;
         if (door_) tween(door_, {.time = 2500, .delay = 300, .easing = eng::easing::inOutQuad, .x = 100});
-        shell().engine.timers().after(
-            2800,
-            [this] {
-                retireHint(hint::openShortcutDoor);
-                releaseBusy();
-                stopShake();
-            },
-            this);
+        after(2800, [this] {
+            retireHint(hint::openShortcutDoor);
+            releaseBusy();
+            stopShake();
+        });
     }
 
     eng::Image* door_ = nullptr;
@@ -516,11 +466,11 @@ private:
 }  // namespace
 
 void registerFalls(shell::SceneRegistry& registry) {
-    registerScene<ForkedPath2>(registry, "forkedpath2");
-    registerScene<WaterfallApproach>(registry, "waterfall_approach");
-    registerScene<Waterfall>(registry, "waterfall");
-    registerScene<Cave>(registry, "cave");
-    registerScene<Ladder>(registry, "ladder");
+    addLocation<ForkedPath2>(registry, "forkedpath2");
+    addLocation<WaterfallApproach>(registry, "waterfall_approach");
+    addLocation<Waterfall>(registry, "waterfall");
+    addLocation<Cave>(registry, "cave");
+    addLocation<Ladder>(registry, "ladder");
 }
 
 }  // namespace qz

@@ -12,9 +12,11 @@
 #include "core/particles.h"
 #include "core/random.h"
 #include "core/transition.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/locations.h"
 #include "games/qz/state.h"
+#include "games/qz/well.h"
 #include "shell/shell.h"
 
 namespace qz {
@@ -29,14 +31,6 @@ constexpr int flintsSpring = 96, flintsWinter = 97, pinkFlowerTaken = 141;
 }  // namespace row
 
 constexpr const char* kSmoke = "SmokeEmitter";
-
-eng::Tween tween(double time, double delay = 0, eng::Easing easing = eng::easing::linear) {
-    eng::Tween t;
-    t.time = time;
-    t.delay = delay;
-    t.easing = easing;
-    return t;
-}
 
 // ==== firepit ================================================================================
 
@@ -100,20 +94,12 @@ public:
 
 private:
     eng::Sprite* addFireSprite() {
-        auto sheet = std::make_shared<eng::ImageSheet>("images_qz/imagesheet_fire.jpg", 194, 334, 5, 980, 1344, 1);
-        eng::SpriteSequence normal;
-        normal.name = "normal";
-        normal.start = 1;
-        normal.count = 5;
-        normal.time = 450;
-        normal.loopCount = 0;
-        eng::Sprite* s = eng::newSprite(*this, sheet, {normal}, 464, 448);
-        s->name = "firepit_fire";
+        eng::Sprite* s = addSheetSprite(*this, "firepit_fire", "images_qz/imagesheet_fire.jpg", 194, 334, 5, 980, 1344,
+                                        450, 0, 464, 448);
         s->anchorY = 1;  // the flames rise from the logs
         s->blendMode = eng::BlendMode::Add;
         s->alpha = 0;
         s->yScale = 0.1;
-        s->markOwnsEngineWork();
         return s;
     }
 
@@ -128,10 +114,7 @@ private:
 
     void kindleFire() {
         fire_->play();
-        eng::Tween t = tween(400);
-        t.alpha = 1;
-        t.yScale = 1;
-        tweens().to(fire_, std::move(t));
+        tween(fire_, {.time = 400, .yScale = 1, .alpha = 1});
     }
 
     // Both ways out lead back to the urn courtyard; the loop dies away whether or not it runs.
@@ -203,22 +186,16 @@ private:
     void operateFirePump() {
         holdBusy();
         playSFX("sfx_raisepumphandle");
-        eng::Tween raise = tween(1000, 0, eng::easing::outQuad);
-        raise.rotation = -60;
-        raise.onComplete = [this] {
-            if (isSeason("spr"))
-                fillPit();
-            else
-                dryPump();
-        };
-        tweens().to(handle_, std::move(raise));
+        tween(handle_, {.time = 1000, .easing = eng::easing::outQuad, .rotation = -60, .onComplete = [this] {
+                            if (isSeason("spr"))
+                                fillPit();
+                            else
+                                dryPump();
+                        }});
     }
 
     void lowerHandle(std::function<void()> done = {}) {
-        eng::Tween t = tween(1000, 0, eng::easing::outQuad);
-        t.rotation = 0;
-        t.onComplete = std::move(done);
-        tweens().to(handle_, std::move(t));
+        tween(handle_, {.time = 1000, .easing = eng::easing::outQuad, .rotation = 0, .onComplete = std::move(done)});
     }
 
     void dryPump() {
@@ -230,30 +207,19 @@ private:
     void fillPit() {
         playSFX("sfx_fillfirepit");
         water_->y = 540;
-        for (int i = 0; i < 4; ++i) {
-            eng::Tween t = tween(200, 200.0 * i);
-            t.alpha = 1;
-            tweens().to(slides_[i], std::move(t));
-        }
-        eng::Tween rise = tween(2000, 600, eng::easing::outQuad);
-        rise.y = 466;
-        rise.alpha = 1;
-        rise.onComplete = [this] { drainPit(); };
-        tweens().to(water_, std::move(rise));
+        for (int i = 0; i < 4; ++i) fadeTo(slides_[i], 1, 200, 200.0 * i);
+        tween(water_,
+              {.time = 2000, .delay = 600, .easing = eng::easing::outQuad, .y = 466, .alpha = 1, .onComplete = [this] {
+                   drainPit();
+               }});
     }
 
     void drainPit() {
-        for (eng::Image* slide : slides_) {
-            eng::Tween t = tween(400);
-            t.alpha = 0;
-            tweens().to(slide, std::move(t));
-        }
+        for (eng::Image* slide : slides_) fadeTo(slide, 0, 400);
         lowerHandle();
-        eng::Tween sink = tween(2000, 0, eng::easing::outQuad);
-        sink.y = 480;
-        sink.alpha = 0;
-        sink.onComplete = [this] { releaseBusy(); };
-        tweens().to(water_, std::move(sink));
+        tween(water_, {.time = 2000, .easing = eng::easing::outQuad, .y = 480, .alpha = 0, .onComplete = [this] {
+                           releaseBusy();
+                       }});
 
         if (slotTrue(slot::firepitBurning)) {
             douseFire();
@@ -276,10 +242,7 @@ private:
         douseSmoke_->alpha = 1;
         douseSmoke_->yScale = 1;
         playSFX("sfx_dousefire");
-        eng::Tween t = tween(2000, 0, eng::easing::outQuad);
-        t.alpha = 0;
-        t.yScale = 2;
-        tweens().to(douseSmoke_, std::move(t));
+        tween(douseSmoke_, {.time = 2000, .easing = eng::easing::outQuad, .yScale = 2, .alpha = 0});
     }
 
     eng::Image* slides_[4] = {};
@@ -313,15 +276,21 @@ public:
             troughWater_->markOwnsEngineWork();
 
             eng::Group* drip = addMaskedLayer("rockypath_dripmask", "images_qz/rockypath_mask.jpg");
-            ring_ = eng::newImage(*drip, "images_qz/dripring.png", 260, 420);
-            ring_->name = "rockypath_dripring";
+            ring_ = addImageIn(*drip, "rockypath_dripring", "images_qz/dripring.png", 260, 420, 0);
             ring_->blendMode = eng::BlendMode::Add;
-            ring_->alpha = 0;
             ring_->xScale = ring_->yScale = 0.1;
-            ring_->markOwnsEngineWork();
             drop_ = addOverlay("rockypath_drip", "images_qz/drip.png", 264, 156, false);
             drop_->anchorY = 0;
-            dripCycle();
+            // One drop at a time from the spout's lip into the trough; it never holds busy.
+            drip_ = std::make_unique<DripCycle>(*this, drop_, ring_,
+                                                DripSettings{.fixedX = true,
+                                                             .dropX = 264,
+                                                             .ringX = 260,
+                                                             .dropY = 156,
+                                                             .startXScale = 0.1,
+                                                             .startYScale = 0.1,
+                                                             .swellXScale = 2});
+            drip_->start();
         }
 
         addHotspot("rockypath_trough_spot", 320, 440, 320, 200, [this](eng::TouchEvent&) { touchTrough(); });
@@ -336,24 +305,15 @@ public:
     }
 
     void cleanUp() override {
-        dripStopped_ = true;
+        if (drip_) drip_->stop();
         QzScene::cleanUp();
     }
 
 private:
     void addGushingWater() {
-        auto sheet =
-            std::make_shared<eng::ImageSheet>("images_qz/imagesheet_mouthwater.jpg", 270, 338, 5, 816, 680, 1);
-        eng::SpriteSequence normal;
-        normal.name = "normal";
-        normal.start = 1;
-        normal.count = 5;
-        normal.time = 500;
-        normal.loopCount = 0;
-        eng::Sprite* s = eng::newSprite(*this, sheet, {normal}, 324, 290);
-        s->name = "rockypath_gush";
-        s->markOwnsEngineWork();
-        s->play();
+        addSheetSprite(*this, "rockypath_gush", "images_qz/imagesheet_mouthwater.jpg", 270, 338, 5, 816, 680, 500, 0,
+                       324, 290)
+            ->play();
     }
 
     eng::Transitions& tweens() { return shell().engine.transitions(); }
@@ -361,43 +321,6 @@ private:
     void leaveFading(const std::string& target) {
         shell().engine.audio().fadeOut(kAmbientChannel, kAmbientFadeMs);
         game::FrameScene::leave(target, "fade");
-    }
-
-    // The rocky path's drip: one drop from the spout's lip into the trough, again and again,
-    // until the stop flag is set. It never holds busy.
-    void dripCycle() {
-        if (dripStopped_) return;
-        drop_->x = 264;
-        drop_->y = 156;
-        drop_->alpha = 0;
-        drop_->xScale = drop_->yScale = 0.1;
-        ring_->x = 260;
-        ring_->alpha = 0;
-        ring_->xScale = ring_->yScale = 0.1;
-        const double d = shell().engine.random().range(0, 2400);
-
-        eng::Tween swell = tween(600, d, eng::easing::outBounce);
-        swell.alpha = 1;
-        swell.xScale = swell.yScale = 2;
-        tweens().to(drop_, std::move(swell));
-
-        eng::Tween fall = tween(600, d + 640, eng::easing::inQuad);
-        fall.y = 420;
-        fall.onComplete = [this] {
-            drop_->alpha = 0;
-            playSFX("sfx_drip");
-        };
-        tweens().to(drop_, std::move(fall));
-
-        eng::Tween flash = tween(40, d + 1200);
-        flash.alpha = 1;
-        tweens().to(ring_, std::move(flash));
-
-        eng::Tween spread = tween(3000, d + 1240, eng::easing::outQuad);
-        spread.alpha = 0;
-        spread.xScale = spread.yScale = 5;
-        spread.onComplete = [this] { dripCycle(); };
-        tweens().to(ring_, std::move(spread));
     }
 
     void touchTrough() {
@@ -439,7 +362,7 @@ private:
         removeItem(item::stonePlug);
         if (plug_) plug_->alpha = 1;
         setSlot(slot::spoutPlugged, true);
-        dripStopped_ = true;
+        if (drip_) drip_->stop();
         drainTrough();
         saveGameData();
     }
@@ -453,29 +376,22 @@ private:
         tweens().cancel(ring_);
         drop_->alpha = 0;
         ring_->alpha = 0;
-        eng::Tween sink = tween(3000, 0, eng::easing::inQuad);
-        sink.y = 500;
-        sink.onComplete = [this] { releaseBusy(); };
-        tweens().to(troughWater_, std::move(sink));
+        tween(troughWater_,
+              {.time = 3000, .easing = eng::easing::inQuad, .y = 500, .onComplete = [this] { releaseBusy(); }});
     }
 
     eng::Image* plug_ = nullptr;
     eng::Image* troughWater_ = nullptr;
     eng::Image* ring_ = nullptr;
     eng::Image* drop_ = nullptr;
-    bool dripStopped_ = false;
+    std::unique_ptr<DripCycle> drip_;
 };
-
-template <class S>
-std::unique_ptr<shell::Scene> make(shell::Shell& sh) {
-    return std::make_unique<S>(sh);
-}
 
 }  // namespace
 
 void registerFirePit(shell::SceneRegistry& registry) {
-    registry.add(FirePit::kName, shell::SceneRole::Location, "qz", make<FirePit>);
-    registry.add(RockyPath::kName, shell::SceneRole::Location, "qz", make<RockyPath>);
+    addLocation<FirePit>(registry);
+    addLocation<RockyPath>(registry);
 }
 
 }  // namespace qz

@@ -1,6 +1,7 @@
 #include "games/qz/frame.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "core/audio.h"
@@ -74,6 +75,51 @@ eng::RectShape* QzFrame::addTextSpot(const std::string& nm, double cx, double cy
     return addTextSpot(nm, cx, cy, w, h, std::function<int()>([row] { return row; }), rotation);
 }
 
+// ---- Animation ---------------------------------------------------------------------------
+
+eng::TransitionHandle QzFrame::tween(eng::DisplayObject* obj, eng::Tween t) {
+    obj->markOwnsEngineWork();
+    return shell().engine.transitions().to(obj, std::move(t));
+}
+
+eng::TransitionHandle QzFrame::fadeTo(eng::DisplayObject* obj, double alpha, double timeMs, double delayMs,
+                                      std::function<void()> onComplete) {
+    eng::Tween t;
+    t.time = timeMs;
+    t.delay = delayMs;
+    t.alpha = alpha;
+    t.onComplete = std::move(onComplete);
+    return tween(obj, std::move(t));
+}
+
+eng::TimerHandle QzFrame::after(double ms, std::function<void()> fn) {
+    return shell().engine.timers().after(ms, std::move(fn), this);
+}
+
+eng::Image* QzFrame::addImageIn(eng::Group& parent, const std::string& nm, const std::string& path, double x, double y,
+                                double alpha) {
+    eng::Image* img = eng::newImage(parent, path, x, y);
+    img->name = nm;
+    img->alpha = alpha;
+    img->markOwnsEngineWork();
+    return img;
+}
+
+eng::Sprite* QzFrame::addSheetSprite(eng::Group& parent, const std::string& nm, const std::string& path, int fw, int fh,
+                                     int frames, int sheetW, int sheetH, double timeMs, int loops, double x, double y) {
+    auto sheet = std::make_shared<eng::ImageSheet>(path, fw, fh, frames, sheetW, sheetH, 1);
+    eng::SpriteSequence normal;
+    normal.name = "normal";
+    normal.start = 1;
+    normal.count = frames;
+    normal.time = timeMs;
+    normal.loopCount = loops;
+    eng::Sprite* s = eng::newSprite(parent, sheet, {normal}, x, y);
+    s->name = nm;
+    s->markOwnsEngineWork();
+    return s;
+}
+
 void QzFrame::stockRefusal() { popText(0); }
 
 UseResult QzFrame::useItem(int emptyMessage, const ItemUse& use) {
@@ -88,12 +134,7 @@ UseResult QzFrame::useItem(int emptyMessage, const std::vector<ItemUse>& uses) {
     }
     for (const ItemUse& u : uses) {
         if (!holding(u.item)) continue;
-        if (u.hint) {
-            if (u.hintOnlyIfOpen)
-                retireHintIfOpen(u.hint);
-            else
-                retireHint(u.hint);
-        }
+        if (u.hint) retireHint(u.hint, u.hintOnlyIfOpen);
         playSFX(u.sound);
         const bool multiUse = !u.usesOf.empty();
         if (!u.keep && !multiUse) removeItem(u.item);

@@ -17,6 +17,7 @@
 
 #include "core/display.h"
 #include "core/timer.h"
+#include "core/transition.h"
 #include "games/common/frame.h"
 
 namespace qz {
@@ -122,6 +123,22 @@ public:
     UseResult useItem(int emptyMessage, const std::vector<ItemUse>& uses);
     // False, doing nothing, while the slot is already true.
     bool pickUp(const PickUp& p);
+
+    // ---- Animation ----------------------------------------------------------------------
+    // A tween on obj, cancelled with it (obj is marked as owning engine work).
+    eng::TransitionHandle tween(eng::DisplayObject* obj, eng::Tween t);
+    // The commonest tween: alpha to `alpha` over timeMs after delayMs.
+    eng::TransitionHandle fadeTo(eng::DisplayObject* obj, double alpha, double timeMs, double delayMs = 0,
+                                 std::function<void()> onComplete = {});
+    // A one-shot timer owned by this scene, so it never fires into a destroyed one.
+    eng::TimerHandle after(double ms, std::function<void()> fn);
+    // A picture inside `parent` (a masked group, a layer): named, at `alpha`, owning its work.
+    eng::Image* addImageIn(eng::Group& parent, const std::string& name, const std::string& path, double x, double y,
+                           double alpha = 1);
+    // A sprite of one sequence "normal" over the whole sheet (frames of fw x fh in a sheetW x
+    // sheetH picture), timeMs a pass, `loops` passes (0: for ever); not yet playing.
+    eng::Sprite* addSheetSprite(eng::Group& parent, const std::string& name, const std::string& path, int fw, int fh,
+                                int frames, int sheetW, int sheetH, double timeMs, int loops, double x, double y);
 
     // ---- One-off reveal -----------------------------------------------------------------
     // At the end of a build: when the trigger is set and the done slot is not, sets the done

@@ -9,6 +9,7 @@
 #include "core/easing.h"
 #include "core/engine.h"
 #include "core/transition.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/locations.h"
 #include "games/qz/state.h"
@@ -75,9 +76,7 @@ public:
             };
         }
         const Reveal rumble{slot::lion4Activated, slot::lion4RumbleShown, 0, true, 1};
-        startReveal(rumble, [this] {
-            shell().engine.timers().after(kRumbleMs, [this] { endReveal(); }, this);
-        });
+        startReveal(rumble, [this] { after(kRumbleMs, [this] { endReveal(); }); });
         finishBuild(cell::frontGateLeft);
     }
 
@@ -135,15 +134,9 @@ private:
 
     // Times from the build; the fade that brings the player back ends at 1000 ms.
     void stoneDoorDrop() {
-        eng::Transitions& tw = shell().engine.transitions();
-        auto sink = [&](double y, double delay, double time, std::function<void()> done) {
-            eng::Tween t;
-            t.y = y;
-            t.delay = delay;
-            t.time = time;
-            t.easing = eng::easing::inQuad;
-            t.onComplete = std::move(done);
-            tw.to(door_, t);
+        auto sink = [this](double y, double delay, double time, std::function<void()> done) {
+            tween(door_,
+                  {.time = time, .delay = delay, .easing = eng::easing::inQuad, .y = y, .onComplete = std::move(done)});
         };
         auto ease = [this] { setShakeFactor(shakeFactor() - kShakeStep); };
         sink(390, 1000, 800, ease);
@@ -152,27 +145,10 @@ private:
 
         // The open doorway belongs to the autumn picture only.
         if (isSeason("aut")) {
-            eng::Tween open;
-            open.alpha = 1;
-            open.delay = 1000;
-            open.time = 500;
-            tw.to(doorway_, open);
+            fadeTo(doorway_, 1, 500, 1000);
         }
-
-        eng::Tween flare;
-        flare.xScale = 2.4;
-        flare.yScale = 7;
-        flare.alpha = 1;
-        flare.delay = 1000;
-        flare.time = 400;
-        tw.to(light_, flare);
-        eng::Tween fadeLight;
-        fadeLight.xScale = 1.6;
-        fadeLight.yScale = 0.2;
-        fadeLight.alpha = 0;
-        fadeLight.delay = 1400;
-        fadeLight.time = 4000;
-        tw.to(light_, fadeLight);
+        tween(light_, {.time = 400, .delay = 1000, .xScale = 2.4, .yScale = 7, .alpha = 1});
+        tween(light_, {.time = 4000, .delay = 1400, .xScale = 1.6, .yScale = 0.2, .alpha = 0});
     }
 
     eng::Image* doorway_ = nullptr;
@@ -195,19 +171,13 @@ public:
     }
 };
 
-template <class S>
-void add(shell::SceneRegistry& registry, const char* name) {
-    registry.add(name, shell::SceneRole::Location, "qz",
-                 [](shell::Shell& sh) -> std::unique_ptr<shell::Scene> { return std::make_unique<S>(sh); });
-}
-
 }  // namespace
 
 void registerFrontGate(shell::SceneRegistry& registry) {
-    add<FrontGate>(registry, "frontgate");
-    add<FrontGateLeft>(registry, "frontgateleft");
-    add<FrontGateRight>(registry, "frontgateright");
-    add<ForkedPath1>(registry, "forkedpath1");
+    addLocation<FrontGate>(registry, "frontgate");
+    addLocation<FrontGateLeft>(registry, "frontgateleft");
+    addLocation<FrontGateRight>(registry, "frontgateright");
+    addLocation<ForkedPath1>(registry, "forkedpath1");
 }
 
 }  // namespace qz

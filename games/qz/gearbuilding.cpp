@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "core/timer.h"
 #include "core/transition.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/locations.h"
 #include "games/qz/state.h"
@@ -21,16 +22,6 @@ namespace {
 namespace row {
 constexpr int gearsFrozen = 39, doorClosed = 40, loopBlock = 123, cauldronClosed = 124;
 }  // namespace row
-
-eng::TransitionHandle tween(eng::DisplayObject* o, eng::Tween t) {
-    o->markOwnsEngineWork();
-    return o->engine().transitions().to(o, std::move(t));
-}
-
-template <class T>
-void registerScene(shell::SceneRegistry& registry, const char* name) {
-    registry.add(name, shell::SceneRole::Location, "qz", [](shell::Shell& s) { return std::make_unique<T>(s); });
-}
 
 // ==== outsidebuilding1 =========================================================================
 
@@ -117,7 +108,7 @@ private:
         }
         startReveal({.trigger = slot::gearStrapFitted, .done = slot::gearDoorLowered, .shake = true}, [this] {
             tween(door_, {.time = 2000, .delay = 1000, .y = 442});
-            shell().engine.timers().after(3000, [this] { endReveal(); }, this);
+            after(3000, [this] { endReveal(); });
         });
     }
 
@@ -176,16 +167,15 @@ private:
             pullChain();
             return;
         }
-        ItemUse hook;
-        hook.item = item::metalHook;
-        hook.hint = hint::hangHook;
-        hook.sound = "sfx_placehook_coin";
-        hook.show = [this] {
-            hook_->y = 196;
-            hook_->alpha = 1;
-        };
-        hook.slot = slot::chainHookFitted;
-        useItem(0, hook);
+        useItem(0, {.item = item::metalHook,
+                    .hint = hint::hangHook,
+                    .sound = "sfx_placehook_coin",
+                    .show =
+                        [this] {
+                            hook_->y = 196;
+                            hook_->alpha = 1;
+                        },
+                    .slot = slot::chainHookFitted});
     }
 
     // The lid rises with the chain; without the hook everything springs back, with it the hook
@@ -234,8 +224,8 @@ private:
 }  // namespace
 
 void registerGearBuilding(shell::SceneRegistry& registry) {
-    registerScene<OutsideBuilding1>(registry, "outsidebuilding1");
-    registerScene<Building1>(registry, "building1");
+    addLocation<OutsideBuilding1>(registry, "outsidebuilding1");
+    addLocation<Building1>(registry, "building1");
 }
 
 }  // namespace qz

@@ -7,6 +7,7 @@
 #include "core/audio.h"
 #include "core/engine.h"
 #include "core/transition.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/locations.h"
 #include "games/qz/state.h"
@@ -102,10 +103,10 @@ public:
 
         eng::Group* recess = addMaskedLayer("island2_recess", "images_qz/island2_mask.jpg");
         if (isSeason("win")) {
-            riser_ = layerImage(*recess, "island2_riser", "images_qz/island2_riser.png", 714,
+            riser_ = addImageIn(*recess, "island2_riser", "images_qz/island2_riser.png", 714,
                                 raised ? kRiserHighY : kRiserLowY);
         }
-        hook_ = layerImage(*recess, "island2_hook", "images_qz/hook_sm.png", 716, raised ? kHookHighY : kHookLowY);
+        hook_ = addImageIn(*recess, "island2_hook", "images_qz/hook_sm.png", 716, raised ? kHookHighY : kHookLowY);
         hook_->alpha = slotTrue(slot::lion2Activated) && !slotTrue(slot::hookTaken) ? 1 : 0;
 
         // The cut to the frozen lake always shows winter: that is when the stones were first seen.
@@ -116,7 +117,7 @@ public:
         lake_->markOwnsEngineWork();
         cracks_ = addOverlay("island2_cracks", "images_qz/steppingstones_cracks.jpg", 434, 522, false);
         eng::Group* ice = addMaskedLayer("island2_ice", "images_qz/steppingstones_mask.jpg");
-        stones_ = layerImage(*ice, "island2_stones", "images_qz/steppingstones_win.png", 444, kStonesLowY);
+        stones_ = addImageIn(*ice, "island2_stones", "images_qz/steppingstones_win.png", 444, kStonesLowY);
         stones_->alpha = 0;
 
         addExit("island2_lion", 830, 300, 260, 360, "closeup_lion2", "fade",
@@ -133,27 +134,17 @@ public:
             setSlot(slot::islandRiserRaised, true);
             saveGameData();
             // The entry fade still holds busy; the rise starts once it is nearly through.
-            shell().engine.timers().after(kRiseDelayMs, [this] { rise(); }, this);
+            after(kRiseDelayMs, [this] { rise(); });
         }
         retireSpyglass();
         finishBuild(kMapCell);
     }
 
 private:
-    eng::Image* layerImage(eng::Group& layer, const std::string& nm, const std::string& path, double x, double y) {
-        eng::Image* img = eng::newImage(layer, path, x, y);
-        img->name = nm;
-        img->markOwnsEngineWork();
-        return img;
-    }
-
     void touchSpyglassSpot() {
-        ItemUse look;
-        look.item = item::spyglass;
-        look.sound = "sfx_spyglass";
-        look.keep = true;
-        look.animate = [this] { leave("closeup_spyglass1", "fade"); };
-        useItem(row::spyglassSpot, look);
+        useItem(row::spyglassSpot, {.item = item::spyglass, .sound = "sfx_spyglass", .keep = true, .animate = [this] {
+                                        leave("closeup_spyglass1", "fade");
+                                    }});
     }
 
     // Both halves of the tower code seen: the spyglass has done its work.
@@ -198,17 +189,11 @@ private:
     eng::Image* stones_ = nullptr;
 };
 
-template <class T>
-void add(shell::SceneRegistry& registry) {
-    registry.add(T::kName, shell::SceneRole::Location, "qz",
-                 [](shell::Shell& sh) -> std::unique_ptr<shell::Scene> { return std::make_unique<T>(sh); });
-}
-
 }  // namespace
 
 void registerIslands(shell::SceneRegistry& registry) {
-    add<Island1>(registry);
-    add<Island2>(registry);
+    addLocation<Island1>(registry);
+    addLocation<Island2>(registry);
 }
 
 }  // namespace qz

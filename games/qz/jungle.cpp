@@ -10,6 +10,7 @@
 #include "core/engine.h"
 #include "core/timer.h"
 #include "core/transition.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/locations.h"
 #include "games/qz/state.h"
@@ -23,30 +24,6 @@ namespace row {
 constexpr int noWayAcross = 30, slab = 72, tileTaken = 74, vines = 75, ground = 99, flowerTaken = 138,
               windowOther = 155, windowSummer = 156, emptyPedestal = 157, closedNook = 158;
 }  // namespace row
-
-eng::Sprite* addSheetSprite(eng::Group& parent, const std::string& name, const std::string& path, int fw, int fh,
-                            int frames, int sheetW, int sheetH, double timeMs, int loops, double x, double y) {
-    auto sheet = std::make_shared<eng::ImageSheet>(path, fw, fh, frames, sheetW, sheetH, 1);
-    eng::SpriteSequence normal;
-    normal.name = "normal";
-    normal.start = 1;
-    normal.count = frames;
-    normal.time = timeMs;
-    normal.loopCount = loops;
-    eng::Sprite* s = eng::newSprite(parent, sheet, {normal}, x, y);
-    s->name = name;
-    s->markOwnsEngineWork();
-    return s;
-}
-
-eng::Image* addMaskedImage(eng::Group& layer, const std::string& name, const std::string& path, double x, double y,
-                           bool shown) {
-    eng::Image* img = eng::newImage(layer, path, x, y);
-    img->name = name;
-    img->alpha = shown ? 1 : 0;
-    img->markOwnsEngineWork();
-    return img;
-}
 
 // ---- The lake shore ------------------------------------------------------------------------
 
@@ -101,8 +78,8 @@ public:
 
         const bool jewel = slotTrue(slot::largeJewelPlaced), opened = slotTrue(slot::jungleDoorOpened);
         eng::Group* layer = addMaskedGroup("deepjungle1_doorlayer", "images_qz/deepjungle1_mask.jpg");
-        door_ = addMaskedImage(*layer, "deepjungle1_door", "images_qz/jungledoor.png", 806, 198, !opened);
-        gem_ = addMaskedImage(*layer, "deepjungle1_gem", "images_qz/doorgem_small.jpg", 818, 98, jewel && !opened);
+        door_ = addImageIn(*layer, "deepjungle1_door", "images_qz/jungledoor.png", 806, 198, !opened);
+        gem_ = addImageIn(*layer, "deepjungle1_gem", "images_qz/doorgem_small.jpg", 818, 98, jewel && !opened);
 
         addExit("deepjungle1_left", 200, 170, 400, 340, "lakeside", "fade");
         addHotspot("deepjungle1_door_spot", 810, 240, 300, 480, [this](eng::TouchEvent&) {
@@ -118,15 +95,13 @@ public:
 private:
     void touchSlab() {
         if (!slotTrue(slot::jungleSlabPried)) {
-            ItemUse pry;
-            pry.item = item::pryBar;
-            pry.hint = hint::prySlab;
-            pry.sound = "sfx_openstoneslab";
-            pry.usesOf = {slot::cliffBricksPried, slot::islandChestPried, slot::jungleSlabPried};
-            pry.lowerWhenKept = true;
-            pry.show = [this] { slabOpen_->alpha = 1; };
-            pry.slot = slot::jungleSlabPried;
-            useItem(row::slab, pry);
+            useItem(row::slab, {.item = item::pryBar,
+                                .hint = hint::prySlab,
+                                .sound = "sfx_openstoneslab",
+                                .usesOf = {slot::cliffBricksPried, slot::islandChestPried, slot::jungleSlabPried},
+                                .lowerWhenKept = true,
+                                .show = [this] { slabOpen_->alpha = 1; },
+                                .slot = slot::jungleSlabPried});
             return;
         }
         if (slotTrue(slot::strangeTileTaken)) return;
@@ -253,13 +228,11 @@ private:
         }
         // Only the summer's dry ground gives way.
         if (!isSeason("sum")) return;
-        ItemUse dig;
-        dig.item = item::trowel;
-        dig.hint = hint::digHole;
-        dig.sound = "sfx_dighole";
-        dig.show = [this] { hole_->alpha = 1; };
-        dig.slot = slot::jungleHoleDug;
-        useItem(row::ground, dig);
+        useItem(row::ground, {.item = item::trowel,
+                              .hint = hint::digHole,
+                              .sound = "sfx_dighole",
+                              .show = [this] { hole_->alpha = 1; },
+                              .slot = slot::jungleHoleDug});
     }
 
     void takeFlower() {
@@ -284,8 +257,8 @@ public:
         if (isSeason("spr")) {
             eng::Group* layer = addMaskedGroup("outside_sunmoon_lionlayer", "images_qz/outside_sunroom_mask.jpg");
             const bool risen = activated && slotTrue(slot::lion1StatueRaised);
-            lion_ = addMaskedImage(*layer, "outside_sunmoon_lion", "images_qz/outside_sunroom_sprlion.png", 152,
-                                   risen ? kRisenY : kLowY, true);
+            lion_ = addImageIn(*layer, "outside_sunmoon_lion", "images_qz/outside_sunroom_sprlion.png", 152,
+                               risen ? kRisenY : kLowY, true);
         }
         addHotspot("outside_sunmoon_statue", 150, 180, 300, 360, [this](eng::TouchEvent&) {
             if (!slotTrue(slot::lion1Activated))
@@ -308,15 +281,10 @@ private:
         if (!lion_) return;
         holdBusy();
         startShake(1);
-        eng::Tween rise;
-        rise.time = 1000;
-        rise.easing = eng::easing::inOutQuad;
-        rise.y = kRisenY;
-        rise.onComplete = [this] {
-            releaseBusy();
-            stopShake(true);
-        };
-        shell().engine.transitions().to(lion_, rise);
+        tween(lion_, {.time = 1000, .easing = eng::easing::inOutQuad, .y = kRisenY, .onComplete = [this] {
+                          releaseBusy();
+                          stopShake(true);
+                      }});
     }
 
     eng::Image* lion_ = nullptr;
@@ -377,20 +345,19 @@ private:
 
     void touchPedestal() {
         if (slotTrue(slot::silverBowlPlaced)) return;
-        ItemUse bowl;
-        bowl.item = item::silverBowl;
-        bowl.hint = hint::placeSilverBowl;
-        bowl.sound = "sfx_placesilverbowl";
-        bowl.show = [this] {
-            if (isSeason("sum")) {
-                reflectBeam();
-                openNookAfter(kBowlOpensMs);
-            } else {
-                bowl_->alpha = 1;
-            }
-        };
-        bowl.slot = slot::silverBowlPlaced;
-        useItem(row::emptyPedestal, bowl);
+        useItem(row::emptyPedestal, {.item = item::silverBowl,
+                                     .hint = hint::placeSilverBowl,
+                                     .sound = "sfx_placesilverbowl",
+                                     .show =
+                                         [this] {
+                                             if (isSeason("sum")) {
+                                                 reflectBeam();
+                                                 openNookAfter(kBowlOpensMs);
+                                             } else {
+                                                 bowl_->alpha = 1;
+                                             }
+                                         },
+                                     .slot = slot::silverBowlPlaced});
     }
 
     // The summer sun meets the bowl: the nook's opening is under way from here on.
@@ -402,7 +369,7 @@ private:
     }
 
     void openNookAfter(double ms) {
-        shell().engine.timers().after(ms, [this] { openNook(); }, this);
+        after(ms, [this] { openNook(); });
     }
 
     void openNook() {
@@ -411,7 +378,7 @@ private:
             nook_->alpha = 1;
             nook_->play();
         }
-        shell().engine.timers().after(kOpeningHoldMs, [this] { releaseBusy(); }, this);
+        after(kOpeningHoldMs, [this] { releaseBusy(); });
     }
 
     eng::Image* bowl_ = nullptr;
@@ -419,21 +386,15 @@ private:
     eng::Sprite* nook_ = nullptr;
 };
 
-template <class S>
-void add(shell::SceneRegistry& registry) {
-    registry.add(S::kName, shell::SceneRole::Location, "qz",
-                 [](shell::Shell& sh) -> std::unique_ptr<shell::Scene> { return std::make_unique<S>(sh); });
-}
-
 }  // namespace
 
 void registerJungle(shell::SceneRegistry& registry) {
-    add<Lakeside>(registry);
-    add<DeepJungle1>(registry);
-    add<ForkedPath3>(registry);
-    add<DeepJungle2>(registry);
-    add<OutsideSunMoon>(registry);
-    add<SunMoonRoom>(registry);
+    addLocation<Lakeside>(registry);
+    addLocation<DeepJungle1>(registry);
+    addLocation<ForkedPath3>(registry);
+    addLocation<DeepJungle2>(registry);
+    addLocation<OutsideSunMoon>(registry);
+    addLocation<SunMoonRoom>(registry);
 }
 
 }  // namespace qz

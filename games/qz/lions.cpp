@@ -6,6 +6,7 @@
 
 #include "core/engine.h"
 #include "core/transition.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/locations.h"
 #include "games/qz/state.h"
@@ -43,10 +44,7 @@ public:
                                   return false;
                               });
         eng::Group* recess = addMaskedGroup("lions_slabrecess", "images_qz/lions_mask.jpg");
-        slab_ = eng::newImage(*recess, seasonal("lions", "_dropper.png"), 482, 542);
-        slab_->name = "lions_slab";
-        slab_->alpha = 0;
-        slab_->markOwnsEngineWork();
+        slab_ = addImageIn(*recess, "lions_slab", seasonal("lions", "_dropper.png"), 482, 542, 0);
         lasers_ = addOverlay("lions_lasers", "images_qz/lions_lasers.jpg", 480, 320, false);
         lasers_->blendMode = eng::BlendMode::Add;
         glow1_ = addOverlay("lions_glow1", "images_qz/lions_opening_glow1.png", 486, 532, opened);
@@ -86,55 +84,23 @@ private:
         openLionPlaza();
     }
 
-    void tween(eng::DisplayObject* o, eng::Tween t) { shell().engine.transitions().to(o, std::move(t)); }
-    void at(double ms, std::function<void()> fn) { shell().engine.timers().after(ms, std::move(fn), this); }
-
     void openLionPlaza() {
         for (int i = 0; i < 4; ++i) {
-            eng::Tween dark;
-            dark.delay = 400.0 * i;
-            dark.time = 100;
-            dark.alpha = 0;
-            tween(eyes_[i], dark);
-            eng::Tween light;
-            light.delay = 400.0 * i + 200;
-            light.time = 100;
-            light.alpha = 1;
-            tween(eyes_[i], light);
+            fadeTo(eyes_[i], 0, 100, 400.0 * i);
+            fadeTo(eyes_[i], 1, 100, 400.0 * i + 200);
         }
-        at(1500, [this] { startShake(1); });
-        eng::Tween lasersOn;
-        lasersOn.delay = 1500;
-        lasersOn.time = 1000;
-        lasersOn.alpha = 1;
-        tween(lasers_, lasersOn);
-        eng::Tween lasersOff;
-        lasersOff.delay = 2700;
-        lasersOff.time = 200;
-        lasersOff.alpha = 0;
-        tween(lasers_, lasersOff);
-        at(2900, [this] {
+        after(1500, [this] { startShake(1); });
+        fadeTo(lasers_, 1, 1000, 1500);
+        fadeTo(lasers_, 0, 200, 2700);
+        after(2900, [this] {
             opening_->alpha = 1;
             slab_->alpha = 1;
-            eng::Tween fall;
-            fall.time = 500;
-            fall.y = 640;
-            tween(slab_, fall);
-            eng::Tween glow;
-            glow.time = 500;
-            glow.alpha = 1;
-            tween(glow1_, glow);
-            eng::Tween flash;
-            flash.time = 100;
-            flash.alpha = 1;
-            tween(glow2_, flash);
-            eng::Tween fadeFlash;
-            fadeFlash.delay = 500;
-            fadeFlash.time = 500;
-            fadeFlash.alpha = 0;
-            tween(glow2_, fadeFlash);
+            tween(slab_, {.time = 500, .y = 640});
+            fadeTo(glow1_, 1, 500);
+            fadeTo(glow2_, 1, 100);
+            fadeTo(glow2_, 0, 500, 500);
         });
-        at(3900, [this] {
+        after(3900, [this] {
             stopShake(true);
             releaseBusy();
         });
@@ -194,24 +160,22 @@ public:
 private:
     static constexpr eng::Vec2 kFloor{500, 500}, kUrnSpot{600, 340};
 
-    void tween(eng::DisplayObject* o, eng::Tween t) { shell().engine.transitions().to(o, std::move(t)); }
     void zoomInto(const std::string& closeUp, eng::Vec2 spot) {
         leave(closeUp, "zoomAndFade", "", shell::EffectArgs::point(spot.x, spot.y));
     }
 
     void touchFloor() {
         if (!slotTrue(slot::urnTilePlaced)) {
-            ItemUse tile;
-            tile.item = item::strangeTile;
-            tile.hint = hint::placeStrangeTile;
-            tile.sound = "sfx_replacetile";
-            tile.show = [this] {
-                lowerInventory();
-                tile_->alpha = 1;  // in every season, until the next build
-                pulseTileGlow();
-            };
-            tile.slot = slot::urnTilePlaced;
-            useItem(row::missingTile, tile);
+            useItem(row::missingTile, {.item = item::strangeTile,
+                                       .hint = hint::placeStrangeTile,
+                                       .sound = "sfx_replacetile",
+                                       .show =
+                                           [this] {
+                                               lowerInventory();
+                                               tile_->alpha = 1;  // in every season, until the next build
+                                               pulseTileGlow();
+                                           },
+                                       .slot = slot::urnTilePlaced});
         } else if (!slotTrue(slot::circuitSolved)) {
             zoomInto("closeup_circuitpuzzle", kFloor);
         } else if (!slotTrue(slot::strapTaken)) {
@@ -221,22 +185,22 @@ private:
 
     void touchUrn() {
         if (!slotTrue(slot::urnBroken)) {
-            ItemUse hammer;
-            hammer.item = item::ironHammer;
-            hammer.hint = hint::breakUrn;
-            hammer.sound = "sfx_breakurn";
-            hammer.keep = true;  // its other use, the frozen waterfall, decides below
-            hammer.show = [this] {
-                lowerInventory();
-                smashed_->alpha = 1;
-            };
-            hammer.slot = slot::urnBroken;
-            hammer.animate = [this] {
-                // The waterfall's ice already down: the urn was the hammer's last use.
-                if (slotNumber(slot::waterfallBlows) == 3) removeItem(item::ironHammer);
-                zoomInto("closeup_brokenurn", kUrnSpot);
-            };
-            useItem(row::urn, hammer);
+            useItem(row::urn, {.item = item::ironHammer,
+                               .hint = hint::breakUrn,
+                               .sound = "sfx_breakurn",
+                               .keep = true,  // its other use, the frozen waterfall, decides below
+                               .show =
+                                   [this] {
+                                       lowerInventory();
+                                       smashed_->alpha = 1;
+                                   },
+                               .slot = slot::urnBroken,
+                               .animate =
+                                   [this] {
+                                       // The waterfall's ice already down: the urn was the hammer's last use.
+                                       if (slotNumber(slot::waterfallBlows) == 3) removeItem(item::ironHammer);
+                                       zoomInto("closeup_brokenurn", kUrnSpot);
+                                   }});
         } else if (!slotTrue(slot::silverLionKeyTaken)) {
             zoomInto("closeup_brokenurn", kUrnSpot);
         }
@@ -253,16 +217,8 @@ private:
             pulsing_ = false;
             return;
         }
-        eng::Tween up;
-        up.time = 1000;
-        up.alpha = 1;
-        tween(glow_, up);
-        eng::Tween down;
-        down.delay = 1000;
-        down.time = 1000;
-        down.alpha = 0.5;
-        down.onComplete = [this] { pulsePass(); };
-        tween(glow_, down);
+        fadeTo(glow_, 1, 1000);
+        fadeTo(glow_, 0.5, 1000, 1000, [this] { pulsePass(); });
     }
 
     void breakUrnFloor() {
@@ -272,32 +228,19 @@ private:
         r.shake = true;
         startReveal(r, [this] {
             playSFX("sfx_openfloor");
-            eng::Tween swell;
-            swell.time = 2000;
-            swell.alpha = 1;
-            tween(glow_, swell);
-            shell().engine.timers().after(
-                2000,
-                [this] {
-                    stopShake(true);
-                    // The swell may still have its last frame to run.
-                    shell().engine.transitions().cancel(glow_);
-                    glow_->alpha = 0;
-                    brokenFloor_->alpha = 1;  // in every season, until the next build
-                    sparkles_->alpha = 1;
-                    flash_->alpha = 1;
-                    eng::Tween fade;
-                    fade.time = 2000;
-                    fade.alpha = 0;
-                    tween(flash_, fade);
-                    eng::Tween dim;
-                    dim.delay = 1800;
-                    dim.time = 2000;
-                    dim.alpha = 0;
-                    tween(sparkles_, dim);
-                },
-                this);
-            shell().engine.timers().after(5800, [this] { endReveal(); }, this);
+            fadeTo(glow_, 1, 2000);
+            after(2000, [this] {
+                stopShake(true);
+                // The swell may still have its last frame to run.
+                shell().engine.transitions().cancel(glow_);
+                glow_->alpha = 0;
+                brokenFloor_->alpha = 1;  // in every season, until the next build
+                sparkles_->alpha = 1;
+                flash_->alpha = 1;
+                fadeTo(flash_, 0, 2000);
+                fadeTo(sparkles_, 0, 2000, 1800);
+            });
+            after(5800, [this] { endReveal(); });
         });
     }
 
@@ -314,10 +257,8 @@ private:
 }  // namespace
 
 void registerLions(shell::SceneRegistry& registry) {
-    registry.add(Lions::kName, shell::SceneRole::Location, "qz",
-                 [](shell::Shell& sh) { return std::make_unique<Lions>(sh); });
-    registry.add(Urn::kName, shell::SceneRole::Location, "qz",
-                 [](shell::Shell& sh) { return std::make_unique<Urn>(sh); });
+    addLocation<Lions>(registry);
+    addLocation<Urn>(registry);
 }
 
 }  // namespace qz

@@ -8,6 +8,7 @@
 #include "core/easing.h"
 #include "core/engine.h"
 #include "core/transition.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/locations.h"
 #include "games/qz/state.h"
@@ -20,8 +21,6 @@ namespace {
 namespace row {
 constexpr int target = 91, crossingRefused = 92, tileTaken = 130, tileOutOfReach = 131, macheteTaken = 77;
 }  // namespace row
-
-void tweenTo(shell::Shell& sh, eng::DisplayObject* o, eng::Tween t) { sh.engine.transitions().to(o, std::move(t)); }
 
 // ==== The quicksand ===========================================================================
 
@@ -63,20 +62,8 @@ private:
         if (slotTrue(slot::quicksandRocksRaised)) return;
         // Out of spring there is nothing to aim at from here: the slingshot stays put, unanswered.
         if (holding(item::slingshot) && !isSeason("spr")) return;
-        ItemUse shot;
-        shot.item = item::slingshot;
-        shot.slot = slot::quicksandRocksRaised;
-        shot.animate = [this] { shootSlingshot(); };
-        useItem(row::target, shot);
-    }
-
-    void tween(eng::DisplayObject* o, eng::Tween t) { tweenTo(shell(), o, std::move(t)); }
-    static eng::Tween motion(double delay, double time, eng::Easing ease) {
-        eng::Tween t;
-        t.delay = delay;
-        t.time = time;
-        t.easing = ease;
-        return t;
+        useItem(row::target,
+                {.item = item::slingshot, .slot = slot::quicksandRocksRaised, .animate = [this] { shootSlingshot(); }});
     }
 
     void shootSlingshot() {
@@ -88,75 +75,37 @@ private:
         sundial_->alpha = 1;
         bands_ = shell().engine.frameListeners().add([this](const eng::FrameEvent&) { drawRubberBands(); }, this);
 
-        eng::Tween raise = motion(0, 500, outQuad);
-        raise.y = 400;
-        raise.alpha = 1;
-        tween(frame_, raise);
-        eng::Tween pouchIn = motion(0, 500, outQuad);
-        pouchIn.alpha = 1;
-        tween(pouch_, pouchIn);
-        eng::Tween stoneIn = motion(0, 500, outQuad);
-        stoneIn.alpha = 1;
-        tween(stone_, stoneIn);
-
-        eng::Tween draw = motion(100, 700, outQuad);
-        draw.x = 1200;
-        draw.y = 760;
-        tween(pouch_, draw);
-
-        eng::Tween fly = motion(980, 400, linear);
-        fly.x = 324;
-        fly.y = 70;
-        fly.xScale = fly.yScale = 0.2;
-        tween(stone_, fly);
-
-        eng::Tween snap = motion(1000, 100, inQuad);
-        snap.x = 520;
-        snap.y = 480;
-        tween(pouch_, snap);
-        eng::Tween settle = motion(1100, 100, outQuad);
-        settle.x = 480;
-        settle.y = 540;
-        tween(pouch_, settle);
-
-        eng::Tween drop = motion(1450, 300, inQuad);
-        drop.y = 470;
-        drop.alpha = 0;
-        tween(stone_, drop);
-
-        eng::Tween frameDown = motion(1700, 500, inQuad);
-        frameDown.y = 500;
-        frameDown.alpha = 0;
-        tween(frame_, frameDown);
-        eng::Tween pouchDown = motion(1700, 500, inQuad);
-        pouchDown.y = 620;
-        pouchDown.alpha = 0;
-        pouchDown.onComplete = [this] {
-            removeBands();
-            if (bands_) {
-                shell().engine.frameListeners().remove(bands_);
-                bands_ = 0;
-            }
-            startShake(1);
-        };
-        tween(pouch_, pouchDown);
+        tween(frame_, {.time = 500, .easing = outQuad, .y = 400, .alpha = 1});
+        tween(pouch_, {.time = 500, .easing = outQuad, .alpha = 1});
+        tween(stone_, {.time = 500, .easing = outQuad, .alpha = 1});
+        tween(pouch_, {.time = 700, .delay = 100, .easing = outQuad, .x = 1200, .y = 760});
+        tween(stone_, {.time = 400, .delay = 980, .easing = linear, .x = 324, .y = 70, .xScale = 0.2, .yScale = 0.2});
+        tween(pouch_, {.time = 100, .delay = 1000, .easing = inQuad, .x = 520, .y = 480});
+        tween(pouch_, {.time = 100, .delay = 1100, .easing = outQuad, .x = 480, .y = 540});
+        tween(stone_, {.time = 300, .delay = 1450, .easing = inQuad, .y = 470, .alpha = 0});
+        tween(frame_, {.time = 500, .delay = 1700, .easing = inQuad, .y = 500, .alpha = 0});
+        tween(pouch_, {.time = 500, .delay = 1700, .easing = inQuad, .y = 620, .alpha = 0, .onComplete = [this] {
+                           removeBands();
+                           if (bands_) {
+                               shell().engine.frameListeners().remove(bands_);
+                               bands_ = 0;
+                           }
+                           startShake(1);
+                       }});
 
         const std::array<std::pair<eng::Image*, double>, 3> rocks = {{{rock1_, 646}, {rock2_, 548}, {rock3_, 490}}};
-        for (size_t i = 0; i < rocks.size(); ++i) {
-            eng::Tween rise = motion(2300 + 500.0 * static_cast<double>(i), 1000, outQuad);
-            rise.y = rocks[i].second;
-            rise.alpha = 1;
-            tween(rocks[i].first, rise);
-        }
+        for (size_t i = 0; i < rocks.size(); ++i)
+            tween(rocks[i].first, {.time = 1000,
+                                   .delay = 2300 + 500.0 * static_cast<double>(i),
+                                   .easing = outQuad,
+                                   .y = rocks[i].second,
+                                   .alpha = 1});
 
-        eng::Tween dial = motion(3600, 2000, outQuad);
-        dial.y = 440;
-        dial.onComplete = [this] {
-            retireHint(hint::shootTarget);
-            releaseBusy();
-            stopShake(true);
-        };
-        tween(sundial_, dial);
+        tween(sundial_, {.time = 2000, .delay = 3600, .easing = outQuad, .y = 440, .onComplete = [this] {
+                             retireHint(hint::shootTarget);
+                             releaseBusy();
+                             stopShake(true);
+                         }});
     }
 
     void removeBands() {
@@ -235,13 +184,11 @@ private:
             return;
         }
         hanging_->alpha = 0;
-        PickUp p;
-        p.item = item::brokenTile1;
-        p.slot = slot::ledgeTileTaken;
-        p.hint = hint::takeLedgeTile;
-        p.picture = fallen_;
-        p.message = row::tileTaken;
-        pickUp(p);
+        pickUp({.item = item::brokenTile1,
+                .slot = slot::ledgeTileTaken,
+                .hint = hint::takeLedgeTile,
+                .picture = fallen_,
+                .message = row::tileTaken});
     }
 
     void dropTile() {
@@ -258,17 +205,11 @@ private:
             struct Leg {
                 double delay, time, x, y, rotation;
             };
-            for (const Leg& leg : {Leg{1000, 200, 260, 70, 30}, Leg{1200, 400, 220, 280, 60},
-                                   Leg{1600, 400, 280, 450, 360}}) {
-                eng::Tween t;
-                t.delay = leg.delay;
-                t.time = leg.time;
-                t.x = leg.x;
-                t.y = leg.y;
-                t.rotation = leg.rotation;
-                tweenTo(shell(), fallen_, t);
-            }
-            shell().engine.timers().after(2000, [this] { endReveal(); }, this);
+            for (const Leg& leg :
+                 {Leg{1000, 200, 260, 70, 30}, Leg{1200, 400, 220, 280, 60}, Leg{1600, 400, 280, 450, 360}})
+                tween(fallen_,
+                      {.time = leg.time, .delay = leg.delay, .x = leg.x, .y = leg.y, .rotation = leg.rotation});
+            after(2000, [this] { endReveal(); });
         });
     }
 
@@ -323,13 +264,11 @@ public:
 
 private:
     void takeMachete() {
-        PickUp p;
-        p.item = item::machete;
-        p.slot = slot::macheteTaken;
-        p.hint = hint::takeMachete;
-        p.picture = machete_;
-        p.message = row::macheteTaken;
-        pickUp(p);
+        pickUp({.item = item::machete,
+                .slot = slot::macheteTaken,
+                .hint = hint::takeMachete,
+                .picture = machete_,
+                .message = row::macheteTaken});
     }
 
     eng::Image* machete_ = nullptr;
@@ -338,12 +277,9 @@ private:
 }  // namespace
 
 void registerQuicksandChest(shell::SceneRegistry& registry) {
-    registry.add(Quicksand::kName, shell::SceneRole::Location, "qz",
-                 [](shell::Shell& sh) { return std::make_unique<Quicksand>(sh); });
-    registry.add(OutsideBuilding2::kName, shell::SceneRole::Location, "qz",
-                 [](shell::Shell& sh) { return std::make_unique<OutsideBuilding2>(sh); });
-    registry.add(Building2::kName, shell::SceneRole::Location, "qz",
-                 [](shell::Shell& sh) { return std::make_unique<Building2>(sh); });
+    addLocation<Quicksand>(registry);
+    addLocation<OutsideBuilding2>(registry);
+    addLocation<Building2>(registry);
 }
 
 }  // namespace qz

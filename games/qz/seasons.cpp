@@ -97,7 +97,7 @@ public:
         if (st.pleaseChangeSeasonsNow) {
             holdBusy();
             st.pleaseChangeSeasonsNow = false;
-            shell().engine.timers().after(kChangeDelayMs, [this] { changeSeasonAtStatue(); }, this);
+            after(kChangeDelayMs, [this] { changeSeasonAtStatue(); });
             if (s_.changeHint) retireHintIfOpen(s_.changeHint);
         }
     }
@@ -123,24 +123,11 @@ private:
         next->alpha = 0;
         glow_->alpha = 1;
 
-        eng::Transitions& tw = shell().engine.transitions();
-        eng::Tween fade;
-        fade.alpha = 1;
-        fade.time = kFadeMs;
-        tw.to(next, fade);
-        eng::Tween grow;
-        grow.xScale = 1;
-        grow.yScale = 1;
-        grow.time = kGrowMs;
-        tw.to(glow_, grow);
-        eng::Tween turn;
-        turn.rotation = 360;
-        turn.time = kTurnMs;
-        tw.to(glow_, turn);
-
-        eng::Timers& timers = shell().engine.timers();
-        timers.after(kFinishMs, [this] { finishSeasonChange(); }, this);
-        timers.after(kMessageMs, [this] { popText(s_.message); }, this);
+        fadeTo(next, 1, kFadeMs);
+        tween(glow_, {.time = kGrowMs, .xScale = 1, .yScale = 1});
+        tween(glow_, {.time = kTurnMs, .rotation = 360});
+        after(kFinishMs, [this] { finishSeasonChange(); });
+        after(kMessageMs, [this] { popText(s_.message); });
     }
 
     void finishSeasonChange() {

@@ -6,6 +6,7 @@
 #include "core/engine.h"
 #include "core/particles.h"
 #include "core/transition.h"
+#include "games/qz/common.h"
 #include "games/qz/frame.h"
 #include "games/qz/locations.h"
 #include "games/qz/state.h"
@@ -121,17 +122,9 @@ public:
         const bool hooked = slotTrue(slot::fishKeyHooked), taken = slotTrue(slot::fishKeyTaken);
         if (!winter) {
             eng::Group* layer = addMaskedLayer("pond_waterlayer", "images_qz/pondwater_mask.jpg");
-            auto sheet = std::make_shared<eng::ImageSheet>(seasonal("imagesheet", "_pondwater.jpg"), 618, 386, 5,
-                                                           1240, 1164, 1);
-            eng::SpriteSequence normal;
-            normal.name = "normal";
-            normal.start = 1;
-            normal.count = 5;
-            normal.time = 450;
-            eng::Sprite* water = eng::newSprite(*layer, sheet, {normal}, 430, 416);
-            water->name = "pond_water";
-            water->markOwnsEngineWork();
-            water->play();
+            addSheetSprite(*layer, "pond_water", seasonal("imagesheet", "_pondwater.jpg"), 618, 386, 5, 1240, 1164, 450,
+                           0, 430, 416)
+                ->play();
         }
         if (!winter && !hooked)
             glint_ = addOverlay("pond_glint", "images_qz/fishkey_sm.png", 320, 360, true);
@@ -210,11 +203,7 @@ private:
         tr.cancel(keyOnStick_);
         keyOnStick_->alpha = 0;
         stick_->alpha = 1;
-        eng::Tween sink;
-        sink.time = 600;
-        sink.y = 600;
-        sink.alpha = 0;
-        tr.to(stick_, std::move(sink));
+        tween(stick_, {.time = 600, .y = 600, .alpha = 0});
     }
 
     eng::Image* glint_ = nullptr;
@@ -222,18 +211,13 @@ private:
     eng::Image* stick_ = nullptr;
 };
 
-template <class T>
-std::unique_ptr<shell::Scene> make(shell::Shell& sh) {
-    return std::make_unique<T>(sh);
-}
-
 }  // namespace
 
 void registerTreePond(shell::SceneRegistry& registry) {
-    registry.add("tree_bottom", shell::SceneRole::Location, "qz", make<TreeBottom>);
-    registry.add("tree_top", shell::SceneRole::Location, "qz", make<TreeTop>);
-    registry.add("tpath", shell::SceneRole::Location, "qz", make<TPath>);
-    registry.add("pond", shell::SceneRole::Location, "qz", make<Pond>);
+    addLocation<TreeBottom>(registry, "tree_bottom");
+    addLocation<TreeTop>(registry, "tree_top");
+    addLocation<TPath>(registry, "tpath");
+    addLocation<Pond>(registry, "pond");
 }
 
 }  // namespace qz

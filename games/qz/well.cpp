@@ -9,6 +9,7 @@
 #include "core/engine.h"
 #include "core/random.h"
 #include "core/transition.h"
+#include "games/qz/common.h"
 #include "games/qz/locations.h"
 #include "games/qz/state.h"
 #include "shell/shell.h"
@@ -55,33 +56,23 @@ void DripCycle::cycle() {
     if (s_.swellXScale) swell.xScale = *s_.swellXScale;
     tr.to(drop_, std::move(swell));
 
-    eng::Tween fall;
-    fall.delay = d + 640;
-    fall.time = s_.fallMs;
-    fall.easing = eng::easing::inQuad;
-    fall.y = s_.fallY;
-    fall.onComplete = [this] {
-        drop_->alpha = 0;
-        scene_.playSFX(s_.sound);
-    };
-    tr.to(drop_, std::move(fall));
+    tr.to(drop_,
+          {.time = s_.fallMs, .delay = d + 640, .easing = eng::easing::inQuad, .y = s_.fallY, .onComplete = [this] {
+               drop_->alpha = 0;
+               scene_.playSFX(s_.sound);
+           }});
 
     if (s_.ringFlash) {
-        eng::Tween flash;
-        flash.delay = d + 1200;
-        flash.time = 40;
-        flash.alpha = 1;
-        tr.to(ring_, std::move(flash));
+        tr.to(ring_, {.time = 40, .delay = d + 1200, .alpha = 1});
     }
 
-    eng::Tween spread;
-    spread.delay = d + s_.spreadDelay;
-    spread.time = 3000;
-    spread.easing = eng::easing::outQuad;
-    spread.alpha = 0;
-    spread.xScale = spread.yScale = s_.ringScale;
-    spread.onComplete = [this] { cycle(); };
-    tr.to(ring_, std::move(spread));
+    tr.to(ring_, {.time = 3000,
+                  .delay = d + s_.spreadDelay,
+                  .easing = eng::easing::outQuad,
+                  .xScale = s_.ringScale,
+                  .yScale = s_.ringScale,
+                  .alpha = 0,
+                  .onComplete = [this] { cycle(); }});
 }
 
 namespace {
@@ -95,15 +86,6 @@ constexpr int sandyFloor = 110;
 
 constexpr int kWellCell = 8, kBottomCell = 4, kChamberCell = 7;
 
-eng::Image* imageIn(eng::Group& layer, const std::string& name, const std::string& path, double x, double y,
-                    double alpha) {
-    eng::Image* img = eng::newImage(layer, path, x, y);
-    img->name = name;
-    img->alpha = alpha;
-    img->markOwnsEngineWork();
-    return img;
-}
-
 // ---- The old well ----------------------------------------------------------------------------
 
 class Well final : public QzScene {
@@ -113,7 +95,7 @@ public:
         // In spring the well is full; the drip shows only while no rope hangs in it.
         if (isSeason("spr") && !slotTrue(slot::wellRopeTied)) {
             eng::Group* layer = addMaskedLayer("well_driplayer", "images_qz/well_dripmask.jpg");
-            eng::Image* ring = imageIn(*layer, "well_dripring", "images_qz/dripring.png", 320, 420, 0);
+            eng::Image* ring = addImageIn(*layer, "well_dripring", "images_qz/dripring.png", 320, 420, 0);
             ring->blendMode = eng::BlendMode::Add;
             ring->xScale = ring->yScale = 0.1;
             eng::Image* drop = addOverlay("well_drip", "images_qz/drip.png", 320, 84, false);
@@ -211,7 +193,7 @@ public:
         addBackground();
         eng::Group* recess = addMaskedLayer("bottom_of_well_recess", "images_qz/bottom_of_well_mask.jpg");
         const bool doorGone = slotTrue(slot::goldenSnakePlaced) && slotTrue(slot::wellDoorOpened);
-        door_ = imageIn(*recess, "bottom_of_well_door", "images_qz/wellbottom_door.png", 672, 326, doorGone ? 0 : 1);
+        door_ = addImageIn(*recess, "bottom_of_well_door", "images_qz/wellbottom_door.png", 672, 326, doorGone ? 0 : 1);
         bowl_ = addOverlay("bottom_of_well_bowl", "images_qz/silverbowl.jpg", 309, 506,
                            !slotTrue(slot::silverBowlTaken), guarded([this] {
                                pickUp({item::silverBowl, slot::silverBowlTaken, hint::takeSilverBowl, bowl_, nullptr,
@@ -240,15 +222,13 @@ private:
 
     // The door slides into its recess once the entry fade is over; no sound goes with it.
     void openWellDoor() {
-        eng::Tween slide;
-        slide.delay = 1000;
-        slide.time = 1200;
-        slide.easing = eng::easing::inQuad;
-        slide.x = 920;
-        slide.y = 310;
-        slide.alpha = 0;
-        slide.onComplete = [this] { endReveal([this] { takeNote(std::string(page::page7)); }); };
-        shell().engine.transitions().to(door_, std::move(slide));
+        tween(door_, {.time = 1200,
+                      .delay = 1000,
+                      .easing = eng::easing::inQuad,
+                      .x = 920,
+                      .y = 310,
+                      .alpha = 0,
+                      .onComplete = [this] { endReveal([this] { takeNote(std::string(page::page7)); }); }});
     }
 
     eng::Image* door_ = nullptr;
@@ -269,10 +249,10 @@ public:
         }
         eng::Group* recess = addMaskedLayer("secretchamber_recess", "images_qz/secretchamber_mask.jpg");
         const bool raised = slotTrue(slot::chamberRiserRaised);
-        riser_ = imageIn(*recess, "secretchamber_riser", "images_qz/dirtyriser.png", 500, raised ? 388 : 588,
-                         raised ? 1 : 0);
-        imageIn(*recess, "secretchamber_riserkey", "images_qz/dirtyriser_lionkey.jpg", 508, 383,
-                raised && slotTrue(slot::goldLionKeyTaken) ? 1 : 0);
+        riser_ = addImageIn(*recess, "secretchamber_riser", "images_qz/dirtyriser.png", 500, raised ? 388 : 588,
+                            raised ? 1 : 0);
+        addImageIn(*recess, "secretchamber_riserkey", "images_qz/dirtyriser_lionkey.jpg", 508, 383,
+                   raised && slotTrue(slot::goldLionKeyTaken) ? 1 : 0);
 
         addExit("secretchamber_nook", 840, 220, 200, 200, "closeup_secretchambernook", "fade",
                 [this] { return !slotTrue(slot::chamberNookKeyTaken); });
@@ -311,10 +291,7 @@ private:
             releaseBusy();
             return;
         }
-        eng::Tween rise;
-        rise.time = 1000;
-        rise.alpha = 1;
-        rise.onComplete = [this] {
+        fadeTo(dust_, 1, 1000, 0, [this] {
             lowerInventory();
             if (sand_) sand_->alpha = 0;
             eng::Tween settle;
@@ -323,19 +300,14 @@ private:
             settle.alpha = 0;
             settle.onComplete = [this] { releaseBusy(); };
             shell().engine.transitions().to(dust_, std::move(settle));
-        };
-        shell().engine.transitions().to(dust_, std::move(rise));
+        });
     }
 
     void raiseChamberRiser() {
         riser_->alpha = 1;
-        eng::Tween up;
-        up.delay = 1000;
-        up.time = 1500;
-        up.easing = eng::easing::inOutQuad;
-        up.y = 388;
-        up.onComplete = [this] { endReveal(); };
-        shell().engine.transitions().to(riser_, std::move(up));
+        tween(riser_, {.time = 1500, .delay = 1000, .easing = eng::easing::inOutQuad, .y = 388, .onComplete = [this] {
+                           endReveal();
+                       }});
     }
 
     eng::Image* sand_ = nullptr;
@@ -343,17 +315,12 @@ private:
     eng::Image* riser_ = nullptr;
 };
 
-template <class T>
-std::unique_ptr<shell::Scene> make(shell::Shell& sh) {
-    return std::make_unique<T>(sh);
-}
-
 }  // namespace
 
 void registerWell(shell::SceneRegistry& registry) {
-    registry.add("well", shell::SceneRole::Location, "qz", make<Well>);
-    registry.add("bottom_of_well", shell::SceneRole::Location, "qz", make<BottomOfWell>);
-    registry.add("secretchamber", shell::SceneRole::Location, "qz", make<SecretChamber>);
+    addLocation<Well>(registry, "well");
+    addLocation<BottomOfWell>(registry, "bottom_of_well");
+    addLocation<SecretChamber>(registry, "secretchamber");
 }
 
 }  // namespace qz

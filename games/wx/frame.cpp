@@ -109,12 +109,7 @@ UseOutcome WxScene::use(const Lock& lock, const std::vector<Use>& uses) {
     for (const Use& u : uses) {
         if (!holding(u.item)) continue;
         const std::string nm = itemName(u.item);
-        if (u.hint) {
-            if (u.hintOnlyIfOpen)
-                retireHintIfOpen(u.hint);
-            else
-                retireHint(u.hint);
-        }
+        if (u.hint) retireHint(u.hint, u.hintOnlyIfOpen);
         playSFX(u.sound);
         if (u.slot) {
             setSlot(u.slot, true);

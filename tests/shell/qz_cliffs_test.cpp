@@ -25,40 +25,7 @@ protected:
                     "sfx_raisebridge", "sfx_fire"});
         standIns({"deepjungle2", "winterstatue", "closeup_cliffnook", "closeup_gridpuzzle", "closeup_altar",
                   "closeup_altaropen", "qz_closeup_easteregg"});
-        startInv = qzs().inv;
     }
-    void fresh(const std::string& season = "aut") {
-        goElsewhere();
-        for (int n = 1; n <= kSlotCount; ++n) qzs().gameData[n] = resetValue(n);
-        for (auto& h : qzs().removedHints) h = 1;
-        qzs().inv = startInv;
-        select(0);
-        clearBanner();
-        setSeason(season);
-    }
-    std::string effectOf() {
-        eng::Group* n = sh->scenarch.nextView();
-        eng::Group* old = sh->scenarch.currentView();
-        if (!n || sh->state.busy == 0) return "";
-        if (n->y == 726) return "slideDown";
-        if (n->y == -726) return "slideUp";
-        stepMs(600);
-        return old->xScale > 1.05 ? "zoomAndFade" : "fade";
-    }
-    void until(double t0, double ms) {
-        while (engine->now() < t0 + ms - 0.01) engine->step();
-    }
-    void expectMessage(int message) {
-        if (message > 0) {
-            EXPECT_EQ(banner(), row(message));
-        } else if (message < 0) {
-            EXPECT_TRUE(isStock(banner())) << banner();
-        } else {
-            EXPECT_EQ(banner(), "");
-        }
-    }
-
-    std::vector<std::string> startInv;
 };
 
 TEST_F(QzCliffs, ExitsLeadWhereTheirStateAllows) {
@@ -108,7 +75,7 @@ TEST_F(QzCliffs, ExitsLeadWhereTheirStateAllows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " " + c.season + " at " + std::to_string(c.x) + "," +
                      std::to_string(c.y));
-        fresh(c.season);
+        restart(c.season);
         enter(c.scene, c.slots);
         const int before = *c.sound ? plays(c.sound) : 0;
         tapAt(c.x, c.y);
@@ -136,7 +103,7 @@ TEST_F(QzCliffs, EachSceneRecordsItsCellAndItsWeather) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
-        fresh("win");
+        restart("win");
         enter(c.scene);
         EXPECT_EQ(sh->state.userSettings[shell::slot::qzCurrentMapLocation].numberOr(0), c.cell);
         EXPECT_EQ(imagePath(std::string(c.scene) + "_bg"), c.background);
@@ -168,7 +135,7 @@ TEST_F(QzCliffs, TheRingTiesAndReleasesTheRopeOutsideWinter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.season) + (c.tied ? " tied" : " untied") + " holding " + std::to_string(c.held));
-        fresh(c.season);
+        restart(c.season);
         if (c.held) give(c.held);
         enter("cliff_top", {{slot::cliffRopeTied, c.tied}});
         EXPECT_EQ(alphaOf("cliff_top_rope"), c.tied ? 1 : 0);
@@ -197,7 +164,7 @@ TEST_F(QzCliffs, TheRingTiesAndReleasesTheRopeOutsideWinter) {
 TEST_F(QzCliffs, TakingTheRopeBackCountsOnlyOnceTheKeyBelowIsTaken) {
     for (const bool keyTaken : {false, true}) {
         SCOPED_TRACE(keyTaken ? "key taken" : "key still there");
-        fresh("aut");
+        restart("aut");
         if (keyTaken) qzs().removedHints[hint::takeCopperLionKey - 1] = 0;
         enter("cliff_top", {{slot::cliffRopeTied, true}});
         tapAt(780, 200);
@@ -215,7 +182,7 @@ TEST_F(QzCliffs, TheMistDriftsWrapsWithinItsBandAndStopsWhenTheSceneIsLeft) {
     const Case cases[] = {{"cliff_top", 360, 400, 380, 420}, {"windmill", 460, 500, 460, 500}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
-        fresh("aut");
+        restart("aut");
         enter(c.scene);
         eng::DisplayObject* a = obj(std::string(c.scene) + "_mistA");
         eng::DisplayObject* b = obj(std::string(c.scene) + "_mistB");
@@ -264,7 +231,7 @@ TEST_F(QzCliffs, TheFootDrawsTileKeyBricksAndRubbleFromTheirSlots) {
          1},
     };
     for (const Case& c : cases) {
-        fresh();
+        restart();
         enter("cliff_bottom", c.slots);
         EXPECT_EQ(alphaOf("cliff_bottom_tile"), c.tile);
         EXPECT_EQ(alphaOf("cliff_bottom_key"), c.key);
@@ -288,7 +255,7 @@ TEST_F(QzCliffs, ThePryBarLoosensTheBricksAndStaysUnlessItsLastUse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("holding " + std::to_string(c.held) + " with " + std::to_string(c.slots.size()) + " slots");
-        fresh("win");
+        restart("win");
         if (c.held) give(c.held);
         enter("cliff_bottom", c.slots);
         select(c.held);
@@ -311,7 +278,7 @@ TEST_F(QzCliffs, ThePryBarLoosensTheBricksAndStaysUnlessItsLastUse) {
 }
 
 TEST_F(QzCliffs, BrokenTileTwoIsPickedUpOnce) {
-    fresh();
+    restart();
     enter("cliff_bottom");
     tapAt(220, 390);
     settle();
@@ -352,7 +319,7 @@ TEST_F(QzCliffs, TheGorgeDrawsBridgeLeverCapsAndFlowerByStateAndSeason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.season) + " with " + std::to_string(c.slots.size()) + " slots");
-        fresh(c.season);
+        restart(c.season);
         enter("windmill", c.slots);
         eng::DisplayObject* lever = obj("windmill_lever");
         EXPECT_EQ(lever->alpha, c.leverAlpha);
@@ -375,7 +342,7 @@ TEST_F(QzCliffs, TheGorgeDrawsBridgeLeverCapsAndFlowerByStateAndSeason) {
 }
 
 TEST_F(QzCliffs, TheLeverIsFittedThenPulledWithAnythingInHand) {
-    fresh("win");
+    restart("win");
     give(item::woodenLever);
     give(item::flints);
     enter("windmill");
@@ -449,14 +416,14 @@ TEST_F(QzCliffs, TheLeverIsFittedThenPulledWithAnythingInHand) {
 }
 
 TEST_F(QzCliffs, TheOrangeFlowerIsTakenOnlyInSummer) {
-    fresh("aut");
+    restart("aut");
     enter("windmill");
     tapAt(34, 346);
     settle();
     EXPECT_EQ(banner(), "");
     EXPECT_FALSE(slotTrue(slot::summerFlowerTaken));
 
-    fresh("sum");
+    restart("sum");
     enter("windmill");
     tapAt(34, 346);
     settle();
@@ -479,7 +446,7 @@ TEST_F(QzCliffs, TheAltarRoomDrawsPanelBroomAndTheFlameOfItsStage) {
     eng::Audio& au = engine->audio();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
-        fresh();
+        restart();
         au.stop(kAmbientChannel);
         const int fires = plays("sfx_fire");
         enter("building3", {{slot::altarFireStage, c.stage}, {slot::altarOpened, c.stage == 5}});
@@ -508,7 +475,7 @@ TEST_F(QzCliffs, TheAltarRoomDrawsPanelBroomAndTheFlameOfItsStage) {
 
 TEST_F(QzCliffs, TheFireBurnsOnIntoTheAltarsCloseUpsAndFadesOnTheWayBack) {
     eng::Audio& au = engine->audio();
-    fresh();
+    restart();
     enter("building3", {{slot::altarFireStage, 2}});
     tapAt(460, 380);
     settle();
@@ -524,7 +491,7 @@ TEST_F(QzCliffs, TheFireBurnsOnIntoTheAltarsCloseUpsAndFadesOnTheWayBack) {
 }
 
 TEST_F(QzCliffs, TheBroomIsTakenOnceAndItsPlaceStillTakesTouches) {
-    fresh();
+    restart();
     enter("building3");
     EXPECT_EQ(alphaOf("building3_broom"), 1);
     tapAt(837, 353);

@@ -28,21 +28,6 @@ protected:
                     "sfx_placeheart_floortile"});
         standIns({"lions"});
     }
-    void resetSlots() {
-        for (int s = 1; s <= qz::kSlotCount; ++s) qzs().gameData[s] = qz::resetValue(s);
-    }
-    std::string effectUnderWay() {
-        eng::Group* n = sh->scenarch.nextView();
-        if (!n || sh->state.busy == 0) return "";
-        if (n->y == -726) return "slideUp";
-        return n->x == 0 && n->y == 0 && n->alpha == 0 ? "fade" : "?";
-    }
-    eng::DisplayObject& at(const std::string& name) {
-        eng::DisplayObject* o = obj(name);
-        EXPECT_NE(o, nullptr) << name;
-        return o ? *o : *sh->scenarch.currentScene();  // a failed lookup reads the scene itself
-    }
-    double num(int s) { return qzs().gameData[s].numberOr(-1); }
     // A tap at a distance from the discs' centre, to the right of it.
     void tapDiscs(double distance) { tapAt(480 + distance, 320); }
     // Both halves of the sun code recorded.
@@ -248,8 +233,8 @@ TEST_F(QzEndgame, TheRingTurnsBothDiscsTheInnerDiscOnlyTheRedAndTheEdgeNothing) 
         resetSlots();
         enter(kControls);
         tapDiscs(t.distance);
-        EXPECT_EQ(num(slot::blueDialStep), t.blue);
-        EXPECT_EQ(num(slot::redDialStep), t.red);
+        EXPECT_EQ(slotNum(slot::blueDialStep), t.blue);
+        EXPECT_EQ(slotNum(slot::redDialStep), t.red);
         EXPECT_EQ(at("closeup_endgame1controls_bluelight").rotation, t.blue * 20);
         EXPECT_EQ(at("closeup_endgame1controls_redlight").rotation, t.red * 60);
     }
@@ -259,10 +244,10 @@ TEST_F(QzEndgame, TheRingTurnsBothDiscsTheInnerDiscOnlyTheRedAndTheEdgeNothing) 
     resetSlots();
     enter(kControls);
     for (int i = 0; i < 18; ++i) tapDiscs(250);
-    EXPECT_EQ(num(slot::blueDialStep), 9);
-    EXPECT_EQ(num(slot::redDialStep), 0);
+    EXPECT_EQ(slotNum(slot::blueDialStep), 9);
+    EXPECT_EQ(slotNum(slot::redDialStep), 0);
     for (int i = 0; i < 6; ++i) tapDiscs(100);
-    EXPECT_EQ(num(slot::redDialStep), 0);
+    EXPECT_EQ(slotNum(slot::redDialStep), 0);
     EXPECT_EQ(savedSlot(slot::blueDialStep), "9");
     // The flash: dimmed at the tap, whole again 200 ms later.
     tapDiscs(250);

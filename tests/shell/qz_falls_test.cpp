@@ -28,24 +28,6 @@ protected:
         standIns({"rockypath", "vista", "closeup_floatingbox", "closeup_woodposts", "closeup_sunkenchest",
                   "closeup_coins", "outsidebuilding1"});
     }
-
-    // The effect a change just started shows on the incoming view before its motion begins.
-    std::string effectUnderWay() {
-        eng::Group* n = sh->scenarch.nextView();
-        if (!n || sh->state.busy == 0) return "";
-        if (n->y == -726) return "slideUp";
-        if (n->x == 0 && n->y == 0 && n->alpha == 0) return "fade";
-        return "?";
-    }
-    void resetSlots() {
-        for (int s = 1; s <= qz::kSlotCount; ++s) qzs().gameData[s] = qz::resetValue(s);
-    }
-    double num(int s) { return qzs().gameData[s].numberOr(-1); }
-    eng::DisplayObject& at(const std::string& name) {
-        eng::DisplayObject* o = obj(name);
-        EXPECT_NE(o, nullptr) << name;
-        return o ? *o : *sh->scenarch.currentScene();  // a failed lookup reads the scene itself
-    }
     int particles() {
         eng::Emitter* e = engine->particles().emitter("WaterfallHitEmitter");
         return e ? static_cast<int>(e->particles().size()) : -1;
@@ -83,13 +65,8 @@ TEST_F(QzFalls, ExitsLeadWhereTheirGatesAllow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " -> " + c.target);
-        resetSlots();
-        setSeason(c.season);
-        enter(c.scene, c.slots);
-        tapAt(c.x, c.y);
-        EXPECT_EQ(sh->scenarch.currentName(), c.target);
-        EXPECT_EQ(effectUnderWay(), "fade");
-        settle();
+        enterHolding(c.season, c.scene, c.slots);
+        expectLeadsTo(c.x, c.y, c.target);
     }
 }
 
@@ -121,23 +98,15 @@ TEST_F(QzFalls, GatedSpotsAndTextSpotsAnswerWithTheirMessages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " " + c.season + " message " + std::to_string(c.message));
-        resetSlots();
-        setSeason(c.season);
-        enter(c.scene, c.slots);
-        if (c.held) give(c.held);
-        select(c.held);
+        enterHolding(c.season, c.scene, c.slots, c.held);
         clearBanner();
         tapAt(c.x, c.y);
         step();
         EXPECT_EQ(sh->scenarch.currentName(), c.scene);
-        if (c.message) {
-            EXPECT_EQ(banner(), row(c.message));
-        } else {
-            EXPECT_TRUE(isStock(banner())) << banner();
-        }
+        expectMessage(c.message ? c.message : -1);
     }
     EXPECT_FALSE(slotTrue(slot::floatingBoxUnlocked));
-    EXPECT_EQ(num(slot::waterfallBlows), 0);
+    EXPECT_EQ(slotNum(slot::waterfallBlows), 0);
 }
 
 TEST_F(QzFalls, EveryLocationRecordsItsCellAndShowsOrHidesTheWeather) {
@@ -302,7 +271,7 @@ TEST_F(QzFalls, ThreeHammerBlowsBreakTheIceAndTheHammerGoesOnlyAfterTheUrn) {
 
         tapAt(400, 300);
         step();
-        EXPECT_EQ(num(slot::waterfallBlows), 1);
+        EXPECT_EQ(slotNum(slot::waterfallBlows), 1);
         EXPECT_EQ(savedSlot(slot::waterfallBlows), "1");
         EXPECT_EQ(alphaOf("waterfall_crack1"), 1);
         EXPECT_EQ(sh->state.currentInv, qzs().invname(item::ironHammer));
@@ -310,13 +279,13 @@ TEST_F(QzFalls, ThreeHammerBlowsBreakTheIceAndTheHammerGoesOnlyAfterTheUrn) {
         EXPECT_EQ(sh->state.busy, 0);
 
         tapAt(400, 300);
-        EXPECT_EQ(num(slot::waterfallBlows), 2);
+        EXPECT_EQ(slotNum(slot::waterfallBlows), 2);
         EXPECT_EQ(alphaOf("waterfall_crack1"), 0);
         EXPECT_EQ(alphaOf("waterfall_crack2"), 1);
         EXPECT_EQ(sh->state.currentInv, qzs().invname(item::ironHammer));
 
         tapAt(400, 300);
-        EXPECT_EQ(num(slot::waterfallBlows), 3);
+        EXPECT_EQ(slotNum(slot::waterfallBlows), 3);
         EXPECT_EQ(sh->state.currentInv, "");
         EXPECT_GT(sh->state.busy, 0);
         EXPECT_EQ(has(item::ironHammer), !urnBroken);
@@ -399,9 +368,9 @@ TEST_F(QzFalls, TheStickLodgesWithBothCoinsDropsAtThePanelAndIsTakenOnce) {
 
     // Lodged, it takes no touch.
     tapAt(460, 70);
-    EXPECT_EQ(num(slot::stickStage), 1);
+    EXPECT_EQ(slotNum(slot::stickStage), 1);
     tapAt(510, 200);
-    EXPECT_EQ(num(slot::stickStage), 2);
+    EXPECT_EQ(slotNum(slot::stickStage), 2);
     EXPECT_EQ(plays("sfx_stickdrop2"), 1);
     settle();
     EXPECT_EQ(at("ladder_stick").x, 500);
@@ -409,7 +378,7 @@ TEST_F(QzFalls, TheStickLodgesWithBothCoinsDropsAtThePanelAndIsTakenOnce) {
     EXPECT_EQ(at("ladder_stick").rotation, 15);
     tapAt(510, 200);  // nothing more to drop
     EXPECT_EQ(sh->scenarch.currentName(), "ladder");
-    EXPECT_EQ(num(slot::stickStage), 2);
+    EXPECT_EQ(slotNum(slot::stickStage), 2);
 
     tapAt(500, 360);
     step();

@@ -22,19 +22,6 @@ protected:
         QzSceneTest::SetUp();
         knowSounds({"sfx_fire", "sfx_flints", "sfx_driedflowers", "sfx_solvedrecipe_strap"});
         standIns({"closeup_book", "closeup_recipe"});
-        startInv = qzs().inv;
-    }
-    void fresh(const std::string& season = "aut") {
-        goElsewhere();
-        for (int n = 1; n <= kSlotCount; ++n) qzs().gameData[n] = resetValue(n);
-        for (auto& h : qzs().removedHints) h = 1;
-        qzs().inv = startInv;
-        select(0);
-        clearBanner();
-        setSeason(season);
-    }
-    void until(double t0, double ms) {
-        while (engine->now() < t0 + ms - 0.01) engine->step();
     }
     // The altar opened from its room, so the back button leads there.
     void openAltar(const Slots& slots = {}) {
@@ -50,8 +37,6 @@ protected:
         select(it);
         tapAt(512, 250);
     }
-
-    std::vector<std::string> startInv;
 };
 
 TEST_F(QzFireAltar, EachStageShowsItsOfferingFlameSmokeAndFire) {
@@ -64,7 +49,7 @@ TEST_F(QzFireAltar, EachStageShowsItsOfferingFlameSmokeAndFire) {
     eng::Audio& au = engine->audio();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
-        fresh();
+        restart();
         au.stop(kAmbientChannel);
         engine->particles().stop("SmokeEmitter2");
         const int fires = plays("sfx_fire");
@@ -91,7 +76,7 @@ TEST_F(QzFireAltar, EachStageShowsItsOfferingFlameSmokeAndFire) {
 }
 
 TEST_F(QzFireAltar, TheFlowersInTheirOrderOpenTheAltar) {
-    fresh();
+    restart();
     for (int it : {item::flints, item::redFlower, item::orangeFlower, item::blueFlower, item::pinkFlower}) give(it);
     openAltar();
     struct Step {
@@ -174,7 +159,7 @@ TEST_F(QzFireAltar, TheBowlAnswersWhatIsHeldAtEachStage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stage " + std::to_string(c.stage) + " holding " + std::to_string(c.held));
-        fresh();
+        restart();
         if (c.held) give(c.held);
         enter("closeup_altar", {{slot::altarFireStage, c.stage}, {slot::altarComplete, c.stage == 5}});
         feed(c.held);
@@ -195,7 +180,7 @@ TEST_F(QzFireAltar, TheBowlAnswersWhatIsHeldAtEachStage) {
 }
 
 TEST_F(QzFireAltar, LightingTakesTheFlintsOnlyOnceTheCharcoalIsTaken) {
-    fresh();
+    restart();
     give(item::flints);
     enter("closeup_altar", {{slot::charcoalTaken, true}});
     feed(item::flints);
@@ -213,7 +198,7 @@ TEST_F(QzFireAltar, TheAltarsSpotsLeadToItsCluesAndEveryWayOutStopsTheSmoke) {
     const Case cases[] = {{180, 240, "closeup_book"}, {810, 420, "closeup_recipe"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        fresh();
+        restart();
         openAltar({{slot::altarFireStage, 2}});
         EXPECT_TRUE(smoking());
         tapAt(c.x, c.y);
@@ -231,7 +216,7 @@ TEST_F(QzFireAltar, TheAltarsSpotsLeadToItsCluesAndEveryWayOutStopsTheSmoke) {
         EXPECT_EQ(sh->scenarch.currentName(), "building3");
     }
 
-    fresh();
+    restart();
     openAltar({{slot::altarFireStage, 1}});
     tapBack();
     settle();
@@ -247,7 +232,7 @@ TEST_F(QzFireAltar, TheAltarsSpotsLeadToItsCluesAndEveryWayOutStopsTheSmoke) {
 }
 
 TEST_F(QzFireAltar, TheDoorsSlideApartOnceOnTheFirstVisitAfterTheLastFlower) {
-    fresh();
+    restart();
     goElsewhere();
     qzs().gameData[slot::altarFireStage] = 5;
     qzs().gameData[slot::altarComplete] = true;
@@ -285,7 +270,7 @@ TEST_F(QzFireAltar, TheTrowelAndTheTileAreEachTakenOnce) {
         {"closeup_altaropen_tile", 612, 400, item::brokenTile4, hint::takeAltarTile, 130, slot::altarTileTaken,
          "true"},
     };
-    fresh();
+    restart();
     const Slots opened = {{slot::altarFireStage, 5}, {slot::altarComplete, true}, {slot::altarOpened, true}};
     for (const Find& f : finds) {
         SCOPED_TRACE(f.name);

@@ -28,13 +28,6 @@ protected:
         standIns({"urn", "lions", "forkedpath2"});
     }
 
-    // The effect a change just started shows on the incoming view.
-    std::string effectUnderWay() {
-        eng::Group* n = sh->scenarch.nextView();
-        if (!n || sh->state.busy == 0) return "";
-        if (n->x == 0 && n->y == 0 && n->alpha == 0) return "fade";
-        return "?";
-    }
     // Frames until busy is 0 again, in ms.
     double heldMs() {
         int frames = 0;

@@ -26,41 +26,6 @@ protected:
                   "well", "tree_bottom"});
         fresh();
     }
-    void fresh() {
-        for (int s = 1; s <= qz::kSlotCount; ++s) qzs().gameData[s] = qz::resetValue(s);
-        for (auto& h : qzs().removedHints) h = 1;
-        sh->state.currentInv.clear();
-    }
-
-    // Where a tap led and by which effect; the zoom's centre for "zoomAndFade".
-    struct Move {
-        std::string to, effect;
-        double zx = 0, zy = 0;
-    };
-    Move tapMove(double x, double y) {
-        const std::string from = sh->scenarch.currentName();
-        tapAt(x, y);
-        Move m;
-        if (sh->scenarch.currentName() == from) return m;
-        m.to = sh->scenarch.currentName();
-        eng::Group* n = sh->scenarch.nextView();
-        eng::Group* o = sh->scenarch.currentView();
-        if (n->x == -1440) m.effect = "slideLeft";
-        else if (n->x == 1440) m.effect = "slideRight";
-        else if (n->alpha == 0) {
-            // Both fade the new scene in; only the zoom grows the old one, about the point.
-            stepMs(600);
-            if (o->xScale > 1) {
-                m.effect = "zoomAndFade";
-                m.zx = -o->x / (o->xScale - 1);
-                m.zy = -o->y / (o->yScale - 1);
-            } else {
-                m.effect = "fade";
-            }
-        }
-        settle();
-        return m;
-    }
 };
 
 TEST_F(QzFrontGate, SpotsLeadWhereTheirGatesAllowByTheirEffects) {
@@ -103,12 +68,12 @@ TEST_F(QzFrontGate, SpotsLeadWhereTheirGatesAllowByTheirEffects) {
         SCOPED_TRACE(std::string(c.scene) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
         fresh();
         enter(c.scene, c.slots);
-        const Move m = tapMove(c.x, c.y);
+        const Change m = tapChange(c.x, c.y);
         EXPECT_EQ(m.to, c.to);
         EXPECT_EQ(m.effect, c.effect);
         if (m.effect == "zoomAndFade") {
-            EXPECT_NEAR(m.zx, c.zx, 1e-6);
-            EXPECT_NEAR(m.zy, c.zy, 1e-6);
+            EXPECT_NEAR(m.zoom.x, c.zx, 1e-6);
+            EXPECT_NEAR(m.zoom.y, c.zy, 1e-6);
         }
     }
 }

@@ -24,19 +24,6 @@ protected:
         standIns({"forkedpath2", "closeup_gears", "closeup_cauldron", "closeup_stoneface",
                   "closeup_building1carving"});
     }
-    void resetSlots() {
-        for (int s = 1; s <= qz::kSlotCount; ++s) qzs().gameData[s] = qz::resetValue(s);
-    }
-    std::string effectUnderWay() {
-        eng::Group* n = sh->scenarch.nextView();
-        if (!n || sh->state.busy == 0) return "";
-        return n->x == 0 && n->y == 0 && n->alpha == 0 ? "fade" : "?";
-    }
-    eng::DisplayObject& at(const std::string& name) {
-        eng::DisplayObject* o = obj(name);
-        EXPECT_NE(o, nullptr) << name;
-        return o ? *o : *sh->scenarch.currentScene();  // a failed lookup reads the scene itself
-    }
     double yOf(const std::string& name) { return at(name).y; }
 };
 
@@ -60,13 +47,8 @@ TEST_F(QzGearBuilding, ExitsLeadWhereTheirGatesAllow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " -> " + c.target);
-        resetSlots();
-        setSeason(c.season);
-        enter(c.scene, c.slots);
-        tapAt(c.x, c.y);
-        EXPECT_EQ(sh->scenarch.currentName(), c.target);
-        EXPECT_EQ(effectUnderWay(), "fade");
-        settle();
+        enterHolding(c.season, c.scene, c.slots);
+        expectLeadsTo(c.x, c.y, c.target);
     }
 }
 
@@ -95,23 +77,13 @@ TEST_F(QzGearBuilding, SpotsThatDoNotLeadOnAnswerWithTheirMessagesOrNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " " + c.season + " at " + std::to_string(c.x) + "," +
                      std::to_string(c.y));
-        resetSlots();
-        setSeason(c.season);
-        enter(c.scene, c.slots);
-        if (c.held) give(c.held);
-        select(c.held);
+        enterHolding(c.season, c.scene, c.slots, c.held);
         clearBanner();
         tapAt(c.x, c.y);
         step();
         EXPECT_EQ(sh->scenarch.currentName(), c.scene);
         EXPECT_EQ(sh->state.busy, 0);
-        if (c.message > 0) {
-            EXPECT_EQ(banner(), row(c.message));
-        } else if (c.message < 0) {
-            EXPECT_TRUE(isStock(banner())) << banner();
-        } else {
-            EXPECT_EQ(banner(), "");
-        }
+        expectMessage(c.message);
         EXPECT_FALSE(slotTrue(slot::chainHookFitted));
     }
 }

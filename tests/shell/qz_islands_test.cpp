@@ -22,29 +22,6 @@ protected:
         knowSounds({"sfx_water", "sfx_steps_reg", "sfx_steps_snow", "sfx_openisland1chest", "sfx_spyglass"});
         standIns({"lakeside", "island3", "closeup_lion2", "closeup_spyglass1", "closeup_island2riser",
                   "closeup_islandchest", "closeup_unreadablewall"});
-        startInv = qzs().inv;
-    }
-    // A fresh game's slots, hints and satchel, nothing selected, no banner.
-    void fresh(const std::string& season = "aut") {
-        goElsewhere();
-        for (int n = 1; n <= kSlotCount; ++n) qzs().gameData[n] = resetValue(n);
-        for (auto& h : qzs().removedHints) h = 1;
-        qzs().inv = startInv;
-        select(0);
-        clearBanner();
-        setSeason(season);
-    }
-    // The effect of the change a tap has just asked for ("" when none).
-    std::string effectOf() {
-        eng::Group* n = sh->scenarch.nextView();
-        eng::Group* old = sh->scenarch.currentView();
-        if (!n || sh->state.busy == 0) return "";
-        if (n->x == -1440) return "slideLeft";
-        if (n->x == 1440) return "slideRight";
-        if (n->y == 726) return "slideDown";
-        if (n->y == -726) return "slideUp";
-        stepMs(600);
-        return old->xScale > 1.05 ? "zoomAndFade" : "fade";
     }
     // An object of the scene on screen or of the one coming in.
     eng::DisplayObject* find(const std::string& name) {
@@ -53,12 +30,6 @@ protected:
         return n ? n->find(name) : nullptr;
     }
     qz::QzFrame* scene(const std::string& name) { return dynamic_cast<qz::QzFrame*>(find(name)); }
-    // Steps until `ms` after the moment `t0` of the virtual clock.
-    void until(double t0, double ms) {
-        while (engine->now() < t0 + ms - 0.01) engine->step();
-    }
-
-    std::vector<std::string> startInv;
 };
 
 TEST_F(QzIslands, ExitsLeadWhereTheirStateAllows) {
@@ -103,7 +74,7 @@ TEST_F(QzIslands, ExitsLeadWhereTheirStateAllows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " " + c.season + " at " + std::to_string(c.x) + "," +
                      std::to_string(c.y));
-        fresh(c.season);
+        restart(c.season);
         if (c.held) give(c.held);
         enter(c.scene, c.slots);
         select(c.held);
@@ -127,7 +98,7 @@ TEST_F(QzIslands, BothRecordTheirCellAndStartTheSeasonsWeather) {
     for (const char* season : {"spr", "win"}) {
         for (const auto& [scene, cell] : cases) {
             SCOPED_TRACE(std::string(scene) + " " + season);
-            fresh(season);
+            restart(season);
             enter(scene);
             EXPECT_EQ(sh->state.userSettings[shell::slot::qzCurrentMapLocation].numberOr(0), cell);
             EXPECT_EQ(weather().currentWeather().value_or(""), season);
@@ -140,12 +111,12 @@ TEST_F(QzIslands, BothRecordTheirCellAndStartTheSeasonsWeather) {
 
 TEST_F(QzIslands, TheShoreHearsWaterOutsideWinterUntilThePlayerLeavesIt) {
     eng::Audio& au = engine->audio();
-    fresh("win");
+    restart("win");
     enter("island1");
     EXPECT_FALSE(au.isChannelPlaying(kAmbientChannel));
     EXPECT_EQ(plays("sfx_water"), 0);
 
-    fresh("sum");
+    restart("sum");
     enter("island1");
     ASSERT_TRUE(au.isChannelPlaying(kAmbientChannel));
     tapAt(540, 320);  // into the wall's close-up: the water plays on
@@ -178,7 +149,7 @@ TEST_F(QzIslands, TheChestOpensToThePryBarOnlyOutsideWinter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.season) + " holding " + std::to_string(c.held));
-        fresh(c.season);
+        restart(c.season);
         if (c.held) give(c.held);
         enter("island1");
         if (c.held) {
@@ -213,7 +184,7 @@ TEST_F(QzIslands, TheChestOpensToThePryBarOnlyOutsideWinter) {
 }
 
 TEST_F(QzIslands, ThePryBarGoesWithWhicheverUseComesLast) {
-    fresh("aut");
+    restart("aut");
     give(item::pryBar);
     enter("island1", {{slot::cliffBricksPried, true}, {slot::jungleSlabPried, true}});
     select(item::pryBar);
@@ -243,7 +214,7 @@ TEST_F(QzIslands, TheMiddleDrawsTheRiserAndHookFromTheirSlots) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.season) + " with " + std::to_string(c.slots.size()) + " slots");
-        fresh(c.season);
+        restart(c.season);
         enter("island2", c.slots);
         EXPECT_FALSE(current()->shaking());
         eng::DisplayObject* riser = obj("island2_riser");
@@ -262,7 +233,7 @@ TEST_F(QzIslands, TheRisePlaysOnceAfterTheLionLockAndHoldsBusyToItsEnd) {
     for (const char* season : {"win", "aut"}) {
         SCOPED_TRACE(season);
         const bool winter = std::string(season) == "win";
-        fresh(season);
+        restart(season);
         goElsewhere();
         qzs().gameData[slot::lion2Activated] = true;
         sh->changeScene("island2");
@@ -331,7 +302,7 @@ TEST_F(QzIslands, TheSpotsAnswerWhatIsHeld) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + " holding " + std::to_string(c.held));
-        fresh();
+        restart();
         if (c.held) give(c.held);
         enter("island2");
         select(c.held);
@@ -346,7 +317,7 @@ TEST_F(QzIslands, TheSpotsAnswerWhatIsHeld) {
 
 TEST_F(QzIslands, TheSpyglassLeavesSilentlyOnceBothHalvesAreSeen) {
     const Slots both = {{slot::towerCodeHalf1Seen, true}, {slot::towerCodeHalf2Seen, true}};
-    fresh();
+    restart();
     give(item::spyglass);
     enter("island2", {{slot::towerCodeHalf1Seen, true}});
     EXPECT_TRUE(has(item::spyglass));
@@ -358,7 +329,7 @@ TEST_F(QzIslands, TheSpyglassLeavesSilentlyOnceBothHalvesAreSeen) {
     EXPECT_EQ(banner(), "");
 
     // Already retired (at the tree top, say): nothing more is taken.
-    fresh();
+    restart();
     give(item::spyglass);
     Slots retired = both;
     retired.emplace_back(slot::spyglassRetired, true);

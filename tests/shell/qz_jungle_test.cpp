@@ -56,15 +56,6 @@ protected:
         return {sh->scenarch.currentName(), effect};
     }
     eng::Group* scene() { return sh->scenarch.currentScene(); }
-    // An object of the scene coming in as well as of the one shown.
-    eng::DisplayObject* anyObj(const std::string& n) {
-        for (eng::Group* v : {sh->scenarch.nextView(), sh->scenarch.currentView()})
-            if (eng::DisplayObject* o = v ? v->find(n) : nullptr) return o;
-        return nullptr;
-    }
-    // The scene named `n`, coming in or shown.
-    qz::QzFrame* frameNamed(const std::string& n) { return dynamic_cast<qz::QzFrame*>(anyObj(n)); }
-    double settingNumber(int s) { return sh->state.userSettings[s].numberOr(-1); }
 };
 
 TEST_F(QzJungle, ExitsLeadWhereTheirStateSays) {

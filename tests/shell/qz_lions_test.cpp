@@ -22,33 +22,6 @@ protected:
         standIns({"tpath", "endgame1", "rockypath", "deepjungle1", "firepit", "well", "closeup_circuitpuzzle",
                   "closeup_brokenfloor", "closeup_brokenurn"});
     }
-
-    struct Change {
-        std::string target, effect;
-        eng::Vec2 zoom;
-    };
-    // Taps and reads the change it started from the views: where to, which effect, and for a
-    // zoom the point the old scene grows about. An empty target: nothing changed.
-    Change tapChange(double x, double y) {
-        const std::string before = sh->scenarch.currentName();
-        tapAt(x, y);
-        Change c;
-        if (sh->scenarch.currentName() == before) return c;
-        c.target = sh->scenarch.currentName();
-        eng::Group* n = sh->scenarch.nextView();
-        eng::Group* o = sh->scenarch.currentView();
-        if (n->x == -1440) c.effect = "slideLeft";
-        else if (n->x == 1440) c.effect = "slideRight";
-        else if (n->y == 726) c.effect = "slideDown";
-        else if (n->y == -726) c.effect = "slideUp";
-        else if (n->alpha == 0) {
-            stepMs(600);
-            c.effect = o->xScale > 1.05 ? "zoomAndFade" : "fade";
-            if (o->xScale > 1.05) c.zoom = {o->x / (o->xScale - 1), o->y / (o->yScale - 1)};
-        }
-        settle();
-        return c;
-    }
     // Enters and runs the clock on to `ms` after the build.
     void enterAt(const std::string& scene, const Slots& slots, double ms) {
         enter(scene, slots, false);
@@ -56,11 +29,8 @@ protected:
         at(ms);
     }
     // Runs frames until `ms` have passed since the build.
-    void at(double ms) {
-        while (engine->now() - builtAt_ < ms - 1e-6) step();
-    }
+    void at(double ms) { until(builtAt_, ms); }
     double builtAt_ = 0;
-    double mapCell() { return sh->state.userSettings[shell::slot::qzCurrentMapLocation].numberOr(-1); }
     static Slots locks(bool a, bool b, bool c, bool d) {
         return {{slot::lion1Activated, a}, {slot::lion2Activated, b}, {slot::lion3Activated, c}, {slot::lion4Activated, d}};
     }
@@ -107,12 +77,12 @@ TEST_F(QzLions, ExitsLeadWhereThePlazaAndCourtyardSayUnderTheirConditions) {
             qzs().gameData[s] = false;
         enter(c.scene, c.slots);
         const Change ch = tapChange(c.x, c.y);
-        EXPECT_EQ(ch.target, c.target);
+        EXPECT_EQ(ch.to, c.target);
         EXPECT_EQ(ch.effect, c.effect);
         if (ch.effect == "zoomAndFade") {
             // About the spot's centre, not the finger.
-            EXPECT_NEAR(ch.zoom.x, -c.zoom.x, 0.5);
-            EXPECT_NEAR(ch.zoom.y, -c.zoom.y, 0.5);
+            EXPECT_NEAR(ch.zoom.x, c.zoom.x, 0.5);
+            EXPECT_NEAR(ch.zoom.y, c.zoom.y, 0.5);
         }
     }
 }
@@ -314,10 +284,10 @@ TEST_F(QzLions, TheHammerSmashesTheUrnAndLeavesOnlyWhenTheFrozenFallIsDown) {
 
         select(item::ironHammer);
         const Change ch = tapChange(560, 380);
-        EXPECT_EQ(ch.target, "closeup_brokenurn");
+        EXPECT_EQ(ch.to, "closeup_brokenurn");
         EXPECT_EQ(ch.effect, "zoomAndFade");
-        EXPECT_NEAR(ch.zoom.x, -600, 0.5);
-        EXPECT_NEAR(ch.zoom.y, -340, 0.5);
+        EXPECT_NEAR(ch.zoom.x, 600, 0.5);
+        EXPECT_NEAR(ch.zoom.y, 340, 0.5);
         EXPECT_EQ(savedSlot(slot::urnBroken), "true");
         EXPECT_EQ(hintOpen(hint::breakUrn), 0);
         EXPECT_EQ(has(item::ironHammer), blows != 3);

@@ -24,23 +24,6 @@ protected:
         standIns({"tpath", "closeup_sundial", "closeup_lion3", "closeup_shardwall", "closeup_building2chest",
                   "closeup_unblockme"});
     }
-
-    // Taps and returns where the change it started goes and with which effect ("" stays).
-    std::pair<std::string, std::string> tapChange(double x, double y) {
-        const std::string before = sh->scenarch.currentName();
-        tapAt(x, y);
-        if (sh->scenarch.currentName() == before) return {"", ""};
-        eng::Group* n = sh->scenarch.nextView();
-        const std::string effect = n->x == 0 && n->y == 0 && n->alpha == 0 ? "fade" : "other";
-        std::pair<std::string, std::string> out{sh->scenarch.currentName(), effect};
-        settle();
-        return out;
-    }
-    // Runs frames until `ms` have passed since `from`.
-    void at(double from, double ms) {
-        while (engine->now() - from < ms - 1e-6) step();
-    }
-    double mapCell() { return sh->state.userSettings[shell::slot::qzCurrentMapLocation].numberOr(-1); }
     eng::Vec2 pos(const std::string& n) { return {obj(n)->x, obj(n)->y}; }
 };
 
@@ -78,10 +61,10 @@ TEST_F(QzQuicksand, ExitsLeadOnUnderTheirConditions) {
             qzs().gameData[s] = false;
         enter(c.scene, c.slots);
         clearBanner();
-        const auto [target, effect] = tapChange(c.x, c.y);
-        EXPECT_EQ(target, c.target);
+        const Change ch = tapChange(c.x, c.y);
+        EXPECT_EQ(ch.to, c.target);
         if (*c.target) {
-            EXPECT_EQ(effect, "fade");
+            EXPECT_EQ(ch.effect, "fade");
         }
         EXPECT_EQ(banner(), c.message ? row(c.message) : "");
     }
@@ -164,7 +147,7 @@ TEST_F(QzQuicksand, TheShotRaisesTheRocksAndSundialHoldingInputFor5600Ms) {
     EXPECT_EQ(sh->state.busy, 1);
     EXPECT_EQ(alphaOf("quicksand_sundial"), 1);
 
-    at(t0, 820);  // drawn back to the bottom right; the bands follow the pouch
+    until(t0, 820);  // drawn back to the bottom right; the bands follow the pouch
     EXPECT_EQ(pos("quicksand_pouch").x, 1200);
     EXPECT_EQ(pos("quicksand_pouch").y, 760);
     EXPECT_EQ(pos("quicksand_slingframe").y, 400);
@@ -183,35 +166,35 @@ TEST_F(QzQuicksand, TheShotRaisesTheRocksAndSundialHoldingInputFor5600Ms) {
     // The pouch covers the band ends.
     EXPECT_EQ(current()->indexOf(obj("quicksand_pouch")), current()->numChildren() - 1);
 
-    at(t0, 1220);
+    until(t0, 1220);
     EXPECT_EQ(pos("quicksand_pouch").x, 480);
     EXPECT_EQ(pos("quicksand_pouch").y, 540);
-    at(t0, 1400);
+    until(t0, 1400);
     EXPECT_EQ(pos("quicksand_stone").x, 324);
     EXPECT_EQ(pos("quicksand_stone").y, 70);
     EXPECT_EQ(obj("quicksand_stone")->xScale, 0.2);
     EXPECT_FALSE(current()->shaking());
 
-    at(t0, 2240);  // the bands are gone, the ground shakes, the rocks begin to rise
+    until(t0, 2240);  // the bands are gone, the ground shakes, the rocks begin to rise
     EXPECT_EQ(obj("quicksand_bandL"), nullptr);
     EXPECT_EQ(obj("quicksand_bandR"), nullptr);
     EXPECT_EQ(alphaOf("quicksand_slingframe"), 0);
     EXPECT_EQ(alphaOf("quicksand_stone"), 0);
     EXPECT_TRUE(current()->shaking());
     EXPECT_EQ(alphaOf("quicksand_rock1"), 0);
-    at(t0, 3340);
+    until(t0, 3340);
     EXPECT_EQ(pos("quicksand_rock1").y, 646);
     EXPECT_EQ(alphaOf("quicksand_rock1"), 1);
     EXPECT_GT(alphaOf("quicksand_rock2"), 0.5);
     EXPECT_LT(alphaOf("quicksand_rock3"), 0.5);
-    at(t0, 4340);
+    until(t0, 4340);
     EXPECT_EQ(pos("quicksand_rock3").y, 490);
     EXPECT_EQ(pos("quicksand_rock2").y, 548);
     EXPECT_GT(pos("quicksand_sundial").y, 440);
-    at(t0, 5560);
+    until(t0, 5560);
     EXPECT_EQ(sh->state.busy, 1);
     EXPECT_EQ(hintOpen(hint::shootTarget), 1);
-    at(t0, 5640);
+    until(t0, 5640);
     EXPECT_EQ(sh->state.busy, 0);
     EXPECT_EQ(pos("quicksand_sundial").y, 440);
     EXPECT_EQ(hintOpen(hint::shootTarget), 0);
@@ -236,7 +219,7 @@ TEST_F(QzQuicksand, TheRaisedRocksAreDrawnOnlyInSpringWhileTheWayOnStaysOpen) {
         enter("quicksand", raised);
         for (const char* n : {"quicksand_rock1", "quicksand_sundial", "quicksand_block", "quicksand_pouch"})
             EXPECT_EQ(obj(n), nullptr) << n;
-        EXPECT_EQ(tapChange(300, 390).first, "closeup_sundial");
+        EXPECT_EQ(tapChange(300, 390).to, "closeup_sundial");
     }
 }
 
@@ -263,16 +246,16 @@ TEST_F(QzQuicksand, TheHangingTileAnswersUntilLionLockThreeThenFallsOnTheNextVis
     EXPECT_EQ(alphaOf("outsidebuilding2_hangingtile"), 0);
     EXPECT_EQ(alphaOf("outsidebuilding2_fallentile"), 1);
     // Sampled on whole frames, where one leg hands over to the next.
-    at(t0, 1200);
+    until(t0, 1200);
     EXPECT_EQ(pos("outsidebuilding2_fallentile").x, 260);
     EXPECT_EQ(pos("outsidebuilding2_fallentile").y, 70);
     EXPECT_EQ(obj("outsidebuilding2_fallentile")->rotation, 30);
-    at(t0, 1600);
+    until(t0, 1600);
     EXPECT_EQ(pos("outsidebuilding2_fallentile").y, 280);
     EXPECT_EQ(obj("outsidebuilding2_fallentile")->rotation, 60);
-    at(t0, 1980);
+    until(t0, 1980);
     EXPECT_EQ(sh->state.busy, 1);
-    at(t0, 2000);
+    until(t0, 2000);
     EXPECT_EQ(sh->state.busy, 0);
     EXPECT_EQ(pos("outsidebuilding2_fallentile").x, 280);
     EXPECT_EQ(pos("outsidebuilding2_fallentile").y, 450);

@@ -1,67 +1,73 @@
 #pragma once
 // A started shell inside game two, for tests that play its locations and close-ups through the
-// real hit test: the season, entering a scene with chosen slots, tapping at design points, the
-// banner, the satchel, hints, saved files, the weather layer and the sounds played.
-#include <gtest/gtest.h>
-
+// real hit test: besides what every game's scene tests share (scene_fixture.h), the season, small
+// scenes built on the frame, the weather layer, fresh games and the changes a tap starts.
 #include <algorithm>
 #include <functional>
-#include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "core/audio.h"
-#include "core/display.h"
-#include "core/documents.h"
-#include "core/engine.h"
 #include "games/qz/frame.h"
-#include "headless/harness.h"
-#include "headless/headless.h"
-#include "shell/files.h"
-#include "shell/hud.h"
-#include "shell/satchel.h"
-#include "shell/shell.h"
+#include "games/qz/state.h"
+#include "scene_fixture.h"
 #include "shell/weather.h"
 
 namespace qztest {
 
 using BuildLocation = std::function<void(qz::QzScene&)>;
 using BuildCloseUp = std::function<void(qz::QzCloseUp&)>;
+using scenetest::Slots;
 
-class QzSceneTest : public ::testing::Test {
+struct QzGame {
+    static constexpr const char* kCode = "qz";
+    static constexpr int kSlotCount = qz::kSlotCount;
+    static shell::Value resetValue(int s) { return qz::resetValue(s); }
+    // The journal and the first stone.
+    static std::vector<int> newSatchel() { return {qz::item::blankJournal, qz::item::mysteriousStone1}; }
+    static std::vector<const char*> sounds() { return {"sfx_takeitem", "sfx_button", "sfx_journalentry", "sfx_click"}; }
+};
+
+class QzSceneTest : public scenetest::SceneTest<QzGame> {
 protected:
     void SetUp() override {
-        engine = eng::makeHeadlessEngine();
-        knowSounds({"sfx_takeitem", "sfx_button", "sfx_journalentry", "sfx_click"});
-        sh = std::make_unique<shell::Shell>(*engine);
-        harness = std::make_unique<eng::Harness>(*engine);
-        sh->startUp();
-        settle();
-        sh->enterGame("qz");
-        settle();
+        SceneTest::SetUp();
         setSeason("aut");
-        // A neutral scene to come from, so every entry is a real change.
-        standIns({"elsewhere"});
-    }
-    void TearDown() override {
-        harness.reset();
-        sh.reset();
-        engine.reset();
     }
 
-    void knowSounds(std::initializer_list<const char*> names) {
-        for (const char* s : names) audio().known.emplace_back(std::string(s) + ".wav", 100);
-    }
-    // Test stand-ins for scenes a scene leads to (plain scenes, not locations).
-    void standIns(std::initializer_list<const char*> names) {
-        for (const char* n : names)
-            sh->registry.add(n, shell::SceneRole::Test, "qz",
-                             [](shell::Shell& s) { return std::make_unique<shell::Scene>(s); });
-    }
     void setSeason(const std::string& code) { sh->state.userSettings[shell::slot::season] = shell::Value(code); }
+    std::string season() {
+        const shell::Value& v = sh->state.userSettings[shell::slot::season];
+        return v.isText() ? v.text() : "";
+    }
+    // A fresh game in `season`, entered from nowhere: no banner, nothing selected.
+    void restart(const std::string& season = "aut") {
+        goElsewhere();
+        fresh();
+        clearBanner();
+        setSeason(season);
+    }
+    // A fresh game but for the given slots set true, then the scene.
+    void enterWith(const std::string& scene, const std::vector<int>& trueSlots, bool settleAfter = true) {
+        fresh();
+        enterTrue(scene, trueSlots, settleAfter);
+    }
+
+    // `scene` entered in `season` from the reset slots plus those given, holding `held` (0: nothing).
+    void enterHolding(const std::string& season, const std::string& scene, const Slots& slots, int held = 0) {
+        resetSlots();
+        setSeason(season);
+        enter(scene, slots);
+        if (held) give(held);
+        select(held);
+    }
+    // Taps and expects the change to `target` to start by `effect`, then settles.
+    void expectLeadsTo(double x, double y, const std::string& target, const std::string& effect = "fade") {
+        tapAt(x, y);
+        EXPECT_EQ(sh->scenarch.currentName(), target);
+        EXPECT_EQ(effectUnderWay(), effect);
+        settle();
+    }
 
     // A location built by `build` (after its background), registered under `name`.
     void location(const std::string& name, qz::Weather weather, BuildLocation build, const std::string& stem = "") {
@@ -83,117 +89,80 @@ protected:
         });
     }
 
-    // Enters `scene` from elsewhere with the given slots set, then settles until busy is 0
-    // (or runs three frames when told not to settle).
-    eng::Group* enter(const std::string& scene, const std::vector<std::pair<int, shell::Value>>& slots = {},
-                      bool settleAfter = true) {
-        goElsewhere();
-        for (const auto& [n, v] : slots) qzs().gameData[n] = v;
-        sh->changeScene(scene);
-        if (settleAfter)
-            settle();
-        else
-            step(3);
-        EXPECT_EQ(sh->scenarch.currentName(), scene);
-        return sh->scenarch.currentScene();
-    }
     // The current scene as a frame scene (null when it is none).
     qz::QzFrame* current() { return dynamic_cast<qz::QzFrame*>(sh->scenarch.currentScene()); }
-    void goElsewhere() {
-        if (sh->scenarch.currentName() != "elsewhere") {
-            sh->changeScene("elsewhere");
-            settle();
+    // The frame scene named `n`, coming in or shown.
+    qz::QzFrame* frameNamed(const std::string& n) { return dynamic_cast<qz::QzFrame*>(anyObj(n)); }
+
+    // A change of scene a tap started: where to ("" when the tap stayed), by which effect, for a
+    // zoom the point the old scene grows about, and the scene shown once all settled.
+    struct Change {
+        std::string to, effect;
+        eng::Vec2 zoom;
+        std::string shown;
+    };
+    // The change under way, read from the views. A zoom fades the new scene in as a fade does;
+    // only the zoom grows the old one, so a fade is run 600 ms in to tell them apart.
+    Change changeUnderWay() {
+        Change c;
+        c.effect = effectUnderWay();
+        if (c.effect.empty()) return c;
+        c.to = sh->scenarch.currentName();
+        if (c.effect == "fade") {
+            eng::Group* old = sh->scenarch.currentView();
+            stepMs(600);
+            if (old->xScale > 1.001) {
+                // The zoom moves the old view by minus the point as it grows.
+                c.effect = "zoomAndFade";
+                c.zoom = {-old->x / (old->xScale - 1), -old->y / (old->yScale - 1)};
+            }
+        }
+        return c;
+    }
+    // The effect of the change a tap has just asked for ("" when none), left under way.
+    std::string effectOf() { return changeUnderWay().effect; }
+    // Taps, reads the change it started, then settles.
+    Change tapChange(double x, double y) {
+        const std::string before = sh->scenarch.currentName();
+        tapAt(x, y);
+        Change c;
+        if (sh->scenarch.currentName() != before) c = changeUnderWay();
+        settle();
+        c.shown = sh->scenarch.currentName();
+        return c;
+    }
+
+    // The banner: a message row, a stock refusal (negative) or none (0).
+    void expectMessage(int message) {
+        if (message > 0) {
+            EXPECT_EQ(banner(), row(message));
+        } else if (message < 0) {
+            EXPECT_TRUE(isStock(banner())) << banner();
+        } else {
+            EXPECT_EQ(banner(), "");
         }
     }
-    // Runs frames until busy is 0 (at most 50 s of virtual time).
-    void settle() {
-        for (int i = 0; i < 3000 && sh->state.busy > 0; ++i) engine->step();
-    }
-    void step(int frames = 1) { engine->step(frames); }
-    void stepMs(double ms) {
-        for (double t = 0; t < ms; t += eng::Engine::kFrameMs) engine->step();
-    }
-    // Design points, through the screen fit and the real hit test.
-    void tapAt(double x, double y) {
-        const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
-        harness->tap(p.x, p.y);
-    }
-    // One touch phase at a design point (frames are not stepped).
-    bool touchAt(eng::TouchPhase phase, double x, double y, int id = 0) {
-        const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
-        return engine->touch().dispatch(phase, p.x, p.y, id, false);
-    }
-    // The HUD's back button, once it is fully shown.
-    void tapBack() {
-        for (int i = 0; i < 120 && hud().backBtn->alpha != 1; ++i) step();
-        ASSERT_TRUE(harness->tapName("hud_back")) << harness->error();
+    double mapCell() { return settingNumber(shell::slot::qzCurrentMapLocation); }
+    bool inCell(int cell) {
+        const auto& cells = qzs().unlockedMapLocations;
+        return std::find(cells.begin(), cells.end(), cell) != cells.end();
     }
 
-    eng::DisplayObject* obj(const std::string& name) {
-        eng::Group* g = sh->scenarch.currentScene();
-        return g ? g->find(name) : nullptr;
-    }
-    double alphaOf(const std::string& name) {
-        eng::DisplayObject* o = obj(name);
-        return o ? o->alpha : -1;
-    }
-    std::string imagePath(const std::string& name) {
-        auto* img = dynamic_cast<eng::Image*>(obj(name));
-        return img ? img->path() : "<none>";
-    }
-
-    shell::Hud& hud() { return *sh->hudModule(); }
     shell::Weatherfx& weather() { return *sh->weatherModule(); }
     double weatherAlpha() { return weather().localGroup() ? weather().localGroup()->alpha : -1; }
-    shell::GameState& qzs() { return sh->state.qz; }
-    eng::RecordingAudioDevice& audio() { return dynamic_cast<eng::RecordingAudioDevice&>(engine->audio().device()); }
+    shell::GameState& qzs() { return gs(); }
 
-    std::string banner() { return hud().bannerText(); }
-    void clearBanner() { hud().clearText(); }
-    std::string row(int r) { return qzs().gameTextRow(r).text; }
-    bool isStock(const std::string& b) { return b == row(1) || b == row(2) || b == row(3); }
-    bool slotTrue(int n) { return qzs().gameData[n].isTrue(); }
-
-    std::vector<std::string> lines(const std::string& n) {
-        return engine->documents().readLines(n).value_or(std::vector<std::string>{});
-    }
-    std::string savedSlot(int s) {
-        const auto l = lines(shell::Files::gameDataFile("qz"));
-        return static_cast<int>(l.size()) >= s ? l[static_cast<size_t>(s - 1)] : "<none>";
-    }
-    std::vector<std::string> savedInventory() { return lines(shell::Files::inventoryFile("qz")); }
-    int count(int it) {
-        const auto& inv = qzs().inv;
-        return static_cast<int>(std::count(inv.begin(), inv.end(), qzs().invname(it)));
-    }
-
-    // How many times a sound was started.
-    int plays(const std::string& sound) {
-        std::map<int, std::string> files;
-        for (const auto& c : audio().callsOf("load")) files[c.id] = c.file;
-        int n = 0;
-        for (const auto& c : audio().callsOf("play"))
-            if (files[c.id].find(sound + ".wav") != std::string::npos) ++n;
-        return n;
-    }
-
-    void select(int it) { sh->state.currentInv = it ? qzs().invname(it) : ""; }
+    // Game two's satchel closes again after an item arrives.
     void give(int it) {
-        hud().satchel().updateInventory(it);
-        settle();
+        SceneTest::give(it);
         hud().lowerInventory();
         settle();
     }
-    bool has(int it) { return qzs().hasItem(qzs().invname(it)); }
-    int hintOpen(int r) { return qzs().removedHints[static_cast<size_t>(r - 1)]; }
-    bool pageUnlocked(const std::string& key) {
-        const auto& p = qzs().unlockedJournalPages;
-        return std::find(p.begin(), p.end(), key) != p.end();
+    // `it` held, given first unless the satchel has it.
+    void hold(int it) {
+        if (it && !has(it)) give(it);
+        select(it);
     }
-
-    std::unique_ptr<eng::Engine> engine;
-    std::unique_ptr<shell::Shell> sh;
-    std::unique_ptr<eng::Harness> harness;
 };
 
 }  // namespace qztest

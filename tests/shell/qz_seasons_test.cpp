@@ -48,31 +48,15 @@ protected:
         fresh();
     }
     void fresh() {
-        for (int s = 1; s <= qz::kSlotCount; ++s) qzs().gameData[s] = qz::resetValue(s);
-        for (auto& h : qzs().removedHints) h = 1;
-        // A new game's satchel: the journal and the first stone.
-        qzs().inv = {qzs().invname(item::blankJournal), qzs().invname(item::mysteriousStone1)};
-        sh->state.currentInv.clear();
+        QzSceneTest::fresh();
         sh->state.pleaseChangeSeasonsNow = false;
         clearBanner();
-    }
-    std::string season() {
-        const shell::Value& v = sh->state.userSettings[shell::slot::season];
-        return v.isText() ? v.text() : "";
     }
     std::string savedSeason() {
         const auto l = lines(shell::Files::settingsFile);
         return l.size() >= 15 ? l[14] : "<none>";
     }
     std::vector<std::string> savedHints() { return lines(shell::Files::removedHintsFile("qz")); }
-    // Steps to the first frame at or after t0 + ms.
-    void until(double t0, double ms) {
-        while (engine->now() < t0 + ms - 1e-6) step();
-    }
-    double alphaIn(const std::string& name) {
-        eng::DisplayObject* o = obj(name);
-        return o ? o->alpha : -1;
-    }
 };
 
 // ---- The statue locations ------------------------------------------------------------------

@@ -32,15 +32,6 @@ protected:
         enter(closeUp, slots, settleAfter);
         sh->state.userSettings[shell::slot::qzResumeScene] = shell::Value(resume);
     }
-    void hold(int it) {
-        if (it && !has(it)) give(it);
-        select(it);
-    }
-    eng::DisplayObject* anyObj(const std::string& n) {
-        for (eng::Group* v : {sh->scenarch.nextView(), sh->scenarch.currentView()})
-            if (eng::DisplayObject* o = v ? v->find(n) : nullptr) return o;
-        return nullptr;
-    }
     int journalNotes() { return plays("sfx_journalentry"); }
 };
 

@@ -28,55 +28,6 @@ protected:
         fresh();
     }
 
-    void fresh() {
-        for (int s = 1; s <= qz::kSlotCount; ++s) qzs().gameData[s] = qz::resetValue(s);
-        for (auto& h : qzs().removedHints) h = 1;
-        qzs().inv = {qzs().invname(item::blankJournal), qzs().invname(item::mysteriousStone1)};
-        sh->state.currentInv.clear();
-    }
-    void enterWith(const std::string& scene, const std::vector<int>& trueSlots, bool settleAfter = true) {
-        fresh();
-        std::vector<std::pair<int, shell::Value>> v;
-        for (int s : trueSlots) v.emplace_back(s, shell::Value(true));
-        enter(scene, v, settleAfter);
-    }
-
-    struct Change {
-        std::string scene, effect;
-        double zoomX = 0, zoomY = 0;
-    };
-    // Taps, tells the effect the change shows (and a zoom's point), then settles.
-    Change tapAndFollow(double x, double y) {
-        tapAt(x, y);
-        Change c;
-        eng::Group* n = sh->scenarch.nextView();
-        if (n && sh->state.busy > 0) {
-            if (n->y == 726)
-                c.effect = "slideDown";
-            else if (n->y == -726)
-                c.effect = "slideUp";
-            else if (n->x == 0 && n->y == 0 && n->alpha == 0)
-                c.effect = "fade";
-            else
-                c.effect = "?";
-            if (c.effect == "fade") {
-                step(30);
-                eng::Group* o = sh->scenarch.currentView();
-                if (o && o->xScale > 1.001) {
-                    c.effect = "zoomAndFade";
-                    c.zoomX = -o->x / (o->xScale - 1);
-                    c.zoomY = -o->y / (o->yScale - 1);
-                }
-            }
-        }
-        settle();
-        c.scene = sh->scenarch.currentName();
-        return c;
-    }
-    void hold(int it) {
-        if (!has(it)) give(it);
-        select(it);
-    }
     bool emitting() { return engine->particles().isEmitting("FishKeyEmitter"); }
 };
 
@@ -121,12 +72,12 @@ TEST_F(QzTreePond, ExitsLeadWhereTheirSlotsAndSeasonsAllow) {
         enterWith(c.scene, c.slots);
         if (c.held) hold(c.held);
         const int before = *c.sound ? plays(c.sound) : 0;
-        const Change ch = tapAndFollow(c.x, c.y);
-        EXPECT_EQ(ch.scene, *c.target ? c.target : c.scene);
+        const Change ch = tapChange(c.x, c.y);
+        EXPECT_EQ(ch.shown, *c.target ? c.target : c.scene);
         EXPECT_EQ(ch.effect, c.effect);
         if (ch.effect == "zoomAndFade") {
-            EXPECT_NEAR(ch.zoomX, c.zoomX, 0.5);
-            EXPECT_NEAR(ch.zoomY, c.zoomY, 0.5);
+            EXPECT_NEAR(ch.zoom.x, c.zoomX, 0.5);
+            EXPECT_NEAR(ch.zoom.y, c.zoomY, 0.5);
         }
         if (*c.sound) {
             EXPECT_EQ(plays(c.sound) - before, 1);
@@ -272,7 +223,7 @@ TEST_F(QzTreePond, TheFirstTapOpensTheTrapdoorTheSecondLeadsIn) {
     step(2);
     EXPECT_EQ(sh->state.busy, 0);
     EXPECT_EQ(sh->scenarch.currentName(), "tree_top");
-    EXPECT_EQ(tapAndFollow(410, 340).scene, "closeup_trapdoor");
+    EXPECT_EQ(tapChange(410, 340).shown, "closeup_trapdoor");
 }
 
 TEST_F(QzTreePond, TheSpyglassSpotAndTheTextSpotAnswer) {
@@ -445,7 +396,7 @@ TEST_F(QzTreePond, LeavingThePondStopsTheSparkles) {
     setSeason("spr");
     enterWith("pond", {});
     EXPECT_TRUE(emitting());
-    EXPECT_EQ(tapAndFollow(480, 600).scene, "tpath");
+    EXPECT_EQ(tapChange(480, 600).shown, "tpath");
     EXPECT_FALSE(emitting());
 }
 

@@ -30,62 +30,6 @@ protected:
                   "closeup_dirtyflooropen"});
         fresh();
     }
-
-    void fresh() {
-        for (int s = 1; s <= qz::kSlotCount; ++s) qzs().gameData[s] = qz::resetValue(s);
-        for (auto& h : qzs().removedHints) h = 1;
-        qzs().inv = {qzs().invname(item::blankJournal), qzs().invname(item::mysteriousStone1)};
-        sh->state.currentInv.clear();
-    }
-    // A new game but for the given slots, then the scene.
-    void enterWith(const std::string& scene, const std::vector<int>& trueSlots, bool settleAfter = true) {
-        fresh();
-        std::vector<std::pair<int, shell::Value>> v;
-        for (int s : trueSlots) v.emplace_back(s, shell::Value(true));
-        enter(scene, v, settleAfter);
-    }
-
-    struct Change {
-        std::string scene, effect;
-        double zoomX = 0, zoomY = 0;
-    };
-    // Taps, tells the effect the change shows (and a zoom's point), then settles.
-    Change tapAndFollow(double x, double y) {
-        tapAt(x, y);
-        Change c;
-        eng::Group* n = sh->scenarch.nextView();
-        if (n && sh->state.busy > 0) {
-            if (n->y == 726)
-                c.effect = "slideDown";
-            else if (n->y == -726)
-                c.effect = "slideUp";
-            else if (n->x == 0 && n->y == 0 && n->alpha == 0)
-                c.effect = "fade";
-            else
-                c.effect = "?";
-            if (c.effect == "fade") {
-                step(30);
-                eng::Group* o = sh->scenarch.currentView();
-                if (o && o->xScale > 1.001) {
-                    // The zoom moves the old view by minus the point as it doubles.
-                    c.effect = "zoomAndFade";
-                    c.zoomX = -o->x / (o->xScale - 1);
-                    c.zoomY = -o->y / (o->yScale - 1);
-                }
-            }
-        }
-        settle();
-        c.scene = sh->scenarch.currentName();
-        return c;
-    }
-    void hold(int it) {
-        if (!has(it)) give(it);
-        select(it);
-    }
-    bool inCell(int cell) {
-        const auto& cells = qzs().unlockedMapLocations;
-        return std::find(cells.begin(), cells.end(), cell) != cells.end();
-    }
 };
 
 TEST_F(QzWell, ExitsLeadWhereTheirSlotsAndSeasonsAllow) {
@@ -135,13 +79,13 @@ TEST_F(QzWell, ExitsLeadWhereTheirSlotsAndSeasonsAllow) {
         enterWith(c.scene, c.slots);
         if (c.held) hold(c.held);
         const int climbs = plays("sfx_climbrope");
-        const Change ch = tapAndFollow(c.x, c.y);
-        EXPECT_EQ(ch.scene, *c.target ? c.target : c.scene);
+        const Change ch = tapChange(c.x, c.y);
+        EXPECT_EQ(ch.shown, *c.target ? c.target : c.scene);
         EXPECT_EQ(ch.effect, c.effect);
         if (ch.effect == "zoomAndFade") {
             // About the spot's centre, not the finger.
-            EXPECT_NEAR(ch.zoomX, 430, 0.5);
-            EXPECT_NEAR(ch.zoomY, 260, 0.5);
+            EXPECT_NEAR(ch.zoom.x, 430, 0.5);
+            EXPECT_NEAR(ch.zoom.y, 260, 0.5);
         }
         EXPECT_EQ(plays("sfx_climbrope") - climbs, c.climbs);
     }
@@ -240,8 +184,8 @@ TEST_F(QzWell, BranchShaftAndHangingRopeAnswerBySeasonRopeAndItem) {
         if (c.held) hold(c.held);
         clearBanner();
         const int attach = plays("sfx_attachrope"), takes = plays("sfx_takeitem");
-        const Change ch = tapAndFollow(c.spot[0], c.spot[1]);
-        EXPECT_EQ(ch.scene, c.outcome == Down ? "bottom_of_well" : "well");
+        const Change ch = tapChange(c.spot[0], c.spot[1]);
+        EXPECT_EQ(ch.shown, c.outcome == Down ? "bottom_of_well" : "well");
         if (c.outcome == Down) continue;
         switch (c.outcome) {
         case Tie:
@@ -299,7 +243,7 @@ TEST_F(QzWell, TheRopeGoesBackAndForthAndTheHangingRopeFollowsIt) {
     tapAt(360, 450);
     EXPECT_EQ(hintOpen(hint::tieWellRope), 0);
     EXPECT_EQ(count(item::rope), 0);
-    EXPECT_EQ(tapAndFollow(360, 240).scene, "bottom_of_well");
+    EXPECT_EQ(tapChange(360, 240).shown, "bottom_of_well");
 }
 
 TEST_F(QzWell, TheSpringDripFallsEveryFewSecondsTyingLeavesItAndLeavingStopsIt) {
@@ -542,7 +486,7 @@ TEST_F(QzWell, TheSnakeOpensTheDoorOnceWithAShakeThenNotesThePage) {
     EXPECT_EQ(alphaOf("bottom_of_well_door"), 0);
     settle();
     EXPECT_EQ(plays("sfx_journalentry") - notes, 1);
-    EXPECT_EQ(tapAndFollow(700, 400).scene, "secretchamber");
+    EXPECT_EQ(tapChange(700, 400).shown, "secretchamber");
 }
 
 TEST_F(QzWell, TheChamberDrawsKeySandAndRiserFromItsSlots) {
@@ -613,7 +557,7 @@ TEST_F(QzWell, TheBroomSweepsTheSandAwayInADustCloudHoldingBusy) {
     stepMs(100);
     EXPECT_EQ(sh->state.busy, 0);
     EXPECT_EQ(alphaOf("secretchamber_dust"), 0);
-    EXPECT_EQ(tapAndFollow(500, 400).scene, "closeup_dirtyfloor");
+    EXPECT_EQ(tapChange(500, 400).shown, "closeup_dirtyfloor");
 }
 
 TEST_F(QzWell, TheMatchedFloorRaisesTheRiserOnceWithAShake) {
@@ -641,7 +585,7 @@ TEST_F(QzWell, TheMatchedFloorRaisesTheRiserOnceWithAShake) {
     EXPECT_EQ(obj("secretchamber_riser")->y, 388);
     EXPECT_EQ(alphaOf("secretchamber_riser"), 1);
     settle();
-    EXPECT_EQ(tapAndFollow(500, 400).scene, "closeup_dirtyflooropen");
+    EXPECT_EQ(tapChange(500, 400).shown, "closeup_dirtyflooropen");
 }
 
 }  // namespace

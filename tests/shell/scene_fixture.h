@@ -1,0 +1,259 @@
+#pragma once
+// A started shell inside one game, for tests that play its scenes through the real hit test:
+// entering a scene with chosen slots, tapping and dragging at design points, the banner, the
+// satchel, the hint list, saved files and the sounds played. Each game's fixture derives from
+// SceneTest<Game>, where Game names the game's code, its slots and their reset values, its new
+// game's satchel and the sounds every test of it knows:
+//
+//     struct Game {
+//         static constexpr const char* kCode;
+//         static constexpr int kSlotCount;
+//         static shell::Value resetValue(int slot);
+//         static std::vector<int> newSatchel();
+//         static std::vector<const char*> sounds();
+//     };
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/audio.h"
+#include "core/display.h"
+#include "core/documents.h"
+#include "core/engine.h"
+#include "headless/harness.h"
+#include "headless/headless.h"
+#include "shell/files.h"
+#include "shell/hud.h"
+#include "shell/satchel.h"
+#include "shell/shell.h"
+
+namespace scenetest {
+
+using Slots = std::vector<std::pair<int, shell::Value>>;
+
+template <class Game>
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine = eng::makeHeadlessEngine();
+        for (const char* s : Game::sounds()) knowSounds({s});
+        sh = std::make_unique<shell::Shell>(*engine);
+        harness = std::make_unique<eng::Harness>(*engine);
+        sh->startUp();
+        settle();
+        sh->enterGame(Game::kCode);
+        settle();
+        // A neutral scene to come from, so every entry is a real change.
+        standIns({"elsewhere"});
+    }
+    void TearDown() override {
+        harness.reset();
+        sh.reset();
+        engine.reset();
+    }
+
+    void knowSounds(std::initializer_list<const char*> names) {
+        for (const char* s : names) audio().known.emplace_back(std::string(s) + ".wav", 100);
+    }
+    // Test stand-ins for scenes a scene leads to (plain scenes).
+    void standIns(std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            sh->registry.add(n, shell::SceneRole::Test, Game::kCode,
+                             [](shell::Shell& s) { return std::make_unique<shell::Scene>(s); });
+    }
+
+    // Every slot at its reset value.
+    void resetSlots() {
+        for (int s = 1; s <= Game::kSlotCount; ++s) gs().gameData[s] = Game::resetValue(s);
+    }
+    // A new game's slots, hints and satchel, nothing selected, for each case of a table.
+    void fresh() {
+        resetSlots();
+        for (auto& h : gs().removedHints) h = 1;
+        gs().inv.clear();
+        for (int it : Game::newSatchel()) gs().inv.push_back(gs().invname(it));
+        sh->state.currentInv.clear();
+    }
+    eng::MemoryDocuments& docs() { return dynamic_cast<eng::MemoryDocuments&>(engine->documents()); }
+
+    // Enters `scene` from elsewhere with the given slots set (other slots as they are) and
+    // settles until busy is 0, unless told not to (then three frames run).
+    eng::Group* enter(const std::string& scene, const Slots& slots = {}, bool settleAfter = true) {
+        goElsewhere();
+        for (const auto& [n, v] : slots) gs().gameData[n] = v;
+        sh->changeScene(scene);
+        if (settleAfter)
+            settle();
+        else
+            step(3);
+        EXPECT_EQ(sh->scenarch.currentName(), scene);
+        return sh->scenarch.currentScene();
+    }
+    // The same with the given slots set true.
+    eng::Group* enterTrue(const std::string& scene, const std::vector<int>& trueSlots, bool settleAfter = true) {
+        return enter(scene, asTrue(trueSlots), settleAfter);
+    }
+    // The neutral scene, unless already there.
+    void goElsewhere() {
+        if (sh->scenarch.currentName() != "elsewhere") {
+            sh->changeScene("elsewhere");
+            settle();
+        }
+    }
+    // Slots as settings, each true.
+    static Slots asTrue(const std::vector<int>& slots) {
+        Slots out;
+        for (int s : slots) out.emplace_back(s, true);
+        return out;
+    }
+
+    // Runs frames until busy is 0 (at most 50 s of virtual time).
+    void settle() {
+        for (int i = 0; i < 3000 && sh->state.busy > 0; ++i) engine->step();
+    }
+    void step(int frames = 1) { engine->step(frames); }
+    void stepMs(double ms) {
+        for (double t = 0; t < ms; t += eng::Engine::kFrameMs) engine->step();
+    }
+    // Steps to the first frame at or after `ms` past the moment `t0` of the virtual clock.
+    void until(double t0, double ms) {
+        while (engine->now() < t0 + ms - 1e-6) engine->step();
+    }
+
+    // Design points, through the screen fit and the real hit test.
+    void tapAt(double x, double y) {
+        const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
+        harness->tap(p.x, p.y);
+    }
+    void dragAt(double x1, double y1, double x2, double y2, double ms = 300) {
+        const eng::Vec2 a = sh->scenarch.designToDevice(x1, y1), b = sh->scenarch.designToDevice(x2, y2);
+        harness->drag(a.x, a.y, b.x, b.y, ms);
+    }
+    // One touch phase at a design point (frames are not stepped).
+    bool touchAt(eng::TouchPhase phase, double x, double y, bool cancelled = false, int id = 0) {
+        const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
+        return engine->touch().dispatch(phase, p.x, p.y, id, cancelled);
+    }
+    // The HUD's back button, once it is fully shown.
+    void tapBack() {
+        for (int i = 0; i < 120 && hud().backBtn->alpha != 1; ++i) step();
+        ASSERT_TRUE(harness->tapName("hud_back")) << harness->error();
+    }
+    // The objects a touch at a design point is offered to, topmost first (for failure messages).
+    std::string under(double x, double y) {
+        const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
+        std::string out;
+        for (eng::DisplayObject* o : engine->touch().hitTest(p.x, p.y)) out += (out.empty() ? "" : " ") + o->name;
+        return out;
+    }
+
+    // The effect a change just started shows on the incoming view before its motion begins
+    // ("" when none is under way; a zoom starts as a fade).
+    std::string effectUnderWay() {
+        eng::Group* n = sh->scenarch.nextView();
+        if (!n || sh->state.busy == 0) return "";
+        if (n->x == -1440) return "slideLeft";
+        if (n->x == 1440) return "slideRight";
+        if (n->y == 726) return "slideDown";
+        if (n->y == -726) return "slideUp";
+        if (n->x == 0 && n->y == 0 && n->alpha == 0) return "fade";
+        return "?";
+    }
+
+    eng::DisplayObject* obj(const std::string& name) {
+        eng::Group* g = sh->scenarch.currentScene();
+        return g ? g->find(name) : nullptr;
+    }
+    // An object of the scene on screen that must be there (a failed lookup reads the scene itself).
+    eng::DisplayObject& at(const std::string& name) {
+        eng::DisplayObject* o = obj(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o ? *o : *sh->scenarch.currentScene();
+    }
+    // An object of the scene coming in as well as of the one shown.
+    eng::DisplayObject* anyObj(const std::string& n) {
+        for (eng::Group* v : {sh->scenarch.nextView(), sh->scenarch.currentView()})
+            if (eng::DisplayObject* o = v ? v->find(n) : nullptr) return o;
+        return nullptr;
+    }
+    double alphaOf(const std::string& name) {
+        eng::DisplayObject* o = obj(name);
+        return o ? o->alpha : -1;
+    }
+    std::string imagePath(const std::string& name) {
+        auto* img = dynamic_cast<eng::Image*>(obj(name));
+        return img ? img->path() : "<none>";
+    }
+
+    shell::Hud& hud() { return *sh->hudModule(); }
+    shell::GameState& gs() { return sh->state.game(Game::kCode); }
+    eng::RecordingAudioDevice& audio() { return dynamic_cast<eng::RecordingAudioDevice&>(engine->audio().device()); }
+
+    std::string banner() { return hud().bannerText(); }
+    void clearBanner() { hud().clearText(); }
+    std::string row(int r) { return gs().gameTextRow(r).text; }
+    bool isStock(const std::string& b) { return b == row(1) || b == row(2) || b == row(3); }
+    bool slotTrue(int n) { return gs().gameData[n].isTrue(); }
+    double slotNum(int n) { return gs().gameData[n].numberOr(-1); }
+    double settingNumber(int s) { return sh->state.userSettings[s].numberOr(-1); }
+
+    // Files as saved.
+    std::vector<std::string> lines(const std::string& n) {
+        return engine->documents().readLines(n).value_or(std::vector<std::string>{});
+    }
+    std::string savedSlot(int s) {
+        const auto l = lines(shell::Files::gameDataFile(Game::kCode));
+        return static_cast<int>(l.size()) >= s ? l[static_cast<size_t>(s - 1)] : "<none>";
+    }
+    std::vector<std::string> savedInventory() { return lines(shell::Files::inventoryFile(Game::kCode)); }
+    // How many times the satchel holds an item, in memory and on file.
+    int count(int it) {
+        const auto& inv = gs().inv;
+        return static_cast<int>(std::count(inv.begin(), inv.end(), gs().invname(it)));
+    }
+    int savedCount(int it) {
+        const auto inv = savedInventory();
+        return static_cast<int>(std::count(inv.begin(), inv.end(), gs().invname(it)));
+    }
+
+    // How many times a sound was started.
+    int plays(const std::string& sound) {
+        std::map<int, std::string> files;
+        for (const auto& c : audio().callsOf("load")) files[c.id] = c.file;
+        int n = 0;
+        for (const auto& c : audio().callsOf("play"))
+            if (files[c.id].find(sound + ".wav") != std::string::npos) ++n;
+        return n;
+    }
+
+    // The satchel.
+    void select(int it) { sh->state.currentInv = it ? gs().invname(it) : ""; }
+    void give(int it) {
+        hud().satchel().updateInventory(it);
+        settle();
+    }
+    bool has(int it) { return gs().hasItem(gs().invname(it)); }
+    int placeOf(int it) {
+        const auto& inv = gs().inv;
+        return static_cast<int>(std::find(inv.begin(), inv.end(), gs().invname(it)) - inv.begin());
+    }
+
+    // 1 while hint row r is still to be given, 0 once retired.
+    int hintOpen(int r) { return gs().removedHints[static_cast<size_t>(r - 1)]; }
+    bool pageUnlocked(const std::string& key) {
+        const auto& p = gs().unlockedJournalPages;
+        return std::find(p.begin(), p.end(), key) != p.end();
+    }
+
+    std::unique_ptr<eng::Engine> engine;
+    std::unique_ptr<shell::Shell> sh;
+    std::unique_ptr<eng::Harness> harness;
+};
+
+}  // namespace scenetest
