@@ -4,15 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "games/common/register.h"
 #include "shell/scene.h"
 
 namespace qz {
 
 template <class S>
 void addScene(shell::SceneRegistry& registry, shell::SceneRole role, const std::string& name = S::kName) {
-    registry.add(name, role, "qz", [](shell::Shell& sh) -> std::unique_ptr<shell::Scene> {
-        return std::make_unique<S>(sh);
-    });
+    game::addScene<S>(registry, role, "qz", name);
 }
 
 template <class S>

@@ -56,18 +56,10 @@ Falcons::Falcons(shell::Shell& sh) : WxScene(sh, kName) {
     }
 
     // A code set before the drawing was seen takes effect on the next visit without a touch.
-    startEntryTest([this] {
-        if (!beingLeft()) checkFalconFrames();
-    });
+    startEntryTest([this] { checkFalconFrames(); });
 }
 
 std::unique_ptr<shell::Scene> Falcons::make(shell::Shell& sh) { return std::make_unique<Falcons>(sh); }
-
-bool Falcons::beingLeft() const {
-    // A change away that skipped cleanUp: the scene is still current while the next one comes in.
-    const eng::Group* next = shell().scenarch.nextView();
-    return next && next->numChildren() > 0 && parent() != next;
-}
 
 int Falcons::turnOf(int falcon) const {
     const double v = slotNumber(turnSlot(falcon), kStops - 1);

@@ -25,7 +25,6 @@ public:
     static std::unique_ptr<shell::Scene> make(shell::Shell& shell);
 
 private:
-    bool beingLeft() const;
     int turnOf(int falcon) const;  // the stop slot, brought into 0..7
     bool turnFalcon(eng::TouchEvent& e, int falcon);
     void placeFalcon();

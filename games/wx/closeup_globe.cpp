@@ -47,11 +47,7 @@ GlobeHandles::GlobeHandles(shell::Shell& sh) : WxScene(sh, kName) {
         discs_[static_cast<size_t>(n - 1)] = d;
     }
     updateGlobeColors();
-    startEntryTest([this] {
-        // The scene manager renames the shown scene as soon as it accepts a change, so this
-        // also holds off a leave that skipped cleanUp.
-        if (shell().scenarch.currentName() == kName) checkGlobeColors();
-    });
+    startEntryTest([this] { checkGlobeColors(); });
 }
 
 std::unique_ptr<shell::Scene> GlobeHandles::make(shell::Shell& sh) { return std::make_unique<GlobeHandles>(sh); }

@@ -44,11 +44,7 @@ WallSafe::WallSafe(shell::Shell& sh) : WxScene(sh, kName) {
     eng::Image* cover = eng::newImage(*this, "images_wx/safeoverlay.png", 478, 174);
     cover->name = std::string(kName) + "_overlay";
     updateSafeDigits();
-    startEntryTest([this] {
-        // The scene manager renames the shown scene as soon as it accepts a change, so this
-        // also holds off a leave that skipped cleanUp.
-        if (shell().scenarch.currentName() == kName) checkSafeCombination();
-    });
+    startEntryTest([this] { checkSafeCombination(); });
 }
 
 std::unique_ptr<shell::Scene> WallSafe::make(shell::Shell& sh) { return std::make_unique<WallSafe>(sh); }

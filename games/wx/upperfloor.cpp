@@ -1,16 +1,7 @@
-#include <memory>
-
 #include "games/wx/room_upper.h"
 #include "games/wx/rooms.h"
 
 namespace wx {
-
-namespace {
-template <class Room>
-void addRoom(shell::SceneRegistry& registry, const char* name) {
-    registry.add(name, shell::SceneRole::Location, "wx", [](shell::Shell& sh) { return std::make_unique<Room>(sh); });
-}
-}  // namespace
 
 void registerUpperFloor(shell::SceneRegistry& registry) {
     addRoom<UpstairsHall>(registry, "upstairshall");

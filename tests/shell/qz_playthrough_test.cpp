@@ -25,6 +25,7 @@
 #include "shell/hints.h"
 #include "shell/hud.h"
 #include "shell/satchel.h"
+#include "scene_fixture.h"
 #include "shell/shell.h"
 
 namespace {
@@ -1041,28 +1042,7 @@ void QzPlayThrough::play() {
     ASSERT_TRUE(runUntil([&] { return scene() == "qz_credits2" && sh->state.busy == 0; }));
 
     // ---- Every file of game two as a fresh reset writes it --------------------------------
-    auto fresh = eng::makeHeadlessEngine();
-    shell::Shell other(*fresh);
-    other.startUp();
-    fresh->step();
-    other.enterGame("qz");
-    shell::qz_resetGame(other);
-    fresh->step();
-    for (const std::string& f :
-         {shell::Files::gameDataFile("qz"), shell::Files::inventoryFile("qz"), shell::Files::journalFile("qz"),
-          shell::Files::mapFile("qz"), shell::Files::removedHintsFile("qz"), shell::Files::currentHintFile("qz")}) {
-        SCOPED_TRACE(f);
-        EXPECT_EQ(engine->documents().readText(f), fresh->documents().readText(f));
-    }
-    const auto mine = lines("userdata.txt");
-    const auto theirs = fresh->documents().readLines("userdata.txt");
-    ASSERT_TRUE(theirs);
-    const int base = sh->state.settingsBase("qz");
-    for (int off = 1; off <= 8; ++off) {
-        const size_t i = static_cast<size_t>(base + off - 1);
-        ASSERT_LT(i, mine.size());
-        EXPECT_EQ(mine[i], (*theirs)[i]) << "settings line " << i + 1;
-    }
+    scenetest::expectFilesOfAFreshReset(engine->documents(), "qz", shell::qz_resetGame);
 }
 
 }  // namespace

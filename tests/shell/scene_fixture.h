@@ -35,6 +35,34 @@
 
 namespace scenetest {
 
+// Every file of `game` in `documents` and the game's lines of the settings file as a fresh
+// shell writes them after `reset` (the end of a play-through).
+inline void expectFilesOfAFreshReset(eng::Documents& documents, const std::string& game,
+                                     void (*reset)(shell::Shell&)) {
+    auto fresh = eng::makeHeadlessEngine();
+    shell::Shell other(*fresh);
+    other.startUp();
+    fresh->step();
+    other.enterGame(game);
+    reset(other);
+    fresh->step();
+    for (const std::string& f : {shell::Files::gameDataFile(game), shell::Files::inventoryFile(game),
+                                 shell::Files::journalFile(game), shell::Files::mapFile(game),
+                                 shell::Files::removedHintsFile(game), shell::Files::currentHintFile(game)}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(documents.readText(f), fresh->documents().readText(f));
+    }
+    const auto mine = documents.readLines(shell::Files::settingsFile);
+    const auto theirs = fresh->documents().readLines(shell::Files::settingsFile);
+    ASSERT_TRUE(mine && theirs);
+    const int base = other.state.settingsBase(game);
+    for (int off = 1; off <= 8; ++off) {
+        const size_t i = static_cast<size_t>(base + off - 1);
+        ASSERT_LT(i, mine->size());
+        EXPECT_EQ((*mine)[i], (*theirs)[i]) << "settings line " << i + 1;
+    }
+}
+
 using Slots = std::vector<std::pair<int, shell::Value>>;
 
 template <class Game>

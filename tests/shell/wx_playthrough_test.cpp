@@ -27,31 +27,7 @@ protected:
 
     walk::Result play(walk::Options o = {}) { return walk::playToCredits(*engine, *sh, *harness, o); }
 
-    // Every file of game one as a fresh reset writes it, and its lines of the settings file.
-    void expectFreshFiles() {
-        auto fresh = eng::makeHeadlessEngine();
-        shell::Shell other(*fresh);
-        other.startUp();
-        fresh->step();
-        other.enterGame("wx");
-        shell::wx_resetGame(other);
-        fresh->step();
-        for (const std::string& f :
-             {shell::Files::gameDataFile("wx"), shell::Files::inventoryFile("wx"), shell::Files::journalFile("wx"),
-              shell::Files::mapFile("wx"), shell::Files::removedHintsFile("wx"), shell::Files::currentHintFile("wx")}) {
-            SCOPED_TRACE(f);
-            EXPECT_EQ(engine->documents().readText(f), fresh->documents().readText(f));
-        }
-        const auto mine = lines("userdata.txt");
-        const auto theirs = fresh->documents().readLines("userdata.txt");
-        ASSERT_TRUE(theirs);
-        const int base = sh->state.settingsBase("wx");
-        for (int off = 1; off <= 8; ++off) {
-            const size_t i = static_cast<size_t>(base + off - 1);
-            ASSERT_LT(i, mine.size());
-            EXPECT_EQ(mine[i], (*theirs)[i]) << "settings line " << i + 1;
-        }
-    }
+    void expectFreshFiles() { scenetest::expectFilesOfAFreshReset(engine->documents(), "wx", shell::wx_resetGame); }
 };
 
 TEST_F(WxPlayThrough, FromANewGameToTheCreditsByTheHintWalkthrough) {
