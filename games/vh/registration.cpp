@@ -1,0 +1,9 @@
+#include "games/vh/scenes.h"
+
+namespace vh {
+
+void registerScenes(shell::SceneRegistry& registry) {
+    registerHome(registry);
+}
+
+}  // namespace vh
