@@ -1,9 +1,11 @@
+#include "games/vh/closeups.h"
 #include "games/vh/scenes.h"
 
 namespace vh {
 
 void registerScenes(shell::SceneRegistry& registry) {
     registerHome(registry);
+    registerItemCloseUps(registry);
 }
 
 }  // namespace vh
