@@ -373,6 +373,8 @@ private:
             for (int i = 0; i < 6; ++i)
                 fadeTo(glows_[i], 1, kGlowMs, kGlowAt[i], i < 5 ? std::function<void()>{} : [this, h]() mutable {
                     h.release();
+                    // The arm's turn ends this frame too: upright for the last time.
+                    chalk_->rotation = -arm_->rotation;
                     stopFrame(upright_);
                     fadeTo(chalk_, 0, kChalkOutMs);
                     takeNote("page10");

@@ -51,9 +51,8 @@ protected:
         r.shown = sh->scenarch.currentName();
         return r;
     }
-    // How long busy stays above 0 from now (at most limitMs).
-    double heldFor(double limitMs = 8000) {
-        const double t0 = engine->now();
+    // Runs until busy is 0 (at most limitMs): how long after t0 that was.
+    double releasedAfter(double t0, double limitMs = 8000) {
         while (sh->state.busy > 0 && engine->now() - t0 < limitMs) step();
         return engine->now() - t0;
     }
