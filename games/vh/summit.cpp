@@ -86,6 +86,7 @@ public:
         if (!met) {
             // The first visit: any tap opens her talk, over the lava field's loop still playing.
             addStoppingSpot("talkscreen", kWholeView, [this] {
+                if (!shell().registry.has("vh_closeup_sorceress")) return;
                 fadeLoopSound();
                 talkTo("vh_closeup_sorceress", {kStageCX, kStageCY});
             });
@@ -292,8 +293,7 @@ private:
         fadeTo(finalWhite_, 1, 1000);
         fadeTo(white_, 1, 1000, 800, [this, h]() mutable {
             h.release();
-            fadeLoopSound();
-            goTo("vh_ending");
+            goTo("vh_ending", {kStageCX, kStageCY}, Leave::FadeLoopSound);
         });
     }
 

@@ -140,6 +140,12 @@ TEST_F(VhSummit, AWrongMoveCostsOnlyTime) {
     select(0);
     ball(3);
     expectMessage(-1);
+    tap(kSorceress);
+    expectMessage(168);
+    hold(item::shovel);
+    tap(kSorceress);
+    expectMessage(-1);
+    EXPECT_EQ(sh->state.busy, 0);
     hold(item::magicRing);
     ball(1);
     EXPECT_NEAR(heldFor(), 2100, 40);
