@@ -198,9 +198,10 @@ eng::RectShape* VhFrame::addLook(std::string_view thing, Spot at, int row, std::
     });
 }
 
-eng::RectShape* VhFrame::addExit(std::string_view thing, Spot at, std::string target, std::function<bool()> gate) {
-    eng::RectShape* r = addSpot(thing, at, [this, at, target = std::move(target), gate = std::move(gate)] {
-        if (!gate || gate()) goTo(target, at.centre());
+eng::RectShape* VhFrame::addExit(std::string_view thing, Spot at, std::string target, std::function<bool()> gate,
+                                 Leave how) {
+    eng::RectShape* r = addSpot(thing, at, [this, at, how, target = std::move(target), gate = std::move(gate)] {
+        if (!gate || gate()) goTo(target, at.centre(), how);
     });
     spots_.back().exit = true;
     return r;
@@ -221,14 +222,15 @@ std::vector<std::string> VhFrame::blockedExits() const {
 
 // ---- Leaving -----------------------------------------------------------------------------
 
-bool VhFrame::goTo(const std::string& target, eng::Vec2 from) {
+bool VhFrame::goTo(const std::string& target, eng::Vec2 from, Leave how) {
     // A way into a scene not yet built is refused before anything of this one stops.
     if (!shell().registry.has(target)) {
         shell().debugMessage(sceneName() + ": scene '" + target + "' is not registered; the way does nothing");
         return false;
     }
     const SceneChange c = changeBetween(sceneName(), target, from);
-    cleanUp();
+    if (how == Leave::FadeLoopSound) fadeLoopSound();
+    if (how != Leave::KeepRunning) cleanUp();
     return shell().changeScene(target, c.effect, c.args);
 }
 

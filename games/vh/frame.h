@@ -95,6 +95,10 @@ struct Sheet {
 
 class VhFrame;
 
+// How a way out treats what the scene runs: cleaned up (the rule), cleaned up with the loop
+// sound faded out over 1000 ms, or left running (the fountain's water goes on into its close-up).
+enum class Leave { CleanUp, FadeLoopSound, KeepRunning };
+
 // One busy hold of a held animation (see the header comment).
 class Hold {
 public:
@@ -168,14 +172,15 @@ public:
     // A look text, whatever is held, while gate() holds (no gate: always).
     eng::RectShape* addLook(std::string_view thing, Spot at, int row, std::function<bool()> gate = {});
     // An exit to `target` while gate() holds, by the effect the table gives.
-    eng::RectShape* addExit(std::string_view thing, Spot at, std::string target, std::function<bool()> gate = {});
+    eng::RectShape* addExit(std::string_view thing, Spot at, std::string target, std::function<bool()> gate = {},
+                            Leave how = Leave::CleanUp);
     // Exits whose whole area lies under a spot that stops the touch (none in a sound scene).
     std::vector<std::string> blockedExits() const;
 
     // ---- Leaving --------------------------------------------------------------------------
-    // cleanUp, then the change by the table's effect (a zoom centred on `from`). A name the
-    // registry does not know changes nothing and the scene goes on.
-    bool goTo(const std::string& target, eng::Vec2 from = {kStageCX, kStageCY});
+    // cleanUp (as `how` says), then the change by the table's effect (a zoom centred on
+    // `from`). A name the registry does not know changes nothing and the scene goes on.
+    bool goTo(const std::string& target, eng::Vec2 from = {kStageCX, kStageCY}, Leave how = Leave::CleanUp);
     // The talk entry: the HUD slides off, then goTo.
     bool talkTo(const std::string& closeUp, eng::Vec2 from);
 

@@ -177,7 +177,7 @@ private:
 // ==== The arrival shrine ======================================================================
 
 namespace shrine {
-constexpr Spot kRainbow{300, 110, 700, 250}, kLittleDoor{130, 330, 80, 120};
+constexpr Spot kRainbow{150, 100, 400, 200}, kLittleDoor{130, 330, 80, 120};
 constexpr Spot kFrogBlink{760, 470, 120, 80}, kThroat{742, 500, 90, 70}, kBubble{800, 420, 220, 140};
 constexpr double kThroatTurn = 15, kThroatRestW = 0.5, kThroatRestH = 0.2, kThroatDX = 22, kThroatDY = -13;
 constexpr Spot kCloud{100, 120, 1024, 364};
@@ -191,7 +191,7 @@ constexpr Spot kStairs{480, 250, 260, 240}, kBlock{480, 560, 300, 120};
 constexpr Spot kPearl{700, 560, 60, 50};
 constexpr double kPearlFromDX = 120, kPearlFromDY = -40;
 constexpr Spot kStairsSpot{480, 250, 260, 240}, kLeftSide{60, 320, 160, 560}, kPearlSpot{700, 560, 110, 90},
-    kFrogSpot{760, 480, 170, 150}, kShrine{480, 455, 200, 150}, kSky{300, 110, 700, 250};
+    kFrogSpot{760, 480, 170, 150}, kShrine{480, 455, 200, 150}, kSky{150, 100, 400, 200};
 }  // namespace shrine
 
 class ArrivalShrine : public VhLocation {

@@ -5,6 +5,10 @@ namespace vh {
 
 void registerScenes(shell::SceneRegistry& registry) {
     registerHome(registry);
+    registerSummit(registry);
+    registerClueViews(registry);
+    registerTalks(registry);
+    registerCodes(registry);
     registerItemCloseUps(registry);
 }
 

@@ -9,6 +9,10 @@
 namespace vh {
 
 void registerHome(shell::SceneRegistry& registry);       // vh_intro1, vh_intro2, vh_shrine1
+void registerSummit(shell::SceneRegistry& registry);     // vh_mountain4
+void registerClueViews(shell::SceneRegistry& registry);  // the seven views to look at
+void registerTalks(shell::SceneRegistry& registry);      // frog, owl, squirrel, mirror, sorceress
+void registerCodes(shell::SceneRegistry& registry);      // mantel, bell tower door, knockers
 
 // All of the above.
 void registerScenes(shell::SceneRegistry& registry);

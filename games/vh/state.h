@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "games/common/hints.h"
+#include "games/common/slots.h"
 #include "shell/value.h"
 
 namespace vh {
@@ -349,10 +350,7 @@ inline constexpr int ringClueSeen = 326;  // ring clue viewed on the mountain pa
 }  // namespace slot
 
 // A slot's name as written above, for messages and tools.
-struct SlotName {
-    int slot;
-    std::string_view name;
-};
+using SlotName = game::SlotName;
 // Every slot of vh_gameData once, in slot order.
 std::span<const SlotName> slotNames();
 // The name of `slotNumber`, "" when there is no such slot.

@@ -4,6 +4,7 @@
 // built on game three's frame, the music, the HUD's mode, and stops: every file write of the
 // run is kept, so a test can start a fresh program from the files as they stood after any write.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,8 +48,14 @@ using BuildScene = std::function<void(vh::VhFrame&)>;
 
 class VhSceneTest : public scenetest::SceneTest<VhGame> {
 protected:
+    using Slots = scenetest::Slots;
+
+    // The device the shell runs on; a fixture may pick another before SetUp.
+    eng::DeviceProfile device = eng::DeviceProfile::desktop();
+
     std::unique_ptr<eng::Engine> makeEngine() override {
         eng::EngineConfig cfg;
+        cfg.device = device;
         cfg.audio = std::make_unique<eng::RecordingAudioDevice>();
         auto docs = std::make_unique<KeptDocuments>();
         kept_ = docs.get();
@@ -101,6 +108,11 @@ protected:
         tapAt(c.x, c.y);
     }
 
+    // The colour sheet of a "fadetocolor" change under way is white.
+    bool whiteSheetUnderWay() {
+        auto* sheet = dynamic_cast<eng::RectShape*>(engine->stage().find("fadeSheet"));
+        return sheet && sheet->fill.r == 1 && sheet->fill.g == 1 && sheet->fill.b == 1;
+    }
     std::vector<int> playlist() { return sh->state.currentSongList; }
     double stage() { return settingNumber(shell::slot::musicStage); }
     double mapCell() { return settingNumber(shell::slot::vhCurrentMapLocation); }
@@ -125,12 +137,14 @@ protected:
             for (int i = 0; i < 3000 && sh->state.busy > 0; ++i) engine->step();
         }
     };
-    std::unique_ptr<NextRun> nextRunAfterWrite(int k) {
+    using Files = std::map<std::string, std::string>;
+    std::unique_ptr<NextRun> nextRunAfterWrite(int k, const std::function<void(Files&)>& edit = {}) {
         auto run = std::make_unique<NextRun>();
         eng::EngineConfig cfg;
         cfg.audio = std::make_unique<eng::RecordingAudioDevice>();
         auto docs = std::make_unique<eng::MemoryDocuments>();
         if (k > 0) docs->files = kept_->history.at(static_cast<size_t>(k - 1));
+        if (edit) edit(docs->files);
         cfg.documents = std::move(docs);
         run->engine = std::make_unique<eng::Engine>(std::move(cfg));
         run->sh = std::make_unique<shell::Shell>(*run->engine);
