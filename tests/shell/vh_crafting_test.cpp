@@ -332,6 +332,40 @@ TEST_F(VhCrafting, AStopDuringTheLastDelayLeavesItsHintRetired) {
     }
 }
 
+// The ivy's and the circle's notes cut short by a stop: their slots are on file, so the next
+// location built notes the page.
+TEST_F(VhCrafting, APageWhoseNoteAStopCutShortIsNotedByTheNextLocation) {
+    struct Case {
+        const char* scene;
+        Slots slots;
+        int item;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"vh_closeup_ivy", {}, item::shears, "page8"},
+        {"vh_closeup_blueprints", {{slot::overlayPlaced, true}}, item::draftingCompass, "page10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        enterWith(c.scene, c.slots);
+        hold(c.item);
+        const int before = writes();
+        tapAt(480, 320);
+        // The last write of the game data: the use's slot, before any note.
+        int used = 0;
+        for (int k = before; k < writes(); ++k)
+            if (kept().names[static_cast<size_t>(k)] == shell::Files::gameDataFile("vh")) used = k + 1;
+        ASSERT_GT(used, before);
+        auto next = nextRunAfterWrite(used);
+        const auto& pages = next->vh().unlockedJournalPages;
+        EXPECT_EQ(std::count(pages.begin(), pages.end(), c.page), 0);
+        next->sh->changeScene("vh_intro1");
+        next->settle();
+        EXPECT_EQ(std::count(pages.begin(), pages.end(), c.page), 1);
+        settle();
+    }
+}
+
 TEST_F(VhCrafting, TheCratesClutterIsLaidAfreshAndDraggedWithinItsBounds) {
     enterWith("vh_closeup_crate");
     eng::Group& clutter = dynamic_cast<eng::Group&>(at("vh_closeup_crate_clutter"));
