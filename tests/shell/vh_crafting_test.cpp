@@ -326,8 +326,11 @@ TEST_F(VhCrafting, AStopDuringTheLastDelayLeavesItsHintRetired) {
         tapAt(480, 320);
         stepMs(200);
         ASSERT_EQ(sh->scenarch.currentName(), c.scene);
-        auto next = nextRunAfterWrite(writes());
-        EXPECT_EQ(next->vh().removedHints[static_cast<size_t>(c.hint - 1)], 0);
+        {
+            // Gone before this run goes on: objects are made in the newest engine.
+            auto next = nextRunAfterWrite(writes());
+            EXPECT_EQ(next->vh().removedHints[static_cast<size_t>(c.hint - 1)], 0);
+        }
         settle();
     }
 }
@@ -356,12 +359,14 @@ TEST_F(VhCrafting, APageWhoseNoteAStopCutShortIsNotedByTheNextLocation) {
         for (int k = before; k < writes(); ++k)
             if (kept().names[static_cast<size_t>(k)] == shell::Files::gameDataFile("vh")) used = k + 1;
         ASSERT_GT(used, before);
-        auto next = nextRunAfterWrite(used);
-        const auto& pages = next->vh().unlockedJournalPages;
-        EXPECT_EQ(std::count(pages.begin(), pages.end(), c.page), 0);
-        next->sh->changeScene("vh_intro1");
-        next->settle();
-        EXPECT_EQ(std::count(pages.begin(), pages.end(), c.page), 1);
+        {
+            auto next = nextRunAfterWrite(used);
+            const auto& pages = next->vh().unlockedJournalPages;
+            EXPECT_EQ(std::count(pages.begin(), pages.end(), c.page), 0);
+            next->sh->changeScene("vh_intro1");
+            next->settle();
+            EXPECT_EQ(std::count(pages.begin(), pages.end(), c.page), 1);
+        }
         settle();
     }
 }
