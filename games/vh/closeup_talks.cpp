@@ -105,7 +105,8 @@ const AnimalRow kAnimals[] = {
 
 class AnimalTalk : public Talk {
 public:
-    AnimalTalk(shell::Shell& sh, const AnimalRow& a) : Talk(sh, std::string(a.creature->talk), std::string(a.creature->location)) {
+    AnimalTalk(shell::Shell& sh, const AnimalRow& a)
+        : Talk(sh, std::string(a.creature->talk), std::string(a.creature->location)) {
         const Creature& c = *a.creature;
         const bool first = !slotTrue(c.met);
         const std::string lang = language();

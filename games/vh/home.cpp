@@ -276,13 +276,25 @@ private:
         }
     }
 
+    // The throat at rest (hidden, turned, squashed) or swollen (shown, whole, 22 right, 13 up).
+    eng::Tween throatPose(bool swollen) const {
+        eng::Tween t;
+        t.alpha = swollen ? 1 : 0;
+        t.rotation = swollen ? 0 : shrine::kThroatTurn;
+        t.xScale = swollen ? 1 : shrine::kThroatRestW;
+        t.yScale = swollen ? 1 : shrine::kThroatRestH;
+        t.x = throatRest_.x + (swollen ? shrine::kThroatDX : 0);
+        t.y = throatRest_.y + (swollen ? shrine::kThroatDY : 0);
+        return t;
+    }
     void restThroat() {
-        throat_->alpha = 0;
-        throat_->rotation = shrine::kThroatTurn;
-        throat_->xScale = shrine::kThroatRestW;
-        throat_->yScale = shrine::kThroatRestH;
-        throat_->x = throatRest_.x;
-        throat_->y = throatRest_.y;
+        const eng::Tween rest = throatPose(false);
+        throat_->alpha = *rest.alpha;
+        throat_->rotation = *rest.rotation;
+        throat_->xScale = *rest.xScale;
+        throat_->yScale = *rest.yScale;
+        throat_->x = *rest.x;
+        throat_->y = *rest.y;
     }
 
     void puffThroat(const std::function<void()>& again) {
@@ -291,25 +303,14 @@ private:
         after(d, [this] {
             if (isShown()) playSFX("sfx_vh_frog");
         });
-        eng::Tween swell;
+        eng::Tween swell = throatPose(true);
         swell.delay = d;
         swell.time = 400;
         swell.easing = eng::easing::outBounce;
-        swell.alpha = 1;
-        swell.xScale = swell.yScale = 1;
-        swell.rotation = 0;
-        swell.x = throatRest_.x + shrine::kThroatDX;
-        swell.y = throatRest_.y + shrine::kThroatDY;
         tween(throat_, swell);
-        eng::Tween shrink;
+        eng::Tween shrink = throatPose(false);
         shrink.delay = d + 500;
         shrink.time = 200;
-        shrink.alpha = 0;
-        shrink.rotation = shrine::kThroatTurn;
-        shrink.xScale = shrine::kThroatRestW;
-        shrink.yScale = shrine::kThroatRestH;
-        shrink.x = throatRest_.x;
-        shrink.y = throatRest_.y;
         shrink.onComplete = again;
         tween(throat_, shrink);
     }

@@ -76,7 +76,8 @@ public:
         white_->alpha = 0;
         finalWhite_ = addPicture("finalwhite", "vh_mountain4_finalwhite.png", kWholeView, false);
 
-        addSpot("lefttube", kLeftTube, [this] { crackPowerTube(slot::leftTubeBroken, slot::rightTubeBroken, brokenLeft_); });
+        addSpot("lefttube", kLeftTube,
+                [this] { crackPowerTube(slot::leftTubeBroken, slot::rightTubeBroken, brokenLeft_); });
         addSpot("righttube", kRightTube,
                 [this] { crackPowerTube(slot::rightTubeBroken, slot::leftTubeBroken, brokenRight_); });
         addSpot("sorceress", kSorceress, [this] { castRingAtSorceress(); });

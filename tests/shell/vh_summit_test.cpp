@@ -190,7 +190,8 @@ TEST_F(VhSummit, AWrongBallDuringAPoseFadeLeavesHerStanding) {
 TEST_F(VhSummit, FiveBallsInOrderAndTheRingEndTheGame) {
     open();
     const std::vector<std::pair<const char*, const char*>> poses = {
-        {"cower", "standing"}, {"cower", "crouching"}, {"crouching", "cower"}, {"crouching", "fallen"}, {"fallen", "crouching"}};
+        {"cower", "standing"},       {"cower", "crouching"},   {"crouching", "cower"},
+        {"crouching", "fallen"},     {"fallen", "crouching"}};
     int i = 0;
     for (int b : {2, 5, 3, 4, 1}) {
         SCOPED_TRACE("ball " + std::to_string(b));

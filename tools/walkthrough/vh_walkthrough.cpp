@@ -89,7 +89,8 @@ private:
         int taps = 0;
         for (int k = 1; k <= 12; ++k) {
             const std::string cell = "vh_closeup_mantel_cell" + std::to_string(k);
-            const bool lit = showing(cell), wanted = std::find(kMantelCode.begin(), kMantelCode.end(), k) != kMantelCode.end();
+            const bool wanted = std::find(kMantelCode.begin(), kMantelCode.end(), k) != kMantelCode.end();
+            const bool lit = showing(cell);
             if (lit == wanted) continue;
             tapSpot(cell);
             ++taps;
