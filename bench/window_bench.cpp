@@ -145,6 +145,30 @@ BENCHMARK_CAPTURE(BM_WindowIdle, mainmenu_texture, &kMenuTexture)
     ->Iterations(1)
     ->UseRealTime();
 
+// What telling an unchanged frame costs each frame: the record of the stage and its comparison.
+void BM_RedrawCheck(benchmark::State& state, const Idle* idle) {
+    auto engine = eng::makeHeadlessEngine();
+    shell::Shell sh(*engine);
+    eng::Harness harness(*engine);
+    sh.startUp();
+    const auto settle = [&] {
+        for (int i = 0; i < 3000 && sh.state.busy > 0; ++i) engine->step();
+    };
+    engine->runFor(6000);
+    settle();
+    if (std::string(idle->scene) != "mainmenu") {
+        harness.tapName("wx_button");
+        settle();
+        sh.changeScene(idle->scene, "fade");
+        settle();
+    }
+    eng::RedrawCheck check;
+    check.needsDraw(engine->stage(), engine->assets());
+    for (auto _ : state) benchmark::DoNotOptimize(check.needsDraw(engine->stage(), engine->assets()));
+}
+BENCHMARK_CAPTURE(BM_RedrawCheck, foyer, &kFoyer)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawCheck, mainmenu, &kMenu)->Unit(benchmark::kMicrosecond);
+
 int64_t monotonicNs() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);

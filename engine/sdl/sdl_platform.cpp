@@ -79,6 +79,29 @@ void PointerRouter::cancel() {
     emit(static_cast<int>(TouchPhase::Ended), lastX_, lastY_, true);
 }
 
+// ---- frames -----------------------------------------------------------------------------
+
+FramePacer::FramePacer(uint64_t startMs) : last_(startMs), pending_(Engine::kFrameMs) {}
+
+int FramePacer::framesDue(uint64_t nowMs) {
+    pending_ += static_cast<double>(nowMs - last_);
+    last_ = nowMs;
+    int steps = static_cast<int>(pending_ / Engine::kFrameMs);
+    if (steps > 5) {
+        steps = 5;
+        pending_ = 0;
+    } else {
+        pending_ -= steps * Engine::kFrameMs;
+    }
+    return steps;
+}
+
+int FramePacer::waitMs(uint64_t nowMs) const {
+    // A turn that took longer than a frame leaves the next one due already.
+    const double wait = std::ceil(Engine::kFrameMs - pending_ - static_cast<double>(nowMs - last_));
+    return wait > 0 ? static_cast<int>(wait) : 0;
+}
+
 // ---- window -----------------------------------------------------------------------------
 
 namespace {
@@ -263,10 +286,13 @@ bool SdlWindow::presentSurface(const Bitmap& frame) {
                         static_cast<size_t>(cw) * 4);
         if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
     } else {
-        if (!frameView_ || frameViewOf_ != frame.px.data()) {
+        // In the window's own format where the bytes agree (its fourth byte unused), so that
+        // the smoothed stretch, which takes one format only, applies.
+        const Uint32 format = convert_ ? sdlFormat(order_) : ws->format->format;
+        if (!frameView_ || frameViewOf_ != frame.px.data() || surf(frameView_)->format->format != format) {
             if (frameView_) SDL_FreeSurface(surf(frameView_));
             frameView_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(frame.px.data()), cw, ch, 32, cw * 4,
-                                                            sdlFormat(order_));
+                                                            format);
             frameViewOf_ = frame.px.data();
             if (!frameView_) return false;
         }
@@ -274,7 +300,8 @@ bool SdlWindow::presentSurface(const Bitmap& frame) {
         SDL_Rect dst{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
                      static_cast<int>(std::lround(cw * lb.scale)), static_cast<int>(std::lround(ch * lb.scale))};
         SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
-        // Smoothed like the texture path's scaling; a format of its own goes through SDL's blitter.
+        // Smoothed like the texture path's scaling; a format of the window's own goes through
+        // SDL's converting blitter.
         if (convert_ || SDL_SoftStretchLinear(surf(frameView_), nullptr, ws, &dst) != 0)
             SDL_BlitScaled(surf(frameView_), nullptr, ws, &dst);
     }
@@ -327,9 +354,8 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
     };
 
     RedrawCheck check;
-    uint64_t last = SDL_GetTicks64();
-    double pending = 0;  // wall ms not yet turned into frames
-    bool first = true, show = true;
+    FramePacer pacer(SDL_GetTicks64());
+    bool show = true;
     while (!quit_) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
@@ -383,39 +409,22 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
         }
         if (quit_) break;
 
-        const uint64_t now = SDL_GetTicks64();
-        pending += static_cast<double>(now - last);
-        last = now;
-        int steps = static_cast<int>(pending / Engine::kFrameMs);
-        if (first && steps == 0) {
-            // Frame 1 is due at once: what stands on the stage before it (the scene manager's
-            // stand-in until the first scene is in) is never meant to be seen.
-            steps = 1;
-            pending -= Engine::kFrameMs;
-        }
-        if (steps > 5) {
-            // Far behind (a stall, a debugger): run a few frames and let the rest go.
-            steps = 5;
-            pending = 0;
-        } else {
-            pending -= steps * Engine::kFrameMs;
-        }
+        const int steps = pacer.framesDue(SDL_GetTicks64());
         if (steps > 0) engine.step(steps);
         ++turns_;
         if (perFrame) perFrame();
 
-        if ((steps > 0 || first) && check.needsDraw(engine.stage(), engine.assets())) {
+        if (steps > 0 && check.needsDraw(engine.stage(), engine.assets())) {
             canvas.clear(Color{0, 0, 0, 1});
             renderDisplayList(canvas, engine.stage(), engine.assets());
             upload(canvas.target());
             ++drawn_;
             show = true;
         }
-        first = false;
         if (show) show = !present(canvas.target());
         // Rest until the next frame is due, or input comes.
-        const double wait = std::ceil(Engine::kFrameMs - pending);
-        if (wait >= 1 && !quit_) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+        const int wait = pacer.waitMs(SDL_GetTicks64());
+        if (wait > 0 && !quit_) SDL_WaitEventTimeout(nullptr, wait);
     }
     pointer.cancel();
 }

@@ -71,6 +71,24 @@ private:
     double lastX_ = 0, lastY_ = 0;
 };
 
+// Wall time into engine frames for the window's loop (no SDL types, so it can be tested
+// alone). Frame 1 is due at once, then one every 1/60 s; far behind (a stall, a debugger) it
+// runs 5 frames and lets the rest go.
+class FramePacer {
+public:
+    // Frame 1 is due at startMs: what stands on the stage before it (the scene manager's
+    // stand-in until the first scene is in) is never meant to be seen.
+    explicit FramePacer(uint64_t startMs);
+    // The frames to run now.
+    int framesDue(uint64_t nowMs);
+    // Milliseconds until the next frame is due, counting the time since framesDue (0: now).
+    int waitMs(uint64_t nowMs) const;
+
+private:
+    uint64_t last_;
+    double pending_;  // wall ms not yet turned into frames
+};
+
 class SdlWindow {
 public:
     // How the canvas reaches the screen; Auto picks as the top of this file says. The others
@@ -79,7 +97,8 @@ public:
 
     // Opens a resizable window titled title at the profile's pixel size (shrunk to fit the
     // screen). With no display to open it on (SDL falls back to its off-screen or dummy
-    // drivers then) it is not ok() and error() is "no display".
+    // drivers then) it is not ok() and error() is "no display". Make it before starting other
+    // threads: it sets an environment variable for a moment while SDL's video starts.
     explicit SdlWindow(const DeviceProfile& device, std::string title = "Triptych", Present present = Present::Auto);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;

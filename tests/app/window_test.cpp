@@ -1,4 +1,5 @@
-// The windowed program's command line where there is no display to show a window on.
+// The windowed program: its command line where there is no display to show a window on, and
+// the pacing of its loop.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -9,6 +10,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "sdl/sdl_platform.h"
 
 namespace {
 
@@ -35,6 +39,29 @@ TEST(WindowedRun, WithoutADisplayExitsAtOnceSayingSo) {
         EXPECT_FALSE(fs::exists(dir / "docs")) << "nothing is saved by a run that never started";
     }
     fs::remove_all(dir);
+}
+
+TEST(FramePacer, RunsFrameOneAtOnceThenOneEverySixtiethAndNeverWaitsForALateOne) {
+    struct Turn {
+        uint64_t at;        // wall ms when the turn starts
+        int frames;         // frames it runs
+        uint64_t doneAt;    // wall ms when its drawing is done
+        int wait;           // ms it then rests
+    };
+    const std::vector<Turn> turns = {
+        {1000, 1, 1002, 15},  // frame 1 at once; frame 2 due at 1016.7
+        {1017, 1, 1018, 16},  // on time; frame 3 due at 1033.3
+        {1034, 1, 1061, 0},   // a frame that took 27 ms: frame 4 (1050) is already due
+        {1061, 1, 1062, 5},   // ...and runs at once; frame 5 due at 1066.7
+        {1064, 0, 1064, 3},   // woken early by input: nothing due yet
+        {1500, 5, 1500, 17},  // a stall: five frames run, the rest let go
+    };
+    eng::FramePacer pacer(1000);
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.at);
+        EXPECT_EQ(pacer.framesDue(t.at), t.frames);
+        EXPECT_EQ(pacer.waitMs(t.doneAt), t.wait);
+    }
 }
 
 }  // namespace
