@@ -97,6 +97,36 @@ const Idle kFoyer{"foyer", eng::SdlWindow::Present::Auto};
 const Idle kMenu{"mainmenu", eng::SdlWindow::Present::Auto};
 const Idle kMenuTexture{"mainmenu", eng::SdlWindow::Present::Texture};
 
+// The shell started and brought, by virtual time, to the idle scene: the collection menu, or a
+// room of game one with the splash, the menu and the room's entry behind it.
+struct Program {
+    std::unique_ptr<eng::Engine> engine;
+    std::unique_ptr<shell::Shell> sh;
+
+    Program(const Idle& idle, eng::HeadlessOptions options, eng::PixelOrder order) {
+        engine = eng::makeHeadlessEngine(std::move(options));
+        engine->assets().setPixelOrder(order);
+        sh = std::make_unique<shell::Shell>(*engine);
+        eng::Harness harness(*engine);
+        sh->startUp();
+        engine->runFor(6000);
+        settle();
+        if (std::string(idle.scene) == "mainmenu") return;
+        harness.tapName("wx_button");
+        settle();
+        sh->changeScene(idle.scene, "fade");
+        settle();
+        engine->runFor(3000);
+    }
+    ~Program() {
+        sh.reset();
+        engine.reset();
+    }
+    void settle() {
+        for (int i = 0; i < 3000 && sh->state.busy > 0; ++i) engine->step();
+    }
+};
+
 // The program's window on a scene reached by virtual time, then 10 s of wall time in its loop.
 void BM_WindowIdle(benchmark::State& state, const Idle* idle) {
     VirtualDisplay display;
@@ -106,23 +136,8 @@ void BM_WindowIdle(benchmark::State& state, const Idle* idle) {
     eng::HeadlessOptions h;
     h.text = std::make_shared<eng::SdlTextRasterizer>();
     h.images = std::make_shared<eng::SdlImageDecoder>();
-    auto engine = eng::makeHeadlessEngine(h);
-    engine->assets().setPixelOrder(window.pixelOrder());
-    shell::Shell sh(*engine);
-    eng::Harness harness(*engine);
-    sh.startUp();
-    const auto settle = [&] {
-        for (int i = 0; i < 3000 && sh.state.busy > 0; ++i) engine->step();
-    };
-    engine->runFor(6000);
-    settle();
-    if (std::string(idle->scene) != "mainmenu") {
-        harness.tapName("wx_button");
-        settle();
-        sh.changeScene(idle->scene, "fade");
-        settle();
-        engine->runFor(3000);
-    }
+    Program program(*idle, std::move(h), window.pixelOrder());
+    eng::Engine* engine = program.engine.get();
     eng::Canvas canvas(engine->device().pixelWidth, engine->device().pixelHeight, window.pixelOrder());
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -147,21 +162,8 @@ BENCHMARK_CAPTURE(BM_WindowIdle, mainmenu_texture, &kMenuTexture)
 
 // What telling an unchanged frame costs each frame: the record of the stage and its comparison.
 void BM_RedrawCheck(benchmark::State& state, const Idle* idle) {
-    auto engine = eng::makeHeadlessEngine();
-    shell::Shell sh(*engine);
-    eng::Harness harness(*engine);
-    sh.startUp();
-    const auto settle = [&] {
-        for (int i = 0; i < 3000 && sh.state.busy > 0; ++i) engine->step();
-    };
-    engine->runFor(6000);
-    settle();
-    if (std::string(idle->scene) != "mainmenu") {
-        harness.tapName("wx_button");
-        settle();
-        sh.changeScene(idle->scene, "fade");
-        settle();
-    }
+    Program program(*idle, eng::HeadlessOptions(), eng::PixelOrder::RGBA);
+    eng::Engine* engine = program.engine.get();
     eng::RedrawCheck check;
     check.needsDraw(engine->stage(), engine->assets());
     for (auto _ : state) benchmark::DoNotOptimize(check.needsDraw(engine->stage(), engine->assets()));

@@ -153,14 +153,18 @@ void SdlMixerDevice::startOpening() {
     if (!s->owner || s->opener.joinable() || s->ended) return;
     s->opener = std::thread([s] {
         const bool ok = s->openMixer();
-        std::lock_guard<std::mutex> lock(s->openMutex);
-        if (ok) {
-            for (int c = 1; c < kMixChannels; ++c)
-                if (s->pendingVolume[c] >= 0) g_mix->Volume(c, mixVolume(s->pendingVolume[c]));
-            s->ok.store(true);
+        {
+            std::lock_guard<std::mutex> lock(s->openMutex);
+            if (ok) {
+                for (int c = 1; c < kMixChannels; ++c)
+                    if (s->pendingVolume[c] >= 0) g_mix->Volume(c, mixVolume(s->pendingVolume[c]));
+                s->ok.store(true);
+            }
+            s->ended = true;
+            s->openEnded.notify_all();
         }
-        s->ended = true;
-        s->openEnded.notify_all();
+        // SDL keeps per-thread state (its error text) that only its own threads free on exit.
+        SDL_TLSCleanup();
     });
 }
 
