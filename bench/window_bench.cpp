@@ -33,6 +33,22 @@ extern char** environ;
 
 namespace {
 
+// Starts args[0] (looked up on PATH) with stderr to /dev/null and closeFd (unless -1) closed
+// in it; 0 when it cannot start.
+pid_t spawnQuiet(std::vector<std::string> args, char** envp, int closeFd = -1) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    if (closeFd >= 0) posix_spawn_file_actions_addclose(&fa, closeFd);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp);
+    posix_spawn_file_actions_destroy(&fa);
+    return rc == 0 ? pid : 0;
+}
+
 // An Xvfb on a display number it picks itself; DISPLAY names it while this lives.
 class VirtualDisplay {
 public:
@@ -40,20 +56,12 @@ public:
         int fds[2];
         if (pipe(fds) != 0) return;
         const std::string fd = std::to_string(fds[1]);
-        // -noreset: as a desktop session keeps its server, rather than restarting it each time the
-        // last program leaves (which holds up the next one for some 40 ms).
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-noreset", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        const int rc = posix_spawnp(&pid_, "Xvfb", &fa, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&fa);
+        // -noreset: as a desktop session keeps its server, rather than restarting it each time
+        // the last program leaves (which holds up the next one for some 40 ms).
+        pid_ = spawnQuiet({"Xvfb", "-displayfd", fd, "-noreset", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
+                          environ, fds[0]);
         close(fds[1]);
-        if (rc != 0) {
-            pid_ = 0;
+        if (pid_ == 0) {
             close(fds[0]);
             return;
         }
@@ -196,20 +204,10 @@ void BM_FirstPresent(benchmark::State& state) {
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::vector<std::string> args = {TRIPTYCH_BINARY, "--documents", docs.string()};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&fa, fds[0]);
-        pid_t pid = 0;
         const int64_t before = monotonicNs();
-        const int rc = posix_spawn(&pid, TRIPTYCH_BINARY, &fa, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&fa);
+        const pid_t pid = spawnQuiet({TRIPTYCH_BINARY, "--documents", docs.string()}, envp.data(), fds[0]);
         close(fds[1]);
-        if (rc != 0) {
+        if (pid == 0) {
             close(fds[0]);
             return state.SkipWithError("cannot start " TRIPTYCH_BINARY);
         }
