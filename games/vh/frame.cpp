@@ -332,7 +332,7 @@ Hold VhFrame::hold() {
 }
 
 bool VhFrame::reveal(int cause, int shown, double delayMs, std::function<void(Hold)> play) {
-    if (!slotTrue(cause) || slotTrue(shown)) return false;
+    if ((cause && !slotTrue(cause)) || slotTrue(shown)) return false;
     // Saved before anything moves: a reveal cut short is not played again.
     setSlot(shown, true);
     saveGameData();

@@ -198,8 +198,8 @@ public:
                                  std::function<void()> done = {});
     eng::TimerHandle after(double ms, std::function<void()> fn);
     Hold hold();
-    // The one-shot reveal: when `cause` is set and `shown` is not, `shown` is set and saved,
-    // busy held, and `play` runs after delayMs with the hold to release at its end.
+    // The one-shot reveal: when `cause` is set (0: no cause) and `shown` is not, `shown` is set
+    // and saved, busy held, and `play` runs after delayMs with the hold to release at its end.
     bool reveal(int cause, int shown, double delayMs, std::function<void(Hold)> play);
     // A turn now and, each time the turn calls `again`, the next one, while the scene is alive.
     void ambientLoop(std::function<void(const std::function<void()>& again)> turn);

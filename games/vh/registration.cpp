@@ -1,3 +1,4 @@
+#include "games/vh/closeups.h"
 #include "games/vh/scenes.h"
 
 namespace vh {
@@ -8,6 +9,7 @@ void registerScenes(shell::SceneRegistry& registry) {
     registerClueViews(registry);
     registerTalks(registry);
     registerCodes(registry);
+    registerItemCloseUps(registry);
 }
 
 }  // namespace vh
