@@ -112,6 +112,13 @@ private:
         int& s = stopped_[static_cast<size_t>(k - 1)];
         s = 1 - s;
         setSlot(slot::planetRingAngle1 + k - 1, shell::Value(angle_[static_cast<size_t>(k - 1)]));
+        // The other rings keep the angle of their last tap; one that could not be read is put
+        // on file as it was read, its reset angle.
+        for (int j = 1; j <= kRings; ++j) {
+            const int n = slot::planetRingAngle1 + j - 1;
+            const shell::Value& v = game().gameData[n];
+            if (j != k && !(v.isNumber() && std::isfinite(v.numberOr(0)))) setSlot(n, resetValue(n));
+        }
         writeBoard(slot::planetRingStopped1, stopped_);
         // Starting a ring tests nothing.
         if (s == 1) {

@@ -127,6 +127,17 @@ TEST_F(VhBoardTest, ADamagedBoardShowsItsResetLayoutAndIsThenSolvedAsUsual) {
     }
 }
 
+TEST_F(VhBoardTest, AToggleBoardReadAsItsResetLayoutGoesOnFileWholeAtItsFirstTap) {
+    restart();
+    gs().gameData[slot::belltowerLight1 + 4] = shell::Value(false);
+    gs().gameData[slot::belltowerLight1 + 6] = shell::Value(3);
+    sh->saveGameData();
+    sh->files.loadGameData();
+    enter("vh_closeup_belltowerdoor");
+    tapAt(360, 200);  // light 1
+    EXPECT_EQ(saved(slot::belltowerLight1, 9), numbers({1, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 TEST_F(VhBoardTest, AWinThatFallsDueAfterTheCloseUpWasLeftIsDropped) {
     // Left as the back button leaves: the scene's clean-up, then the change.
     auto leave = [&] {

@@ -47,19 +47,24 @@ std::vector<int> board(const shell::GameState& g, int first, int count, int lo, 
 std::string name(const char* scene, const std::string& thing) { return std::string(scene) + "_" + thing; }
 std::string numbered(const char* scene, const char* thing, int k) { return name(scene, thing + std::to_string(k)); }
 
-// Taps while the scene stays: a win changes it, and a tap after that would land elsewhere.
+// Taps while the scene stays: a win changes it, and a tap after that would land elsewhere. A
+// frame first lets a win that is due fall (10 ms after the move before).
 struct Player {
     Hands& h;
     std::string scene;
     int taps = 0;
     bool here() const { return h.scene() == scene; }
+    bool stays() {
+        h.frame();
+        return here();
+    }
     void tap(const std::string& spot) {
-        if (!here()) return;
+        if (!stays()) return;
         h.tapSpot(spot);
         ++taps;
     }
     void at(double x, double y) {
-        if (!here()) return;
+        if (!stays()) return;
         h.tapAt(x, y);
         ++taps;
     }

@@ -44,8 +44,14 @@ constexpr std::array<int, 5> kBallOrder = {2, 5, 3, 4, 1};
 
 // ---- What each step leaves behind ---------------------------------------------------------
 
+// A puzzle's close-up is walked to only once a way leads into it; until then its row is one
+// whose step this autoplayer does not know.
+bool reachable(const std::string& scene) {
+    return std::any_of(std::begin(kExits), std::end(kExits), [&](const Exit& e) { return scene == e.to; });
+}
+
 bool effect(const shell::GameState& g, int row) {
-    if (const Puzzle* p = puzzleFor(row)) return p->done(g);
+    if (const Puzzle* p = puzzleFor(row); p && reachable(sceneOf(*p, g))) return p->done(g);
     switch (row) {
     case hint::readMagicBoxNote: return on(g, slot::magicBoxOpened);
     case hint::setMantelBlocks: return on(g, slot::mantelSolved);
@@ -107,11 +113,6 @@ private:
         }
     };
     KingdomHands hands_;
-
-    // A puzzle's close-up is walked to only once a way leads into it.
-    static bool reachable(const std::string& scene) {
-        return std::any_of(std::begin(kExits), std::end(kExits), [&](const Exit& e) { return scene == e.to; });
-    }
 
     std::span<const Exit> exits() const override { return kExits; }
     const std::map<std::string, Way>& ways() const override { return kWays; }
