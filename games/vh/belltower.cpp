@@ -67,7 +67,7 @@ public:
         rightDoor_ = addPicture("rightdoor", "vh_outside_belltower_rightdoor.jpg", kRightDoor, !open, doors);
         lock_ = addPicture("locked", "vh_outside_belltower_locked.jpg", kLock, false);
         addPicture("doorshadow", "vh_outside_belltower_doorshadow.png", kShadow)->alpha = kShadowAlpha;
-        drop_ = addPicture("drip", "vh_outside_belltower_drip.png", kDrop, false);
+        drop_ = addPicture("drop", "vh_outside_belltower_drip.png", kDrop, false);
         drop_->anchorY = 0;
         shade_ = addShade(*this);
         stopper_ = addPicture("stopper", "vh_outsidebelltower_stopper.png", kStopper, false);

@@ -93,7 +93,7 @@ TEST_F(VhBelltower, TheFillSwapsTheBottleInPlaceAndEndsTheDrip) {
     enter("vh_outside_belltower");
     stepMs(6000);
     EXPECT_EQ(plays("sfx_vh_fern_drip"), drips);
-    EXPECT_EQ(alphaOf("vh_outside_belltower_drip"), 0);
+    EXPECT_EQ(alphaOf("vh_outside_belltower_drop"), 0);
     EXPECT_EQ(tapChange(830, 450).to, "vh_squirreltree") << "the way below the drip";
 }
 

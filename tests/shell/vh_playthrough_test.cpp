@@ -85,8 +85,12 @@ TEST_F(VhPlayThrough, FromTheSummitTheBattlesStepsLeadToTheCredits) {
     sh->enterGame("vh");
     engine->step();
     for (int r = 1; r < hint::crackPowerTubes; ++r) gs().removedHints[static_cast<size_t>(r - 1)] = 0;
-    for (int s : {slot::magicBoxOpened, slot::mantelSolved, slot::fireplacePortalOpen, slot::frogMet})
-        gs().gameData[s] = shell::Value(true);
+    // Every step of the world done: each flag set but the battle's, the counters at their ends.
+    for (int s = 1; s <= vh::kSlotCount; ++s)
+        if (vh::resetValue(s).isBool()) gs().gameData[s] = shell::Value(true);
+    for (int s : {slot::leftTubeBroken, slot::rightTubeBroken, slot::sorceressMet}) gs().gameData[s] = shell::Value(false);
+    gs().gameData[slot::pianoRound] = shell::Value(3);
+    gs().gameData[slot::starsPlaced] = shell::Value(3);
     gs().inv.push_back(gs().invname(item::magicRing));
     sh->state.userSettings[shell::slot::vhGameStarted] = shell::Value(true);
     sh->state.userSettings[shell::slot::vhResumeScene] = shell::Value("vh_mountain4");

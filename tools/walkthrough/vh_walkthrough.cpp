@@ -4,9 +4,11 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "games/vh/state.h"
 #include "tools/walkthrough/vh_puzzles.h"
+#include "tools/walkthrough/vh_rows.h"
 
 namespace walk::vh {
 
@@ -44,14 +46,34 @@ constexpr std::array<int, 5> kBallOrder = {2, 5, 3, 4, 1};
 
 // ---- What each step leaves behind ---------------------------------------------------------
 
-// A puzzle's close-up is walked to only once a way leads into it; until then its row is one
-// whose step this autoplayer does not know.
+// Every way known: this file's and the later rows' (vh_rows.h).
+const std::vector<Exit>& allExits() {
+    static const std::vector<Exit> all = [] {
+        std::vector<Exit> v(std::begin(kExits), std::end(kExits));
+        for (const Exit& e : laterExits()) v.push_back(e);
+        return v;
+    }();
+    return all;
+}
+const std::map<std::string, Way>& allWays() {
+    static const std::map<std::string, Way> all = [] {
+        std::map<std::string, Way> m = kWays;
+        for (const auto& [from, way] : laterWays()) m.emplace(from, way);
+        return m;
+    }();
+    return all;
+}
+
+// A step's scene is walked to only once a way leads into it; until then its row is one whose
+// step this autoplayer does not know.
 bool reachable(const std::string& scene) {
-    return std::any_of(std::begin(kExits), std::end(kExits), [&](const Exit& e) { return scene == e.to; });
+    const auto& all = allExits();
+    return std::any_of(all.begin(), all.end(), [&](const Exit& e) { return scene == e.to; });
 }
 
 bool effect(const shell::GameState& g, int row) {
     if (const Puzzle* p = puzzleFor(row); p && reachable(sceneOf(*p, g))) return p->done(g);
+    if (const RowStep* r = laterRowFor(row); r && reachable(r->scene)) return r->done(g);
     switch (row) {
     case hint::readMagicBoxNote: return on(g, slot::magicBoxOpened);
     case hint::setMantelBlocks: return on(g, slot::mantelSolved);
@@ -114,8 +136,8 @@ private:
     };
     KingdomHands hands_;
 
-    std::span<const Exit> exits() const override { return kExits; }
-    const std::map<std::string, Way>& ways() const override { return kWays; }
+    std::span<const Exit> exits() const override { return allExits(); }
+    const std::map<std::string, Way>& ways() const override { return allWays(); }
     int nextRow() const override { return walk::vh::nextRow(sh_); }
     bool effect(int row) const override { return vh::effect(g(), row); }
     int hintCount() const override { return ::vh::kHintCount; }
@@ -190,7 +212,18 @@ private:
 
     Goal ring(Goal then) { return needing(item::magicRing, hint::takeMagicRing, std::move(then)); }
 
+    // A later row's step, after the row it waits for and with the items it uses.
+    Goal laterGoal(const RowStep& r) {
+        Goal step{r.row, r.scene, [this, &r] {
+                      if (r.act) r.act(hands_);
+                  }};
+        if (r.item2) step = needing(r.item2, r.item2From, std::move(step));
+        if (r.item) step = needing(r.item, r.itemFrom, std::move(step));
+        return r.after ? needingRow(r.after, std::move(step)) : step;
+    }
+
     Goal goalFor(int row) override {
+        if (const RowStep* r = laterRowFor(row); r && reachable(r->scene)) return laterGoal(*r);
         if (const Puzzle* p = puzzleFor(row); p && reachable(sceneOf(*p, g()))) {
             Goal step{row, sceneOf(*p, g()), [this, p] { play(*p, hands_); }};
             return p->item ? needing(p->item, p->itemFrom, std::move(step)) : step;

@@ -151,7 +151,8 @@ void Walker::choose(int row) {
     if (!bar.isOpen()) fail("the satchel does not open");
     shell::InvItem* icon = bar.iconFor(row);
     if (!icon) fail("item " + std::to_string(row) + " is not in the satchel");
-    for (int turns = 0; turns < 10 && !icon->isVisible; ++turns) {
+    // An icon off the page shown stands at alpha 0.
+    for (int turns = 0; turns < 10 && (!icon->isVisible || icon->alpha < 1); ++turns) {
         const auto& inv = g().inv;
         const int index = static_cast<int>(std::find(inv.begin(), inv.end(), g().invname(row)) - inv.begin()) + 1;
         const int page = (index - 1) / shell::Satchel::kPerPage;
