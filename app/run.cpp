@@ -16,6 +16,7 @@
 #include "sdl/sdl_image.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/sdl_text.h"
+#include "shell/files.h"
 #include "shell/shell.h"
 
 #ifndef TRIPTYCH_VERSION
@@ -30,6 +31,7 @@ namespace {
 int runTestSceneHeadless(eng::Engine& engine, const Options& opts, std::ostream& out, std::ostream& err) {
     TestScene scene(engine);
     eng::Harness harness(engine);
+    harness.setShowHotspots(opts.showHotspots);
     harness.setDesignToDevice(scene.designToDevice());
     if (opts.script.empty()) {
         // Nothing to drive: one frame shows the scene builds and runs.
@@ -40,6 +42,28 @@ int runTestSceneHeadless(eng::Engine& engine, const Options& opts, std::ostream&
     ScriptRunner runner(harness, host, out);
     return runScriptFile(opts.script, runner, err);
 }
+
+// The command line's language counts only at the first start: a documents folder that already
+// holds the settings keeps the languages saved there.
+class LanguageNote {
+public:
+    LanguageNote(const Options& opts, eng::Documents& docs)
+        : given_(opts.languageGiven ? opts.language : ""), saved_(!given_.empty() && docs.exists(shell::Files::settingsFile)) {}
+    // After start-up, once the saved language is loaded.
+    void report(const shell::Shell& sh, const std::string& folder, std::ostream& err) const {
+        if (!saved_) return;
+        const shell::ShellState& st = sh.state;
+        const std::string kept = st.userSettings[st.settingsBase("wx") + shell::slot::language].saved();
+        if (kept == given_) return;
+        err << "triptych: --language " << shown(given_) << " has no effect: " << shown(folder)
+            << " already holds the saved languages (game one: " << kept
+            << "); change a game's language in the game: Options, then Select Language\n";
+    }
+
+private:
+    std::string given_;
+    bool saved_;
+};
 
 // Refused scene names and long busy holds are worth seeing whenever the program runs.
 shell::ShellOptions shellOptions() {
@@ -64,8 +88,11 @@ int runHeadless(const Options& opts, std::ostream& out, std::ostream& err) {
     if (opts.testScene) return runTestSceneHeadless(*engine, opts, out, err);
 
     shell::Shell sh(*engine, shellOptions());
+    const LanguageNote note(opts, engine->documents());
     sh.startUp();
+    note.report(sh, opts.documents, err);
     eng::Harness harness(*engine);
+    harness.setShowHotspots(opts.showHotspots);
     harness.setDesignToDevice(designToDevice(sh));
     if (opts.script.empty()) {
         harness.step();
@@ -86,8 +113,8 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
     cfg.text = std::make_shared<eng::SdlTextRasterizer>();
     cfg.images = std::make_shared<eng::SdlImageDecoder>();
     cfg.audio = std::make_unique<eng::SdlMixerDevice>();
-    cfg.documents = std::make_unique<eng::DiskDocuments>(opts.documents.empty() ? eng::DiskDocuments::defaultFolder()
-                                                                                : opts.documents);
+    const std::string folder = opts.documents.empty() ? eng::DiskDocuments::defaultFolder() : opts.documents;
+    cfg.documents = std::make_unique<eng::DiskDocuments>(folder);
     cfg.links = std::make_unique<eng::DesktopLinkOpener>();
     // The real backend is the one place the wall clock comes in.
     cfg.wallClock = [] { return static_cast<int64_t>(std::time(nullptr)); };
@@ -99,6 +126,7 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
             << "triptych: --headless runs without one\n";
         return 1;
     }
+    window.setShowHotspots(opts.showHotspots);
     eng::Canvas canvas(engine.device().pixelWidth, engine.device().pixelHeight);
     if (opts.testScene) {
         TestScene scene(engine);
@@ -106,7 +134,9 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
         return 0;
     }
     shell::Shell sh(engine, shellOptions());
+    const LanguageNote note(opts, engine.documents());
     sh.startUp();
+    note.report(sh, folder, err);
     window.run(engine, canvas);
     return 0;
 }
@@ -126,7 +156,21 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         out << "triptych " TRIPTYCH_VERSION "\n";
         return 0;
     }
-    if (opts.language.empty()) opts.language = languageFromEnvironment();
+    if (opts.languageGiven) {
+        if (const std::string warning = languageWarning(opts.language); !warning.empty())
+            err << "triptych: " << warning << "\n";
+    } else {
+        opts.language = languageFromEnvironment();
+    }
+    // Saves that cannot be made would lose the progress in silence: a folder asked for that
+    // cannot be written stops the program before anything is played.
+    if (!opts.documents.empty()) {
+        std::string why;
+        if (!eng::checkDocumentsFolder(opts.documents, why)) {
+            err << "triptych: --documents " << shown(opts.documents) << ": " << why << "\n";
+            return 2;
+        }
+    }
     return opts.headless ? runHeadless(opts, out, err) : runWindow(opts, out, err);
 }
 

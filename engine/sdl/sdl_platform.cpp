@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/engine.h"
+#include "core/hotspots.h"
 #include "core/render.h"
 
 namespace eng {
@@ -227,6 +228,12 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
                     fingerToCanvas(ev.tfinger.x, ev.tfinger.y, x, y);
                     pointer.fingerUp(ev.tfinger.fingerId, x, y);
                     break;
+                case SDL_KEYDOWN:
+                    if (ev.key.keysym.sym == SDLK_h && !ev.key.repeat) {
+                        showHotspots_ = !showHotspots_;
+                        drawn = false;
+                    }
+                    break;
                 case SDL_WINDOWEVENT:
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_HIDDEN ||
                         ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
@@ -264,6 +271,7 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
         if (steps > 0 || !drawn) {
             canvas.clear(Color{0, 0, 0, 1});
             renderDisplayList(canvas, engine.stage(), engine.assets());
+            if (showHotspots_) drawHotspots(canvas, engine.stage(), engine.assets());
             const Bitmap& frame = canvas.target();
             SDL_UpdateTexture(tex(texture_), nullptr, frame.px.data(), frame.width * 4);
             drawn = true;

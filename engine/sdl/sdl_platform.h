@@ -78,6 +78,8 @@ public:
     // engine has stepped and before drawing; it may call requestQuit().
     void run(Engine& engine, Canvas& canvas, std::function<void()> perFrame = {});
     void requestQuit() { quit_ = true; }
+    // Outlines every object that takes touches, with its name; the H key toggles it.
+    void setShowHotspots(bool on) { showHotspots_ = on; }
     bool quitRequested() const { return quit_; }
 
     // Loop turns and frames shown by the last run(), for diagnostics.
@@ -97,6 +99,7 @@ private:
     int texW_ = 0, texH_ = 0;
     bool sdlUp_ = false, vsync_ = false, software_ = false;
     bool quit_ = false;
+    bool showHotspots_ = false;
     uint64_t turns_ = 0, presents_ = 0;
     std::string error_;
 };
