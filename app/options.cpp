@@ -178,9 +178,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (arg == "--device") {
             if (!value(v)) return false;
             if (!eng::DeviceProfile::byName(v, out.device)) {
-                error = looksLikeSize(v) ? "--device " + shown(v) + ": out of range, " + sideRange()
-                                         : "--device " + shown(v) + ": unknown device (desktop, phone, tablet or WxH, " +
-                                               sideRange() + ")";
+                error = "--device " + shown(v) +
+                        (looksLikeSize(v) ? ": out of range, " + sideRange()
+                                          : ": unknown device (desktop, phone, tablet or WxH, " + sideRange() + ")");
                 return false;
             }
             out.deviceName = v;

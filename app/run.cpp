@@ -48,7 +48,8 @@ int runTestSceneHeadless(eng::Engine& engine, const Options& opts, std::ostream&
 class LanguageNote {
 public:
     LanguageNote(const Options& opts, eng::Documents& docs)
-        : given_(opts.languageGiven ? opts.language : ""), saved_(!given_.empty() && docs.exists(shell::Files::settingsFile)) {}
+        : given_(opts.languageGiven ? opts.language : ""),
+          saved_(!given_.empty() && docs.exists(shell::Files::settingsFile)) {}
     // After start-up, once the saved language is loaded.
     void report(const shell::Shell& sh, const std::string& folder, std::ostream& err) const {
         if (!saved_) return;

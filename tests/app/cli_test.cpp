@@ -39,7 +39,8 @@ TEST_F(Binary, MistakesAreNamedWithWhatToDo) {
     const Case cases[] = {
         {"--headless --documents afile", 2, {"--documents \"afile\": it is a file, not a folder"}},
         {"--headless --documents " + locked, 2, {"--documents \"" + locked + "\": cannot write in it: "}},
-        {"--headless --documents " + longName, 2, {"cannot create it: File name too long", std::string(200, 'a') + "\"..."}},
+        {"--headless --documents " + longName, 2,
+         {"cannot create it: File name too long", std::string(200, 'a') + "\"..."}},
         {"--headless --documents new/folder", 0, {}},
         {"--headless --language xx", 0, {"--language \"xx\": game one does not offer it, so it starts in English; "
                                          "its codes are en, fr, de, it, zh_Hans, ja, ru"}},
@@ -144,9 +145,9 @@ TEST_F(Binary, ShowHotspotsOutlinesEveryObjectThatTakesTouches) {
         SCOPED_TRACE(c.scene);
         const std::string plain = std::string(c.scene) + "_plain.png", shown = std::string(c.scene) + ".png";
         // The option turns the outlines on; the step turns them off and on again.
-        const Run r = script(std::string(c.way) + "hotspots off\nshot " + plain + "\nhotspots on\nprint hotspots\nshot " +
-                                 shown + "\n",
-                             "--language en --show-hotspots");
+        const std::string steps =
+            "hotspots off\nshot " + plain + "\nhotspots on\nprint hotspots\nshot " + shown + "\n";
+        const Run r = script(c.way + steps, "--language en --show-hotspots");
         ASSERT_EQ(r.status, 0) << r.err;
         const auto without = apptest::readPng(dir / plain), with = apptest::readPng(dir / shown);
         ASSERT_TRUE(without && with);

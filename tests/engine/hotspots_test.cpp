@@ -72,8 +72,10 @@ TEST(Hotspots, OutlinesSitOnTheBoxesEdges) {
         return p[0] > 200 && p[1] < 60 && p[2] > 200;
     };
     // The box spans 40..160 x 30..130.
-    for (const auto& [x, y] : {std::pair{40, 100}, {159, 100}, {100, 129}, {150, 30}}) EXPECT_TRUE(outline(x, y)) << x << "," << y;
-    for (const auto& [x, y] : {std::pair{100, 100}, {20, 100}, {100, 140}}) EXPECT_FALSE(outline(x, y)) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{40, 100}, {159, 100}, {100, 129}, {150, 30}})
+        EXPECT_TRUE(outline(x, y)) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{100, 100}, {20, 100}, {100, 140}})
+        EXPECT_FALSE(outline(x, y)) << x << "," << y;
     // The name in its top left corner, in its own colour over a dark band.
     EXPECT_LT(canvas.target().at(46, 36)[2], 120) << "the name's band over the blue box";
     EXPECT_EQ(canvas.target().at(6, 70)[3], 0) << "nothing for a box off the screen";
