@@ -67,10 +67,7 @@ public:
         });
         if (placed) {
             // Turning from the build, also while the glows still wait hidden for the reveal.
-            everyFrame([this] {
-                glow1_->rotation += 0.3;
-                glow2_->rotation -= 0.2;
-            });
+            spinOrbGlows(glow1_, glow2_);
             reveal(slot::shrine2OrbPlaced, slot::chasmStepsShown, 500, [this](Hold h) { raiseShrineOrb(h); });
         }
         finishBuild();

@@ -387,6 +387,13 @@ eng::ListenerHandle VhFrame::everyFrame(std::function<void()> step) {
         this);
 }
 
+void VhFrame::spinOrbGlows(eng::DisplayObject* glow1, eng::DisplayObject* glow2) {
+    everyFrame([glow1, glow2] {
+        glow1->rotation += 0.3;
+        glow2->rotation -= 0.2;
+    });
+}
+
 void VhFrame::stopFrame(eng::ListenerHandle& h) {
     if (h) shell().engine.frameListeners().remove(h);
     h = 0;

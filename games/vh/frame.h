@@ -210,6 +210,8 @@ public:
     // A whole number of milliseconds from lo to hi, drawn from the seeded random.
     double randomMs(int lo, int hi);
     eng::ListenerHandle everyFrame(std::function<void()> step);
+    // The two glows round a shrine's orb, turning opposite ways every frame.
+    void spinOrbGlows(eng::DisplayObject* glow1, eng::DisplayObject* glow2);
     void stopFrame(eng::ListenerHandle& handle);
     int runningSteps() const;
 

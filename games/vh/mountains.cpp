@@ -135,10 +135,7 @@ public:
         startLoopSound("sfx_vh_burning_torch");
         everyFrame([this] { driftCloud(); });
         if (placed) {
-            everyFrame([this] {
-                glow1_->rotation += 0.3;
-                glow2_->rotation -= 0.2;
-            });
+            spinOrbGlows(glow1_, glow2_);
             reveal(slot::shrine3OrbPlaced, slot::cityGateShown, 500, [this](Hold h) { raiseShrineOrb(h); });
         }
         finishBuild();

@@ -60,17 +60,7 @@ protected:
         for (int s : {slot::magicBoxOpened, slot::mantelSolved, slot::fireplacePortalOpen, slot::frogMet})
             gs().gameData[s] = shell::Value(true);
         for (int it : items) gs().inv.push_back(gs().invname(it));
-        sh->state.userSettings[shell::slot::vhGameStarted] = shell::Value(true);
-        sh->state.userSettings[shell::slot::vhResumeScene] = shell::Value(scene);
-        sh->state.userSettings[shell::slot::musicStage] = shell::Value(3);
-        sh->saveGameData();
-        sh->saveRemovedHints();
-        sh->files.saveInventory();
-        sh->saveUserSettings();
-        auto run = nextRunAfterWrite(writes());
-        run->sh->changeScene("mainmenu");
-        run->settle();
-        return run;
+        return continuedAt(scene, 3);
     }
 
     // Plays `steps` steps (all, when negative), each retiring its own row, in hint order.

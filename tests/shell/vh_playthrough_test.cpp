@@ -92,16 +92,7 @@ TEST_F(VhPlayThrough, FromTheSummitTheBattlesStepsLeadToTheCredits) {
     gs().gameData[slot::pianoRound] = shell::Value(3);
     gs().gameData[slot::starsPlaced] = shell::Value(3);
     gs().inv.push_back(gs().invname(item::magicRing));
-    sh->state.userSettings[shell::slot::vhGameStarted] = shell::Value(true);
-    sh->state.userSettings[shell::slot::vhResumeScene] = shell::Value("vh_mountain4");
-    sh->state.userSettings[shell::slot::musicStage] = shell::Value(4);
-    sh->saveGameData();
-    sh->saveRemovedHints();
-    sh->files.saveInventory();
-    sh->saveUserSettings();
-    auto run = nextRunAfterWrite(writes());
-    run->sh->changeScene("mainmenu");
-    run->settle();
+    auto run = continuedAt("vh_mountain4", 4);
 
     std::vector<int> rows;
     walk::Options o;
