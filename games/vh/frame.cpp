@@ -472,10 +472,10 @@ double VhFrame::readAngle(int n) const {
 
 // ---- Clue-gated win ----------------------------------------------------------------------
 
-void VhFrame::setWinTest(std::function<bool()> passes, std::function<void()> win) {
+void VhFrame::setWinTest(std::function<bool()> passes, std::function<void()> win, bool openingTest) {
     winPasses_ = std::move(passes);
     win_ = std::move(win);
-    startEntryTest([this] { checkWin(); }, kOpeningTestMs);
+    if (openingTest) startEntryTest([this] { checkWin(); }, kOpeningTestMs);
 }
 
 void VhFrame::checkWin() {

@@ -239,10 +239,11 @@ public:
     double readAngle(int slotNumber) const;                         // the reset angle unless finite
 
     // ---- Clue-gated win -------------------------------------------------------------------
-    // `passes` (arrangement and clue) runs 1000 ms after the build and at each checkWin();
-    // when it passes, `win` runs 10 ms later, once. From then on winPending() is true and the
-    // pieces ignore taps; neither runs for a scene being left.
-    void setWinTest(std::function<bool()> passes, std::function<void()> win);
+    // `passes` (arrangement and clue) runs 1000 ms after the build (unless `openingTest` is
+    // false: a board that is not clue-gated tests only its moves) and at each checkWin(); when
+    // it passes, `win` runs 10 ms later, once. From then on winPending() is true and the pieces
+    // ignore taps; neither runs for a scene being left.
+    void setWinTest(std::function<bool()> passes, std::function<void()> win, bool openingTest = true);
     void checkWin();
     bool winPending() const { return winPending_; }
 

@@ -1,4 +1,5 @@
 #include "games/vh/closeups.h"
+#include "games/vh/puzzles.h"
 #include "games/vh/scenes.h"
 
 namespace vh {
@@ -10,6 +11,7 @@ void registerScenes(shell::SceneRegistry& registry) {
     registerTalks(registry);
     registerCodes(registry);
     registerItemCloseUps(registry);
+    registerPuzzles(registry);
 }
 
 }  // namespace vh

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "games/vh/state.h"
+#include "tools/walkthrough/vh_puzzles.h"
 
 namespace walk::vh {
 
@@ -44,6 +45,7 @@ constexpr std::array<int, 5> kBallOrder = {2, 5, 3, 4, 1};
 // ---- What each step leaves behind ---------------------------------------------------------
 
 bool effect(const shell::GameState& g, int row) {
+    if (const Puzzle* p = puzzleFor(row)) return p->done(g);
     switch (row) {
     case hint::readMagicBoxNote: return on(g, slot::magicBoxOpened);
     case hint::setMantelBlocks: return on(g, slot::mantelSolved);
@@ -57,9 +59,60 @@ bool effect(const shell::GameState& g, int row) {
 
 class Kingdom : public Walker {
 public:
-    Kingdom(eng::Engine& e, shell::Shell& s, eng::Harness& h, const Options& o) : Walker(e, s, h, o, "vh") {}
+    Kingdom(eng::Engine& e, shell::Shell& s, eng::Harness& h, const Options& o, int maxTaps = -1)
+        : Walker(e, s, h, o, "vh"), hands_(*this, maxTaps) {}
+
+    // The puzzle step of `row` in the scene shown.
+    PuzzleRun solveHere(int row) {
+        PuzzleRun r;
+        try {
+            const Puzzle* p = puzzleFor(row);
+            if (!p) fail("hint row " + std::to_string(row) + " is no puzzle's step");
+            settle();
+            if (scene() != sceneOf(*p, g())) fail("the puzzle of hint row " + std::to_string(row) + " is not shown");
+            play(*p, hands_);
+            settle();
+            r.ok = true;
+        } catch (const Stop& s) {
+            r.failure = s.why;
+        }
+        r.taps = hands_.taps;
+        return r;
+    }
 
 private:
+    // The autoplayer's own taps for the puzzles' solutions; past `limit` taps they are withheld.
+    struct KingdomHands : Hands {
+        KingdomHands(Kingdom& k, int limit) : k(k), limit(limit) {}
+        Kingdom& k;
+        int limit;
+        int taps = 0;
+        bool spend() { return limit < 0 || taps < limit ? (++taps, true) : false; }
+        void tapSpot(const std::string& name) override {
+            if (spend()) k.tapSpot(name);
+        }
+        void tapAt(double x, double y) override {
+            if (spend()) k.tap(x, y);
+        }
+        void useOnSpot(int it, const std::string& name) override {
+            if (spend()) k.useOnSpot(it, name);
+        }
+        void wait(double ms) override { k.stepMs(ms); }
+        void frame() override { k.step(); }
+        const shell::GameState& game() const override { return k.g(); }
+        std::string scene() const override { return k.scene(); }
+        const eng::DisplayObject* object(const std::string& name) const override {
+            eng::Group* here = k.sh_.scenarch.currentScene();
+            return here ? here->find(name) : nullptr;
+        }
+    };
+    KingdomHands hands_;
+
+    // A puzzle's close-up is walked to only once a way leads into it.
+    static bool reachable(const std::string& scene) {
+        return std::any_of(std::begin(kExits), std::end(kExits), [&](const Exit& e) { return scene == e.to; });
+    }
+
     std::span<const Exit> exits() const override { return kExits; }
     const std::map<std::string, Way>& ways() const override { return kWays; }
     int nextRow() const override { return walk::vh::nextRow(sh_); }
@@ -137,6 +190,10 @@ private:
     Goal ring(Goal then) { return needing(item::magicRing, hint::takeMagicRing, std::move(then)); }
 
     Goal goalFor(int row) override {
+        if (const Puzzle* p = puzzleFor(row); p && reachable(sceneOf(*p, g()))) {
+            Goal step{row, sceneOf(*p, g()), [this, p] { play(*p, hands_); }};
+            return p->item ? needing(p->item, p->itemFrom, std::move(step)) : step;
+        }
         switch (row) {
         case hint::readMagicBoxNote:
             return goal(row, "vh_closeup_magicbox", [this] { tapSpot("vh_closeup_magicbox_box"); });
@@ -167,6 +224,10 @@ int nextRow(const shell::Shell& shell) {
 
 Result playToCredits(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness, const Options& options) {
     return Kingdom(engine, shell, harness, options).run();
+}
+
+PuzzleRun solvePuzzle(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness, int row, int maxTaps) {
+    return Kingdom(engine, shell, harness, {}, maxTaps).solveHere(row);
 }
 
 }  // namespace walk::vh
