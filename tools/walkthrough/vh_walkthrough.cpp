@@ -4,8 +4,10 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "games/vh/state.h"
+#include "tools/walkthrough/vh_firsthalf.h"
 #include "tools/walkthrough/vh_puzzles.h"
 
 namespace walk::vh {
@@ -20,7 +22,7 @@ namespace hint = ::vh::hint;
 
 // The ways between the scenes built so far, each a spot of its scene.
 #define G(expr) [](const shell::GameState& g) { return static_cast<bool>(expr); }
-const Exit kExits[] = {
+const Exit kHomeExits[] = {
     {"vh_intro1", "vh_intro2", 0, 0, nullptr, "vh_intro1_door"},
     {"vh_intro1", "vh_closeup_mantel", 0, 0, G(!on(g, slot::mantelSolved)), "vh_intro1_mantel"},
     {"vh_intro1", "vh_shrine1", 0, 0, G(on(g, slot::fireplacePortalOpen)), "vh_intro1_fireplace"},
@@ -32,12 +34,30 @@ const Exit kExits[] = {
 #undef G
 
 // Out of a close-up: the back button to the location it was opened from, or a talk's continue.
-const std::map<std::string, Way> kWays = {
+const std::map<std::string, Way> kHomeWays = {
     {"vh_closeup_mantel", {"vh_intro1", ""}},
     {"vh_closeup_magicbox", {"vh_intro2", ""}},
     {"vh_closeup_frog", {"vh_shrine1", "vh_closeup_frog_continue"}},
     {"vh_closeup_sorceress", {"vh_mountain4", "vh_closeup_sorceress_continue"}},
 };
+
+// Every way known, each part of the world from its own table.
+const std::vector<Exit>& allExits() {
+    static const std::vector<Exit> all = [] {
+        std::vector<Exit> v(std::begin(kHomeExits), std::end(kHomeExits));
+        for (const Exit& e : firstHalfExits()) v.push_back(e);
+        return v;
+    }();
+    return all;
+}
+const std::map<std::string, Way>& allWays() {
+    static const std::map<std::string, Way> all = [] {
+        std::map<std::string, Way> m = kHomeWays;
+        m.insert(firstHalfWays().begin(), firstHalfWays().end());
+        return m;
+    }();
+    return all;
+}
 
 constexpr std::array<int, 7> kMantelCode = {2, 3, 5, 6, 8, 10, 12};
 constexpr std::array<int, 5> kBallOrder = {2, 5, 3, 4, 1};
@@ -46,6 +66,7 @@ constexpr std::array<int, 5> kBallOrder = {2, 5, 3, 4, 1};
 
 bool effect(const shell::GameState& g, int row) {
     if (const Puzzle* p = puzzleFor(row)) return p->done(g);
+    if (const Step* s = firstHalfStepFor(row)) return s->done(g);
     switch (row) {
     case hint::readMagicBoxNote: return on(g, slot::magicBoxOpened);
     case hint::setMantelBlocks: return on(g, slot::mantelSolved);
@@ -110,11 +131,11 @@ private:
 
     // A puzzle's close-up is walked to only once a way leads into it.
     static bool reachable(const std::string& scene) {
-        return std::any_of(std::begin(kExits), std::end(kExits), [&](const Exit& e) { return scene == e.to; });
+        return std::any_of(allExits().begin(), allExits().end(), [&](const Exit& e) { return scene == e.to; });
     }
 
-    std::span<const Exit> exits() const override { return kExits; }
-    const std::map<std::string, Way>& ways() const override { return kWays; }
+    std::span<const Exit> exits() const override { return allExits(); }
+    const std::map<std::string, Way>& ways() const override { return allWays(); }
     int nextRow() const override { return walk::vh::nextRow(sh_); }
     bool effect(int row) const override { return vh::effect(g(), row); }
     int hintCount() const override { return ::vh::kHintCount; }
@@ -193,6 +214,10 @@ private:
         if (const Puzzle* p = puzzleFor(row); p && reachable(sceneOf(*p, g()))) {
             Goal step{row, sceneOf(*p, g()), [this, p] { play(*p, hands_); }};
             return p->item ? needing(p->item, p->itemFrom, std::move(step)) : step;
+        }
+        if (const Step* s = firstHalfStepFor(row)) {
+            Goal step{row, s->scene, [this, s] { s->act(hands_); }};
+            return s->item ? needing(s->item, s->itemFrom, std::move(step)) : step;
         }
         switch (row) {
         case hint::readMagicBoxNote:
