@@ -36,7 +36,7 @@ public:
         const bool open = slotTrue(slot::alchemyDoorOpen);
         addBackground();
         addPicture("vortex", "vh_outside_alchemy_vortex.jpg", kVortex, slotTrue(slot::vortexOpen));
-        addPicture("door", "vh_outside_alchemy_door.jpg", kDoor, !open);
+        addPicture("closeddoor", "vh_outside_alchemy_door.jpg", kDoor, !open);
         addPicture("symbolwheel", "vh_outside_alchemy_symbolwheel.jpg", kWheel,
                    slotTrue(slot::symbolWheelPlaced) && !open);
 
@@ -113,8 +113,8 @@ public:
         addPicture("solution", "vh_alchemy2_solution.jpg", kWindow, placed);
         solution_ = addPicture("solution2", "vh_alchemy2_solution2.jpg", kWindow,
                                placed && slotTrue(slot::windowSolutionShown));
-        eng::Image* kit = addPicture("bugkit", "vh_alchemy2_bugkit.jpg", kKit, !slotTrue(slot::bugKitTaken));
-        addPicture("floorboard", "vh_alchemy2_floorboard.jpg", kBoard, slotTrue(slot::floorboardPried));
+        eng::Image* kit = addPicture("kit", "vh_alchemy2_bugkit.jpg", kKit, !slotTrue(slot::bugKitTaken));
+        addPicture("board", "vh_alchemy2_floorboard.jpg", kBoard, slotTrue(slot::floorboardPried));
 
         addSpot("bugkit", kKitSpot, [this, kit] {
             takeStep({.item = item::insectKit,
@@ -172,9 +172,9 @@ public:
             layers_[4]->alpha = 1;
             layers_[5]->alpha = kLayer6Alpha;
         }
-        addPicture("rainbow", "vh_diablo_rainbow.jpg", kRainbow, rainbowStands());
+        addPicture("rainbowarc", "vh_diablo_rainbow.jpg", kRainbow, rainbowStands());
         hole_ = addPicture("hole", "vh_diablo_hole.png", kHole, slotTrue(slot::holeDug));
-        fireflies_ = addSprite("fireflies", kFireflySheet, {{.name = "normal", .start = 1, .count = 29, .time = 1800}},
+        fireflies_ = addSprite("swarm", kFireflySheet, {{.name = "normal", .start = 1, .count = 29, .time = 1800}},
                                kFireflies);
         fireflies_->blendMode = eng::BlendMode::Add;
         fireflies_->xScale = fireflies_->yScale = kFireflyScale;

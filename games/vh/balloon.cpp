@@ -37,7 +37,7 @@ public:
     explicit BalloonYard(shell::Shell& sh) : VhLocation(sh, kName) {
         using namespace yard;
         addBackground();
-        addPicture("door", "vh_balloon_door.jpg", kDoor, !slotTrue(slot::balloonControlDoorOpen));
+        addPicture("closeddoor", "vh_balloon_door.jpg", kDoor, !slotTrue(slot::balloonControlDoorOpen));
         balloon_ = addPicture("balloon", "vh_balloon_balloon.png", kBalloon);
         shadow_ = addPicture("shadow", "vh_balloon_shadow.png", kShadow);
 
@@ -132,7 +132,7 @@ public:
     explicit BalloonControl(shell::Shell& sh) : VhLocation(sh, kName) {
         using namespace control;
         addBackground();
-        eng::Image* flower = addPicture("flower", "vh_ballooncontrol_flower.jpg", kFlower,
+        eng::Image* flower = addPicture("jeweledflower", "vh_ballooncontrol_flower.jpg", kFlower,
                                         !slotTrue(slot::jeweledFlowerTaken));
         if (!slotTrue(slot::balloonUnlocked)) addPicture("red", "vh_ballooncontrol_red.jpg", kRed);
 
@@ -155,12 +155,12 @@ public:
 // ==== The ledge ===============================================================================
 
 namespace ledge {
-constexpr Spot kPryBar{300, 520, 200, 60}, kCrystalRest{560, 540, 50, 60}, kOwlBlink{700, 250, 80, 40},
+constexpr Spot kPryBar{300, 520, 200, 60}, kCrystalRest{560, 470, 50, 60}, kOwlBlink{700, 250, 80, 40},
     kBubble{760, 180, 200, 120};
-constexpr eng::Vec2 kCrystalFrom{700, 300}, kCrystalFalls{650, 520}, kHop1{620, 480}, kHop2{600, 540},
-    kHop3{580, 500};
+constexpr eng::Vec2 kCrystalFrom{700, 300}, kCrystalFalls{650, 470}, kHop1{620, 420}, kHop2{600, 470},
+    kHop3{580, 430};
 constexpr Spot kRightSide{900, 320, 160, 460}, kPryBarSpot{300, 520, 220, 90}, kOwlSpot{700, 280, 180, 220},
-    kTelescope{160, 300, 200, 260}, kCrystalSpot{560, 540, 100, 100};
+    kTelescope{160, 300, 200, 260}, kCrystalSpot{560, 470, 100, 100};
 constexpr double kBlinkMin = 4000, kBlinkMax = 6000, kBlinkOpen = 200;
 }  // namespace ledge
 
@@ -170,7 +170,7 @@ public:
     explicit BalloonLedge(shell::Shell& sh) : VhLocation(sh, kName) {
         using namespace ledge;
         addBackground();
-        eng::Image* pryBar = addPicture("prybar", "vh_balloonledge_prybar.jpg", kPryBar, !slotTrue(slot::pryBarTaken));
+        eng::Image* pryBar = addPicture("bar", "vh_balloonledge_prybar.jpg", kPryBar, !slotTrue(slot::pryBarTaken));
         crystal_ = addPicture("crystal", "vh_balloonledge_crystal.png", kCrystalRest, crystalLies());
         blink_ = addPicture("owlblink", "vh_balloonledge_owlblink.jpg", kOwlBlink, false);
         eng::Image* bubble = addPicture("owlpop", "vh_balloonledge_owlpop.png", kBubble, false);

@@ -59,7 +59,7 @@ public:
         addBackground();
         if (slotTrue(slot::balloonControlDoorOpen))
             addPicture("littledoor", "vh_birdbalcony_littledoor.jpg", kLittleDoor);
-        eng::Image* hatchet = addPicture("hatchet", "vh_birdbalcony_hatchet.jpg", kHatchet,
+        eng::Image* hatchet = addPicture("floorhatchet", "vh_birdbalcony_hatchet.jpg", kHatchet,
                                          !slotTrue(slot::hatchetTaken));
         for (const Landing& l : kOrder) {
             const double x = kPerchX[static_cast<size_t>(l.bird - 1)] + (l.right ? -kStartDX : kStartDX);

@@ -40,7 +40,7 @@ public:
         whole_ = addPicture("log1", "vh_outside_blacksmith_log1.jpg", kLog, !chopped);
         split_ = addPicture("log2", "vh_outside_blacksmith_log2.jpg", kLog, chopped && !taken);
         stump_ = addPicture("log3", "vh_outside_blacksmith_log3.jpg", kLog, chopped && taken);
-        addPicture("door", "vh_blacksmith_door.jpg", kDoor, !slotTrue(slot::blacksmithDoorOpen));
+        addPicture("closeddoor", "vh_blacksmith_door.jpg", kDoor, !slotTrue(slot::blacksmithDoorOpen));
         ladder_ = addPicture("ladder", "vh_outside_blacksmith_ladder.png", kLadder, slotTrue(slot::ladderPlaced));
 
         addSpot("tree", kTree, [this] { tree(); });

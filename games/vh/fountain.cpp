@@ -40,7 +40,7 @@ public:
         using namespace fountain;
         const bool running = slotTrue(slot::pipePuzzleSolved);
         addBackground();
-        statue_ = addPicture("sunstatue", "vh_fountain_sunstatue.jpg", kStatue, !slotTrue(slot::sunStatueTaken));
+        statue_ = addPicture("statue", "vh_fountain_sunstatue.jpg", kStatue, !slotTrue(slot::sunStatueTaken));
         water_ = addSprite("water", kWater, {{.name = "normal", .start = 1, .count = 30, .time = 1200}}, kWaterAt);
         water_->alpha = 0;
         if (running) {
@@ -50,7 +50,7 @@ public:
         }
         if (!slotTrue(slot::manholeOpened)) {
             eng::Group* hole = addMaskedLayer("manholelayer", "vh_fountain_mask.jpg");
-            cover_ = addPicture("manhole", "vh_fountain_manhole.png", kCover, true, hole);
+            cover_ = addPicture("cover", "vh_fountain_manhole.png", kCover, true, hole);
             if (!slotTrue(slot::manholeUnlocked)) addPicture("keyhole", "vh_fountain_keyhole.jpg", kKeyhole, true, hole);
         }
 
@@ -174,7 +174,7 @@ public:
         addBackground();
         ladder_ = addPicture("ladder", "vh_aqueduct_ladder.jpg", kLadder, !slotTrue(slot::ladderTaken));
         eng::Group* wallLayer = addMaskedLayer("walllayer", "vh_aqueduct_mask.jpg");
-        wall_ = addPicture("wall", "vh_aqueduct_wall.png", kWall, !slotTrue(slot::wallDropped), wallLayer);
+        wall_ = addPicture("brickwall", "vh_aqueduct_wall.png", kWall, !slotTrue(slot::wallDropped), wallLayer);
         key_ = addPicture("key", "vh_aqueduct_key.png", kKey, !shown);
         water_ = addMaskedLayer("waterlayer", "vh_aqueduct_watermask.jpg");
         int k = 0;
@@ -197,7 +197,7 @@ public:
 
         addExit("left", kLeftSide, "vh_fountain");
         addExit("pipepanel", kPipePanel, "vh_closeup_pipepuzzle", [this] { return !slotTrue(slot::pipePuzzleSolved); });
-        addLook("key", kKeySpot, row::keyDry, [this] { return !slotTrue(slot::pipePuzzleSolved); });
+        addLook("keyspot", kKeySpot, row::keyDry, [this] { return !slotTrue(slot::pipePuzzleSolved); });
         addSpot("wall", kWallAndLadder, [this] { wallAndLadder(); });
 
         if (reveal(slot::pipePuzzleSolved, slot::waterRunShown, kRunDelay, [this](Hold h) { runWater(h); }))

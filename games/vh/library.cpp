@@ -35,8 +35,8 @@ public:
         addBackground();
         addPicture("rainbow", "vh_outside_library_rainbow.jpg", kRainbow,
                    slotTrue(slot::rainbowMachineOn) && !slotTrue(slot::star3Taken));
-        addPicture("ivy", "vh_outside_library_ivy.jpg", kIvy, !slotTrue(slot::ivyCut));
-        eng::Image* door = addPicture("door", "vh_outside_library_door.jpg", kDoor, !slotTrue(slot::libraryDoorOpen));
+        addPicture("ivyleaves", "vh_outside_library_ivy.jpg", kIvy, !slotTrue(slot::ivyCut));
+        eng::Image* door = addPicture("closeddoor", "vh_outside_library_door.jpg", kDoor, !slotTrue(slot::libraryDoorOpen));
 
         addExit("ivy", kIvySpot, "vh_closeup_ivy", [this] { return !slotTrue(slot::ivyCut); });
         addSpot("door", kDoorSpot, [this, door] {
@@ -80,9 +80,9 @@ public:
         addPicture("panelopen", "vh_library1_panelopen.jpg", kCabinetOpen, cabinet);
         eng::Image* gem =
             addPicture("flamegem", "vh_library1_flamegem.jpg", kFlameGem, cabinet && !slotTrue(slot::flameGem1Taken));
-        eng::Image* oars = addPicture("oars", "vh_library1_oars.jpg", kOars, !slotTrue(slot::oarsTaken));
+        eng::Image* oars = addPicture("oarsonfloor", "vh_library1_oars.jpg", kOars, !slotTrue(slot::oarsTaken));
         case_ = addLayer("bookcasegroup");
-        eng::Image* shelf = addPicture("bookcase", "vh_library1_bookcase.png",
+        eng::Image* shelf = addPicture("shelf", "vh_library1_bookcase.png",
                                        {kCaseRight - kCaseW / 2, kCaseBottom - kCaseH / 2, kCaseW, kCaseH}, true, case_);
         shelf->anchorX = shelf->anchorY = 1;
         shelf->x = kCaseRight;
@@ -179,10 +179,10 @@ public:
         const bool shattered = slotTrue(slot::mirrorShattered), panel = slotTrue(slot::conchPanelOpen);
         addBackground();
         addPicture("whiteseal", "vh_library2_whiteseal.jpg", kWhiteSeal, slotTrue(slot::deskWaxDripped));
-        addPicture("mirror", "vh_library2_mirror.jpg", kMirror, !shattered);
+        addPicture("wholemirror", "vh_library2_mirror.jpg", kMirror, !shattered);
         addPicture("brokenglass", "vh_library2_brokenglass.jpg", kMirror, shattered);
         eng::Image* shard =
-            addPicture("shard", "vh_library2_shard.jpg", kShard, shattered && !slotTrue(slot::mirrorShardTaken));
+            addPicture("shardonfloor", "vh_library2_shard.jpg", kShard, shattered && !slotTrue(slot::mirrorShardTaken));
         shell_ = addPicture("shell", "vh_library2_shell.jpg", kShell, panel && !slotTrue(slot::conchTaken));
         eng::Group* opening = addMaskedLayer("panellayer", "vh_library2_mask.jpg");
         panel_ = addPicture("panel", "vh_library2_panel.png", kPanel, !panel, opening);

@@ -36,7 +36,7 @@ public:
         addBackground("vh_outsideplanetarium_bg.jpg");
         addPicture("lens", "vh_outside_planetarium_lens.jpg", kLens, !slotTrue(slot::lensTaken));
         banner_ = addPicture("banner", "vh_outsideplanetarium_banner.jpg", kBanner, slotTrue(slot::bannerHung));
-        addPicture("door", "vh_outside_planetarium_door.jpg", kDoor, !slotTrue(slot::planetariumDoorOpen));
+        addPicture("closeddoor", "vh_outside_planetarium_door.jpg", kDoor, !slotTrue(slot::planetariumDoorOpen));
         addPicture("rainbow", "vh_outside_planetarium_rainbow.jpg", kRainbow, rainbowStands());
         eng::Group* sky = addMaskedLayer("cloudlayer", "vh_outsideplanetarium_cloudmask.jpg");
         cloud_ = addPicture("cloud", "vh_shrine1_cloud1.png", kCloud, true, sky);
