@@ -572,6 +572,16 @@ void VhLocation::blinkLoop(eng::DisplayObject* pic, int minMs, int maxMs, double
     });
 }
 
+void VhLocation::driftCloud(eng::DisplayObject* cloud, double speed, double wrapAt, double restart) {
+    everyFrame([cloud, speed, wrapAt, restart] {
+        cloud->x += speed;
+        if (cloud->x > wrapAt) {
+            cloud->x = restart;
+            cloud->yScale = -cloud->yScale;
+        }
+    });
+}
+
 // ==== VhCloseUp ===============================================================================
 
 VhCloseUp::VhCloseUp(shell::Shell& sh, std::string sceneName) : VhFrame(sh, std::move(sceneName)) {}

@@ -52,7 +52,7 @@ public:
         addExit("lensspot", kLensSpot, "vh_closeup_hiddenlens", [this] { return !slotTrue(slot::lensTaken); });
         addLook("abovedoor", kAboveDoor, row::aboveDoor);
         finishBuild();
-        everyFrame([this] { driftCloud(); });
+        driftCloud(cloud_, kCloudSpeed, kCloudWrapAt, kCloudRestart);
     }
 
 private:
@@ -69,14 +69,6 @@ private:
                                         banner_->alpha = 1;
                                         takeNote("page3");
                                     }});
-    }
-
-    void driftCloud() {
-        cloud_->x += square::kCloudSpeed;
-        if (cloud_->x > square::kCloudWrapAt) {
-            cloud_->x = square::kCloudRestart;
-            cloud_->yScale = -cloud_->yScale;
-        }
     }
 
     eng::Image* banner_ = nullptr;
