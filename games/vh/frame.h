@@ -303,6 +303,9 @@ public:
     // A blink: each turn a pause from minMs to maxMs, the picture in over 100 ms, out over
     // 100 ms openMs later; the next turn from that end.
     void blinkLoop(eng::DisplayObject* picture, int minMs, int maxMs, double openMs);
+    // A cloud drifting right by `speed` a frame; past `wrapAt` it starts again from `restart`,
+    // turned upside down on every other pass.
+    void driftCloud(eng::DisplayObject* cloud, double speed, double wrapAt, double restart);
 
 private:
     void popBubble(eng::DisplayObject* bubble);

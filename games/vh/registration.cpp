@@ -16,6 +16,14 @@ void registerScenes(shell::SceneRegistry& registry) {
     registerMountains(registry);
     registerItemCloseUps(registry);
     registerPuzzles(registry);
+    registerPlanetarium(registry);
+    registerGarden(registry);
+    registerBlacksmith(registry);
+    registerWaterworks(registry);
+    registerBalloon(registry);
+    registerBirdBalcony(registry);
+    registerAlchemy(registry);
+    registerLibrary(registry);
 }
 
 }  // namespace vh

@@ -17,6 +17,15 @@ void registerLake(shell::SceneRegistry& registry);       // vh_lakeside, vh_isla
 void registerChasm(shell::SceneRegistry& registry);      // vh_chasm
 void registerBelltower(shell::SceneRegistry& registry);  // the bell tower's three, vh_squirreltree
 void registerMountains(shell::SceneRegistry& registry);  // vh_cityedge, vh_mountain1 to 3
+// The first half of the kingdom, from the planetarium square to the library.
+void registerPlanetarium(shell::SceneRegistry& registry);  // the square, the dome, the rainbow cut-scene
+void registerGarden(shell::SceneRegistry& registry);       // vh_garden
+void registerBlacksmith(shell::SceneRegistry& registry);   // the yard and the workshop
+void registerWaterworks(shell::SceneRegistry& registry);   // vh_fountain, vh_aqueduct
+void registerBalloon(shell::SceneRegistry& registry);      // the yard, the control room, the ledge
+void registerBirdBalcony(shell::SceneRegistry& registry);  // vh_birdbalcony
+void registerAlchemy(shell::SceneRegistry& registry);      // the square, two rooms, the portal plaza
+void registerLibrary(shell::SceneRegistry& registry);      // the street, the ground floor, the hidden room
 
 // All of the above.
 void registerScenes(shell::SceneRegistry& registry);

@@ -36,6 +36,19 @@ struct Puzzle {
     void (*solve)(Hands&);
 };
 
+// A step that is no puzzle, as the tables of the kingdom's two halves list them.
+struct Step {
+    int row;
+    const char* scene;  // where the step is done (a close-up entered to do it: the step itself)
+    int item;           // held for the step (0: none), from the step of row `itemFrom`
+    int itemFrom;
+    bool (*done)(const shell::GameState&);  // what the step leaves
+    void (*act)(Hands&);                    // null: coming in is the step
+    int item2 = 0;                          // a second item the step uses
+    int item2From = 0;
+    int after = 0;  // a row whose step must be done first (0: none)
+};
+
 std::span<const Puzzle> puzzles();
 // The solution, then the moment a win takes to fall due (10 ms after its last move).
 void play(const Puzzle& p, Hands& h);

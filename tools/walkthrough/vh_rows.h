@@ -12,18 +12,9 @@
 
 namespace walk::vh {
 
-struct RowStep {
-    int row;
-    const char* scene;  // where the step is done (a close-up entered to do it: the step itself)
-    int item, itemFrom;    // held for the step (0: none), from the step of row `itemFrom`
-    int item2, item2From;  // a second item the step uses
-    int after;             // a row whose step must be done first (0: none)
-    bool (*done)(const shell::GameState&);  // what the step leaves
-    void (*act)(Hands&);                    // null: coming in is the step
-};
 
-std::span<const RowStep> laterRows();
-const RowStep* laterRowFor(int row);  // null when this table has no step for the row
+std::span<const Step> laterRows();
+const Step* laterRowFor(int row);  // null when this table has no step for the row
 
 std::span<const Exit> laterExits();
 const std::map<std::string, Way>& laterWays();

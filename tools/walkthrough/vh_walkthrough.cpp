@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "games/vh/state.h"
+#include "tools/walkthrough/vh_firsthalf.h"
 #include "tools/walkthrough/vh_puzzles.h"
 #include "tools/walkthrough/vh_rows.h"
 
@@ -22,7 +23,7 @@ namespace hint = ::vh::hint;
 
 // The ways between the scenes built so far, each a spot of its scene.
 #define G(expr) [](const shell::GameState& g) { return static_cast<bool>(expr); }
-const Exit kExits[] = {
+const Exit kHomeExits[] = {
     {"vh_intro1", "vh_intro2", 0, 0, nullptr, "vh_intro1_door"},
     {"vh_intro1", "vh_closeup_mantel", 0, 0, G(!on(g, slot::mantelSolved)), "vh_intro1_mantel"},
     {"vh_intro1", "vh_shrine1", 0, 0, G(on(g, slot::fireplacePortalOpen)), "vh_intro1_fireplace"},
@@ -34,22 +35,18 @@ const Exit kExits[] = {
 #undef G
 
 // Out of a close-up: the back button to the location it was opened from, or a talk's continue.
-const std::map<std::string, Way> kWays = {
+const std::map<std::string, Way> kHomeWays = {
     {"vh_closeup_mantel", {"vh_intro1", ""}},
     {"vh_closeup_magicbox", {"vh_intro2", ""}},
     {"vh_closeup_frog", {"vh_shrine1", "vh_closeup_frog_continue"}},
     {"vh_closeup_sorceress", {"vh_mountain4", "vh_closeup_sorceress_continue"}},
 };
 
-constexpr std::array<int, 7> kMantelCode = {2, 3, 5, 6, 8, 10, 12};
-constexpr std::array<int, 5> kBallOrder = {2, 5, 3, 4, 1};
-
-// ---- What each step leaves behind ---------------------------------------------------------
-
-// Every way known: this file's and the later rows' (vh_rows.h).
+// Every way known, each part of the world from its own table.
 const std::vector<Exit>& allExits() {
     static const std::vector<Exit> all = [] {
-        std::vector<Exit> v(std::begin(kExits), std::end(kExits));
+        std::vector<Exit> v(std::begin(kHomeExits), std::end(kHomeExits));
+        for (const Exit& e : firstHalfExits()) v.push_back(e);
         for (const Exit& e : laterExits()) v.push_back(e);
         return v;
     }();
@@ -57,23 +54,28 @@ const std::vector<Exit>& allExits() {
 }
 const std::map<std::string, Way>& allWays() {
     static const std::map<std::string, Way> all = [] {
-        std::map<std::string, Way> m = kWays;
-        for (const auto& [from, way] : laterWays()) m.emplace(from, way);
+        std::map<std::string, Way> m = kHomeWays;
+        m.insert(firstHalfWays().begin(), firstHalfWays().end());
+        m.insert(laterWays().begin(), laterWays().end());
         return m;
     }();
     return all;
 }
 
-// A step's scene is walked to only once a way leads into it; until then its row is one whose
-// step this autoplayer does not know.
-bool reachable(const std::string& scene) {
-    const auto& all = allExits();
-    return std::any_of(all.begin(), all.end(), [&](const Exit& e) { return scene == e.to; });
+constexpr std::array<int, 7> kMantelCode = {2, 3, 5, 6, 8, 10, 12};
+constexpr std::array<int, 5> kBallOrder = {2, 5, 3, 4, 1};
+
+// ---- What each step leaves behind ---------------------------------------------------------
+
+// The step of a row done in either half of the kingdom, null when it is none of theirs.
+const Step* stepFor(int row) {
+    if (const Step* s = firstHalfStepFor(row)) return s;
+    return laterRowFor(row);
 }
 
 bool effect(const shell::GameState& g, int row) {
-    if (const Puzzle* p = puzzleFor(row); p && reachable(sceneOf(*p, g))) return p->done(g);
-    if (const RowStep* r = laterRowFor(row); r && reachable(r->scene)) return r->done(g);
+    if (const Puzzle* p = puzzleFor(row)) return p->done(g);
+    if (const Step* s = stepFor(row)) return s->done(g);
     switch (row) {
     case hint::readMagicBoxNote: return on(g, slot::magicBoxOpened);
     case hint::setMantelBlocks: return on(g, slot::mantelSolved);
@@ -135,6 +137,11 @@ private:
         }
     };
     KingdomHands hands_;
+
+    // A puzzle's close-up is walked to only once a way leads into it.
+    static bool reachable(const std::string& scene) {
+        return std::any_of(allExits().begin(), allExits().end(), [&](const Exit& e) { return scene == e.to; });
+    }
 
     std::span<const Exit> exits() const override { return allExits(); }
     const std::map<std::string, Way>& ways() const override { return allWays(); }
@@ -212,22 +219,22 @@ private:
 
     Goal ring(Goal then) { return needing(item::magicRing, hint::takeMagicRing, std::move(then)); }
 
-    // A later row's step, after the row it waits for and with the items it uses.
-    Goal laterGoal(const RowStep& r) {
-        Goal step{r.row, r.scene, [this, &r] {
-                      if (r.act) r.act(hands_);
+    // A table's step, after the row it waits for and with the items it uses.
+    Goal stepGoal(const Step& s) {
+        Goal step{s.row, s.scene, [this, &s] {
+                      if (s.act) s.act(hands_);
                   }};
-        if (r.item2) step = needing(r.item2, r.item2From, std::move(step));
-        if (r.item) step = needing(r.item, r.itemFrom, std::move(step));
-        return r.after ? needingRow(r.after, std::move(step)) : step;
+        if (s.item2) step = needing(s.item2, s.item2From, std::move(step));
+        if (s.item) step = needing(s.item, s.itemFrom, std::move(step));
+        return s.after ? needingRow(s.after, std::move(step)) : step;
     }
 
     Goal goalFor(int row) override {
-        if (const RowStep* r = laterRowFor(row); r && reachable(r->scene)) return laterGoal(*r);
         if (const Puzzle* p = puzzleFor(row); p && reachable(sceneOf(*p, g()))) {
             Goal step{row, sceneOf(*p, g()), [this, p] { play(*p, hands_); }};
             return p->item ? needing(p->item, p->itemFrom, std::move(step)) : step;
         }
+        if (const Step* s = stepFor(row)) return stepGoal(*s);
         switch (row) {
         case hint::readMagicBoxNote:
             return goal(row, "vh_closeup_magicbox", [this] { tapSpot("vh_closeup_magicbox_box"); });
