@@ -29,6 +29,8 @@ const Exit kHomeExits[] = {
     {"vh_intro1", "vh_shrine1", 0, 0, G(on(g, slot::fireplacePortalOpen)), "vh_intro1_fireplace"},
     {"vh_intro2", "vh_intro1", 0, 0, nullptr, "vh_intro2_back"},
     {"vh_intro2", "vh_closeup_magicbox", 0, 0, G(!on(g, slot::magicBoxOpened)), "vh_intro2_magicbox"},
+    {"vh_intro2", "vh_closeup_crate", 0, 0, G(!on(g, slot::crateOpened)), "vh_intro2_crate"},
+    {"vh_intro2", "vh_closeup_intro2painting", 0, 0, G(!on(g, slot::overlayTaken)), "vh_intro2_paintingspot"},
     {"vh_shrine1", "vh_closeup_frog", 0, 0, G(!on(g, slot::frogMet)), "vh_shrine1_frog"},
     {"vh_mountain4", "vh_closeup_sorceress", 0, 0, G(!on(g, slot::sorceressMet)), "vh_mountain4_talkscreen"},
 };
@@ -38,6 +40,8 @@ const Exit kHomeExits[] = {
 const std::map<std::string, Way> kHomeWays = {
     {"vh_closeup_mantel", {"vh_intro1", ""}},
     {"vh_closeup_magicbox", {"vh_intro2", ""}},
+    {"vh_closeup_crate", {"vh_intro2", ""}},
+    {"vh_closeup_intro2painting", {"vh_intro2", ""}},
     {"vh_closeup_frog", {"vh_shrine1", "vh_closeup_frog_continue"}},
     {"vh_closeup_sorceress", {"vh_mountain4", "vh_closeup_sorceress_continue"}},
 };
@@ -80,6 +84,9 @@ bool effect(const shell::GameState& g, int row) {
     case hint::readMagicBoxNote: return on(g, slot::magicBoxOpened);
     case hint::setMantelBlocks: return on(g, slot::mantelSolved);
     case hint::talkToFrog: return on(g, slot::frogMet);
+    case hint::openCrate:
+    case hint::openCrateToo: return on(g, slot::crateOpened);
+    case hint::takeOverlay: return on(g, slot::overlayTaken);
     case hint::crackPowerTubes: return on(g, slot::leftTubeBroken) && on(g, slot::rightTubeBroken);
     default: return true;
     }
@@ -190,6 +197,37 @@ private:
         continueTalk();
     }
 
+    // The clutter lies over the keyhole: each piece found on top of it is dragged off to a side
+    // (a piece's touch never reaches beneath it), then the key goes in.
+    void openCrate() {
+        const std::string hole = "vh_closeup_crate_keyhole";
+        for (int k = 0; k < 60 && scene() == "vh_closeup_crate" && !on(g(), slot::crateOpened); ++k) {
+            settle();
+            handFree();
+            eng::DisplayObject* spot = sh_.scenarch.currentScene()->find(hole);
+            if (!spot) fail("no " + hole);
+            const eng::Rect b = spot->localBounds();
+            const eng::Vec2 c = spot->worldMatrix().apply({b.x + b.w / 2, b.y + b.h / 2});
+            const auto hits = engine_.touch().hitTest(c.x, c.y);
+            if (!hits.empty() && hits.front() == spot) {
+                useOnSpot(item::strangeKey, hole);
+                continue;
+            }
+            const eng::Vec2 to = sh_.scenarch.designToDevice(k % 2 ? 900 : 60, k % 4 < 2 ? 600 : 40);
+            harness_.drag(c.x, c.y, to.x, to.y, 300);
+            step(2);
+        }
+        settle();
+    }
+
+    // The overlay is laid over the painting by one tap and taken by the next.
+    void takeOverlay() {
+        const std::string spot = "vh_closeup_intro2painting_hotspot";
+        tapSpot(spot);
+        stepMs(600);
+        tapSpot(spot);
+    }
+
     // The summit first asks for the talk; the battle starts afresh on the return.
     void meetSorceress() {
         if (sh_.scenarch.currentScene()->find("vh_mountain4_talkscreen")) {
@@ -242,6 +280,9 @@ private:
             return needingRow(hint::readMagicBoxNote, goal(row, "vh_closeup_mantel", [this] { mantel(); }));
         case hint::talkToFrog:
             return needingRow(hint::setMantelBlocks, goal(row, "vh_shrine1", [this] { talkToFrog(); }));
+        case hint::openCrate:
+        case hint::openCrateToo: return goal(row, "vh_closeup_crate", [this] { openCrate(); });
+        case hint::takeOverlay: return goal(row, "vh_closeup_intro2painting", [this] { takeOverlay(); });
         case hint::crackPowerTubes: return ring(goal(row, "vh_mountain4", [this] { crackTubes(); }));
         case hint::burnPowerBalls:
             return needingRow(hint::crackPowerTubes, ring(goal(row, "vh_mountain4", [this] { burnBalls(); })));
