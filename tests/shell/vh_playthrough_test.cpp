@@ -5,6 +5,7 @@
 // a fresh reset writes. On every device profile; with the program restarted after every step,
 // the saved files alone carrying the game; and from a play left in a close-up, the game menu or
 // the journal.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,34 @@ protected:
         for (int s : {1, 20, 28, 68, 96, 97, 286, 287}) EXPECT_FALSE(gs().gameData[s].isTrue()) << s;
     }
     walk::Result play(const walk::Options& o = {}) { return walk::vh::playToCredits(*engine, *sh, *harness, o); }
+
+    // A program of its own on a copy of `files`, started up at the front end.
+    struct Run {
+        std::unique_ptr<eng::Engine> engine;
+        std::unique_ptr<shell::Shell> sh;
+        std::unique_ptr<eng::Harness> harness;
+        eng::MemoryDocuments* docs = nullptr;
+        walk::Result play(const walk::Options& o = {}) { return walk::vh::playToCredits(*engine, *sh, *harness, o); }
+        void stop() {
+            harness.reset();
+            sh.reset();
+            engine.reset();
+        }
+    };
+    static Run start(const std::map<std::string, std::string>& files) {
+        Run run;
+        eng::EngineConfig cfg;
+        cfg.audio = std::make_unique<eng::RecordingAudioDevice>();
+        auto docs = std::make_unique<eng::MemoryDocuments>();
+        docs->files = files;
+        run.docs = docs.get();
+        cfg.documents = std::move(docs);
+        run.engine = std::make_unique<eng::Engine>(std::move(cfg));
+        run.sh = std::make_unique<shell::Shell>(*run.engine);
+        run.harness = std::make_unique<eng::Harness>(*run.engine);
+        run.sh->startUp();
+        return run;
+    }
 
     // What the steps that hand on to later ones leave behind.
     void expectStepLeft(const walk::StepDone& d) {
@@ -142,42 +171,19 @@ INSTANTIATE_TEST_SUITE_P(Devices, VhPlayThroughOn, ::testing::Values("desktop", 
 // A program stopped after every step and started again on its files (the autoplayer's own
 // state gone with it) goes on from the collection menu to the end.
 TEST_F(VhPlayThrough, TheSavedFilesAloneCarryTheGameOverARestartAfterEveryStep) {
-    struct Run {
-        std::unique_ptr<eng::Engine> engine;
-        std::unique_ptr<shell::Shell> sh;
-        std::unique_ptr<eng::Harness> harness;
-        eng::MemoryDocuments* docs = nullptr;
-    };
-    auto start = [](const std::map<std::string, std::string>& files) {
-        Run run;
-        eng::EngineConfig cfg;
-        cfg.audio = std::make_unique<eng::RecordingAudioDevice>();
-        auto docs = std::make_unique<eng::MemoryDocuments>();
-        docs->files = files;
-        run.docs = docs.get();
-        cfg.documents = std::move(docs);
-        run.engine = std::make_unique<eng::Engine>(std::move(cfg));
-        run.sh = std::make_unique<shell::Shell>(*run.engine);
-        run.harness = std::make_unique<eng::Harness>(*run.engine);
-        run.sh->startUp();
-        return run;
-    };
     Run run = start({});
     std::vector<int> rows;
-    std::vector<std::string> resumedIn;
     walk::Options o;
     o.maxSteps = 1;
     o.afterStep = [&](const walk::StepDone& d) { rows.push_back(d.row); };
     for (int restarts = 0; restarts < 2 * vh::kHintCount; ++restarts) {
         // The ending's continue resets the game: the spell's step plays on to the credits.
         o.maxSteps = !rows.empty() && rows.back() == hint::burnPowerBalls ? -1 : 1;
-        const walk::Result r = walk::vh::playToCredits(*run.engine, *run.sh, *run.harness, o);
+        const walk::Result r = run.play(o);
         ASSERT_TRUE(r.ok) << r.failure << " after " << restarts << " restarts";
         if (r.finished) break;
         const auto files = run.docs->files;
-        run.harness.reset();
-        run.sh.reset();
-        run.engine.reset();
+        run.stop();
         run = start(files);
     }
     std::vector<int> expected;
@@ -187,6 +193,58 @@ TEST_F(VhPlayThrough, TheSavedFilesAloneCarryTheGameOverARestartAfterEveryStep) 
     EXPECT_EQ(run.sh->scenarch.currentName(), "vh_credits2");
     expectFreshFiles(*run.docs);
 }
+
+// The moments whose saves were mended: a step that saves before it has finished (the casting, the
+// pearl's run, the piano's finish, the fill, the candle, each creature's give), and the steps
+// whose note or hint comes later than their first save.
+struct Moment {
+    const char* what;
+    int row;
+};
+const Moment kMoments[] = {
+    {"casting", hint::castSilverIngot},     {"pearlrun", hint::rollPearl},
+    {"pianofinish", hint::playPiano},       {"fill", hint::fillTinctureBottle},
+    {"candle", hint::lightCandle},          {"froggive", hint::feedFrog},
+    {"owlgive", hint::feedOwl},             {"squirrelgive", hint::feedSquirrel},
+    {"boxnote", hint::readMagicBoxNote},    {"birdsnote", hint::fillBirdFeeder},
+    {"vinesnote", hint::readFlowerVines},   {"bannernote", hint::hangBanner},
+    {"windownote", hint::placeStainedGlass}, {"balloonhint", hint::flyBalloon},
+    {"telescopenote", hint::lookThroughTelescope}, {"boathint", hint::rowToIsland},
+    {"carvingnote", hint::viewCarving},     {"cavewallnote", hint::viewCaveWall},
+    {"ivynote", hint::cutIvy},              {"vortexhint", hint::travelHome},
+};
+
+class VhStoppedInside : public VhPlayThrough, public ::testing::WithParamInterface<Moment> {};
+
+// A play stopped after any write from the end of the step before to the end of the moment's
+// own, its files kept: a restarted program plays on from them to the credits and the reset.
+TEST_P(VhStoppedInside, AnyWriteOfTheMomentAndARestartPlaysOnToTheCredits) {
+    const Moment m = GetParam();
+    int last = 0, from = -1, to = -1;
+    walk::Options o;
+    o.afterStep = [&](const walk::StepDone& d) {
+        if (d.row == m.row) {
+            from = last;
+            to = writes();
+        }
+        last = writes();
+    };
+    ASSERT_TRUE(play(o).finished);
+    ASSERT_LT(from, to) << "the step wrote nothing";
+    for (int k = from + 1; k <= to; ++k) {
+        SCOPED_TRACE("stopped after write " + std::to_string(k) + " (" + kept().names[static_cast<size_t>(k - 1)] +
+                     ")");
+        Run run = start(kept().history[static_cast<size_t>(k - 1)]);
+        const walk::Result r = run.play();
+        ASSERT_TRUE(r.ok) << r.failure;
+        EXPECT_TRUE(r.finished);
+        expectFreshFiles(*run.docs);
+        run.stop();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, VhStoppedInside, ::testing::ValuesIn(kMoments),
+                         [](const ::testing::TestParamInfo<Moment>& i) { return std::string(i.param.what); });
 
 // Stopped after a step and left where a player might leave it, the play goes on from there.
 TEST_F(VhPlayThrough, TakesUpAPlayLeftInACloseUpTheGameMenuOrTheJournal) {

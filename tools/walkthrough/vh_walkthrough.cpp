@@ -268,6 +268,13 @@ private:
     }
 
     Goal goalFor(int row) override {
+        // A piano stopped between its last melody and the change goes on inside a moment after
+        // its build.
+        if (row == hint::takeOrb2 && !on(g(), slot::pianoDoorsOpen))
+            return Goal{0, "vh_closeup_piano", [this] {
+                            stepMs(1200);
+                            settle();
+                        }};
         if (const Puzzle* p = puzzleFor(row); p && reachable(sceneOf(*p, g()))) {
             Goal step{row, sceneOf(*p, g()), [this, p] { play(*p, hands_); }};
             return p->item ? needing(p->item, p->itemFrom, std::move(step)) : step;
