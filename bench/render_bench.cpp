@@ -67,11 +67,14 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 
-// The fill rate of the two bitmap paths, per 128x128 picture drawn.
+// The fill rate of the two bitmap paths, per 128x128 picture drawn, by each set of loops.
 void BM_DrawBitmap(benchmark::State& state) {
     GeneratedPictures gen;
     const auto pic = gen.decode("disc1");
     Canvas canvas(512, 512);
+    const auto path = static_cast<DrawPath>(state.range(1));
+    if (!Canvas::drawPathAvailable(path)) return state.SkipWithError("not on this CPU");
+    canvas.setDrawPath(path);
     const bool turned = state.range(0) != 0;
     const Affine m = turned ? Affine::translate(256, 256) * Affine::rotate(30) * Affine::translate(-64, -64)
                             : Affine::translate(100, 100);
@@ -81,7 +84,11 @@ void BM_DrawBitmap(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 128 * 128);
 }
-BENCHMARK(BM_DrawBitmap)->Arg(0)->Arg(1)->ArgNames({"turned"});
+BENCHMARK(BM_DrawBitmap)
+    ->ArgsProduct({{0, 1},
+                   {static_cast<int>(DrawPath::Avx2), static_cast<int>(DrawPath::Simd), static_cast<int>(DrawPath::Plain),
+                    static_cast<int>(DrawPath::Reference)}})
+    ->ArgNames({"turned", "path"});
 
 // A full-screen translucent overlay (fades) and a large turned rounded panel.
 void BM_FillShapes(benchmark::State& state) {

@@ -7,66 +7,23 @@
 #include <cstring>
 #include <filesystem>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/assets.h"
+#include "core/render_spans.h"
 
 namespace eng {
 
 namespace {
 
-static_assert(std::endian::native == std::endian::little, "pixels are packed as little-endian words");
-
-// Pixels are handled as 32-bit words: R in the low byte, A in the high byte. Two channels at a
-// time are multiplied in 16-bit lanes (R and B, G and A).
-constexpr uint32_t kLanes = 0x00FF00FFu;
-
-inline uint32_t ld(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-inline void st(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-
-// p * k / 256, k in 0..256.
-inline uint32_t scale4(uint32_t p, uint32_t k) {
-    const uint32_t rb = (((p & kLanes) * k) >> 8) & kLanes;
-    const uint32_t ag = (((p >> 8) & kLanes) * k) & ~kLanes;
-    return rb | ag;
-}
-
-// p0 + (p1 - p0) * w / 256, w in 0..256.
-inline uint32_t lerp4(uint32_t p0, uint32_t p1, uint32_t w) {
-    const uint32_t iw = 256 - w;
-    const uint32_t rb = ((((p0 & kLanes) * iw) + ((p1 & kLanes) * w)) >> 8) & kLanes;
-    const uint32_t ag = ((((p0 >> 8) & kLanes) * iw) + (((p1 >> 8) & kLanes) * w)) & ~kLanes;
-    return rb | ag;
-}
-
-// Premultiplied source over destination. Colour channels never exceed alpha, so no lane overflows.
-inline uint32_t over(uint32_t s, uint32_t d) { return s + scale4(d, 256 - (s >> 24)); }
-
-inline uint32_t addSat(uint32_t s, uint32_t d) {
-    uint32_t rb = (s & kLanes) + (d & kLanes);
-    uint32_t ag = ((s >> 8) & kLanes) + ((d >> 8) & kLanes);
-    rb = (rb | (((rb >> 8) & 0x00010001u) * 0xFFu)) & kLanes;
-    ag = (ag | (((ag >> 8) & 0x00010001u) * 0xFFu)) & kLanes;
-    return rb | (ag << 8);
-}
-
-template <bool kAdd>
-inline void blendPx(uint8_t* d, uint32_t s) {
-    if (s == 0) return;
-    if constexpr (kAdd) {
-        st(d, addSat(s, ld(d)));
-    } else {
-        st(d, (s >> 24) == 255 ? s : over(s, ld(d)));
-    }
-}
-
-inline double clamp01(double v) { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN -> 0
+using spans::addSat;
+using spans::blendPx;
+using spans::clamp01;
+using spans::ld;
+using spans::lerp4;
+using spans::over;
+using spans::scale4;
+using spans::st;
+using spans::Tint;
 
 // Premultiplied colour word for c drawn at alpha.
 uint32_t premul(Color c, double alpha) {
@@ -74,26 +31,6 @@ uint32_t premul(Color c, double alpha) {
     const auto ch = [a](double v) { return static_cast<uint32_t>(std::lround(clamp01(v) * a * 255.0)); };
     return ch(c.r) | ch(c.g) << 8 | ch(c.b) << 16 | static_cast<uint32_t>(std::lround(a * 255.0)) << 24;
 }
-
-// Multiplies sampled pixels by tint colour and alpha (both folded into 0..256 factors).
-struct Tint {
-    bool white;
-    uint32_t ka, kr, kg, kb;
-    Tint(Color c, double alpha) {
-        const auto k = [](double v) { return static_cast<uint32_t>(std::lround(clamp01(v) * 256.0)); };
-        ka = k(alpha);
-        kr = k(clamp01(c.r) * alpha);
-        kg = k(clamp01(c.g) * alpha);
-        kb = k(clamp01(c.b) * alpha);
-        white = kr == ka && kg == ka && kb == ka;
-    }
-    uint32_t apply(uint32_t p) const {
-        if (white) return ka == 256 ? p : scale4(p, ka);
-        const uint32_t r = ((p & 0xFFu) * kr) >> 8, g = (((p >> 8) & 0xFFu) * kg) >> 8;
-        const uint32_t b = (((p >> 16) & 0xFFu) * kb) >> 8, a = ((p >> 24) * ka) >> 8;
-        return r | g << 8 | b << 16 | a << 24;
-    }
-};
 
 struct IRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -214,110 +151,98 @@ inline uint32_t sampleClamped(const uint8_t* base, size_t stride, const SampleBo
     return lerp4(left, right, fx);
 }
 
-#if defined(__SSE2__)
-// The bilinear sample at u, v as four 16-bit lanes (in the low half); p points at the top-left
-// texel of the 2x2 block.
-inline __m128i bilinear16(const uint8_t* p, size_t stride, int64_t u, int64_t v) {
-    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
-    const __m128i t16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-    const __m128i b16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
-    const __m128i wy = _mm_set1_epi16(static_cast<short>((v >> 8) & 0xFF));
-    const __m128i col =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t16, _mm_sub_epi16(k256, wy)), _mm_mullo_epi16(b16, wy)), 8);
-    const __m128i wx = _mm_set1_epi16(static_cast<short>((u >> 8) & 0xFF));
-    // Left texel times (256 - fx) in the low half, right texel times fx in the high half.
-    return _mm_mullo_epi16(col, _mm_unpacklo_epi64(_mm_sub_epi16(k256, wx), wx));
-}
-
-// Tint and blend of 16-bit lane samples s (one pixel per 64-bit half) onto dst pixels d16.
-template <bool kAdd, bool kTint>
-inline __m128i blend16(__m128i s, __m128i d16, __m128i tv) {
-    const __m128i k256 = _mm_set1_epi16(256);
-    if constexpr (kTint) s = _mm_srli_epi16(_mm_mullo_epi16(s, tv), 8);
-    if constexpr (kAdd) {
-        return _mm_add_epi16(s, d16);  // packing saturates
-    } else {
-        const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        return _mm_add_epi16(s, _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(k256, sa)), 8));
-    }
-}
-
-// Interior samples: both texel columns and rows lie inside the rect, so the two texels of a
-// row are one 8-byte load. Two pixels at a time in 16-bit lanes.
-template <bool kAdd, bool kTint>
-void sampleInterior(uint8_t* dst, int n, const uint8_t* base, size_t stride, int64_t u, int64_t v, int64_t du,
-                    int64_t dv, const Tint& tint) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i tv = _mm_setr_epi16(static_cast<short>(tint.kr), static_cast<short>(tint.kg),
-                                      static_cast<short>(tint.kb), static_cast<short>(tint.ka),
-                                      static_cast<short>(tint.kr), static_cast<short>(tint.kg),
-                                      static_cast<short>(tint.kb), static_cast<short>(tint.ka));
-    const auto at = [&](int64_t uu, int64_t vv) {
-        return base + (vv >> 16) * static_cast<int64_t>(stride) + (uu >> 16) * 4;
-    };
-    int i = 0;
-    for (; i + 1 < n; i += 2, u += 2 * du, v += 2 * dv, dst += 8) {
-        const __m128i h0 = bilinear16(at(u, v), stride, u, v);
-        const __m128i h1 = bilinear16(at(u + du, v + dv), stride, u + du, v + dv);
-        const __m128i s = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(h0, h1), _mm_unpackhi_epi64(h0, h1)), 8);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(s, zero)) == 0xFFFF) continue;
-        const __m128i d16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst)), zero);
-        const __m128i out = blend16<kAdd, kTint>(s, d16, tv);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(out, out));
-    }
-    if (i < n) {
-        const __m128i h = bilinear16(at(u, v), stride, u, v);
-        const __m128i s = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
-        const __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(ld(dst))), zero);
-        const __m128i out = blend16<kAdd, kTint>(s, d16, tv);
-        st(dst, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, out))));
-    }
-}
-#else
-template <bool kAdd, bool kTint>
-void sampleInterior(uint8_t* dst, int n, const uint8_t* base, size_t stride, int64_t u, int64_t v, int64_t du,
-                    int64_t dv, const Tint& tint) {
-    for (int i = 0; i < n; ++i, u += du, v += dv, dst += 4) {
-        const uint8_t* p = base + (v >> 16) * static_cast<int64_t>(stride) + (u >> 16) * 4;
-        const uint32_t fx = static_cast<uint32_t>(u >> 8) & 0xFFu, fy = static_cast<uint32_t>(v >> 8) & 0xFFu;
-        const uint32_t left = lerp4(ld(p), ld(p + stride), fy), right = lerp4(ld(p + 4), ld(p + stride + 4), fy);
-        const uint32_t s = lerp4(left, right, fx);
-        blendPx<kAdd>(dst, kTint ? tint.apply(s) : s);
-    }
-}
-#endif
-
 // Bilinear samples along a row; u, v in 16.16 texel space with texel centres at whole numbers.
-template <bool kAdd, bool kTint>
-void sampleRow(uint8_t* dst, int n, const Bitmap& src, const SampleBox& sb, int64_t u, int64_t v, int64_t du,
-               int64_t dv, const Tint& tint) {
+// The run that needs no clamping goes to the level's interior loop.
+void sampleRow(spans::Level level, uint8_t* dst, int n, const Bitmap& src, const SampleBox& sb, int64_t u, int64_t v,
+               int64_t du, int64_t dv, const Tint& tint, bool add) {
     const double invU = du != 0 ? 1.0 / static_cast<double>(du) : 0, invV = dv != 0 ? 1.0 / static_cast<double>(dv) : 0;
     const uint8_t* base = src.px.data();
     const size_t stride = static_cast<size_t>(src.width) * 4;
-    // The run where no index needs clamping.
     int lo = 0, hi = n;
     narrowFixed(u, du, invU, int64_t{sb.x0} << 16, int64_t{sb.x1} << 16, lo, hi);
     narrowFixed(v, dv, invV, int64_t{sb.y0} << 16, int64_t{sb.y1} << 16, lo, hi);
+    const bool tinted = !tint.identity();
     const auto edge = [&](int from, int to) {
         for (int i = from; i < to; ++i) {
-            const uint32_t s = sampleClamped(base, stride, sb, u + du * i, v + dv * i);
-            blendPx<kAdd>(dst + i * 4, kTint ? tint.apply(s) : s);
+            uint32_t s = sampleClamped(base, stride, sb, u + du * i, v + dv * i);
+            if (tinted) s = tint.apply(s);
+            add ? blendPx<true>(dst + i * 4, s) : blendPx<false>(dst + i * 4, s);
         }
     };
     if (lo >= hi) return edge(0, n);
     edge(0, lo);
-    sampleInterior<kAdd, kTint>(dst + lo * 4, hi - lo, base, stride, u + du * lo, v + dv * lo, du, dv, tint);
+    spans::sampleInterior(level, dst + lo * 4, hi - lo, base, stride, u + du * lo, v + dv * lo, du, dv, tint, add);
     edge(hi, n);
 }
 
-template <bool kAdd>
-void copyRow(uint8_t* dst, const uint8_t* src, int n, const Tint& tint) {
-    if (!kAdd && tint.white && tint.ka == 256) {
-        for (int i = 0; i < n; ++i, dst += 4, src += 4) blendPx<false>(dst, ld(src));
-        return;
+// An unturned draw samples separably, with the same numbers as sampleRow: a vertical pass per
+// row over the texels it reads (none when the row needs no blending: the source row serves),
+// then a horizontal pass from column tables built once per draw. A clamped texel index becomes a
+// pair of equal texels, kept in the buffer's padding at either end.
+struct Unturned {
+    spans::Level level;
+    const Bitmap& src;
+    const SampleBox& sb;
+    spans::Columns& cols;
+    std::vector<uint8_t>& buf;
+    int c0 = 0, c1 = 0;  // texel span of the pairs, inclusive
+    int64_t builtU = 0;
+    int lastYa = -1, lastYb = -1;
+    uint32_t lastFy = 0;
+    bool built = false;
+
+    void build(int n, int64_t u, int64_t du) {
+        cols.n = n;
+        cols.idx.resize(static_cast<size_t>(n));
+        cols.fx.resize(static_cast<size_t>(n));
+        c0 = sb.x1, c1 = sb.x0 - 1;
+        for (int i = 0; i < n; ++i) {
+            const int64_t uu = u + du * i;
+            const int p = std::clamp(static_cast<int>(uu >> 16), sb.x0 - 1, sb.x1);
+            cols.idx[static_cast<size_t>(i)] = p;
+            cols.fx[static_cast<size_t>(i)] = static_cast<uint16_t>((uu >> 8) & 0xFF);
+            c0 = std::min(c0, p), c1 = std::max(c1, p);
+        }
+        ++c1;
+        for (int32_t& p : cols.idx) p -= c0;
+        cols.lo = 0, cols.hi = c1 - c0;
+        spans::groupColumns(level, cols);
+        builtU = u, built = true, lastYa = -1;
     }
-    for (int i = 0; i < n; ++i, dst += 4, src += 4) blendPx<kAdd>(dst, tint.apply(ld(src)));
-}
+
+    void row(uint8_t* dst, int n, int64_t u, int64_t v, int64_t du, const Tint& tint, bool add) {
+        if (!built || cols.n != n || builtU != u) build(n, u, du);
+        const int yi = static_cast<int>(v >> 16);
+        const int ya = std::clamp(yi, sb.y0, sb.y1), yb = std::clamp(yi + 1, sb.y0, sb.y1);
+        const uint32_t fy = static_cast<uint32_t>(v >> 8) & 0xFFu;
+        const size_t stride = static_cast<size_t>(src.width) * 4;
+        const uint8_t* top = src.px.data() + static_cast<size_t>(ya) * stride;
+        const bool one = fy == 0 || ya == yb;
+        const bool padded = c0 < sb.x0 || c1 > sb.x1;
+        const uint8_t* col;
+        if (one && !padded && static_cast<size_t>(ya) * stride + (static_cast<size_t>(c1) + 9) * 4 <= src.px.size()) {
+            col = top + static_cast<size_t>(c0) * 4;
+        } else {
+            const size_t need = (static_cast<size_t>(c1 - c0) + 10) * 4;
+            if (buf.size() < need) buf.resize(need);
+            if (ya != lastYa || yb != lastYb || fy != lastFy) {
+                const int inLo = std::max(c0, sb.x0), inHi = std::min(c1, sb.x1);
+                uint8_t* inner = buf.data() + static_cast<size_t>(inLo - c0) * 4;
+                const size_t from = static_cast<size_t>(inLo) * 4;
+                if (one)
+                    std::memcpy(inner, top + from, static_cast<size_t>(inHi - inLo + 1) * 4);
+                else
+                    spans::verticalPass(level, inner, top + from, src.px.data() + static_cast<size_t>(yb) * stride + from,
+                                        inHi - inLo + 1, fy);
+                if (c0 < sb.x0) std::memcpy(buf.data(), inner, 4);
+                if (c1 > sb.x1) std::memcpy(buf.data() + static_cast<size_t>(c1 - c0) * 4, buf.data() + static_cast<size_t>(inHi - c0) * 4, 4);
+                lastYa = ya, lastYb = yb, lastFy = fy;
+            }
+            col = buf.data();
+        }
+        spans::horizontalPass(level, dst, col, cols, tint, add);
+    }
+};
 
 template <bool kAdd>
 void solidRow(uint8_t* dst, int n, uint32_t c) {
@@ -399,6 +324,21 @@ Rect inflate(Rect r, double d) { return {r.x - d, r.y - d, r.w + 2 * d, r.h + 2 
 
 }  // namespace
 
+namespace {
+// Every pixel of r set to the colour word v.
+void fillWords(Bitmap& b, const IRect& r, uint32_t v) {
+    for (int y = r.y0; y < r.y1; ++y) {
+        uint8_t* p = b.at(r.x0, y);
+        const int n = r.x1 - r.x0;
+        if (v == 0) {
+            std::memset(p, 0, static_cast<size_t>(n) * 4);
+        } else {
+            for (int i = 0; i < n; ++i) st(p + i * 4, v);
+        }
+    }
+}
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Canvas
 
@@ -412,8 +352,24 @@ struct Canvas::Impl {
     int depth = 0;
     IRect baseDirty;
     std::vector<float> acc;  // coverage accumulation, kept all zero between uses
+    spans::Level level = spans::bestLevel();
+    bool reference = false;     // the general path alone: no shortcuts, skipped pictures or caches
+    spans::Columns cols;        // scratch of unturned draws
+    std::vector<uint8_t> colBuf;
+    bool clearPending = false;  // clear() of the base, held back until something needs its pixels
+    uint32_t clearColour = 0;
 
-    Bitmap& surface() { return depth > 0 ? layers[static_cast<size_t>(depth - 1)]->bmp : base; }
+    void settleClear() {
+        if (!clearPending) return;
+        clearPending = false;
+        fillWords(base, {0, 0, base.width, base.height}, clearColour);
+    }
+
+    Bitmap& surface() {
+        if (depth > 0) return layers[static_cast<size_t>(depth - 1)]->bmp;
+        settleClear();
+        return base;
+    }
     IRect& dirty() { return depth > 0 ? layers[static_cast<size_t>(depth - 1)]->dirty : baseDirty; }
     void touch(const IRect& r) { dirty() = unite(dirty(), r); }
 
@@ -584,25 +540,53 @@ Canvas::Canvas(int w, int h) : impl_(std::make_unique<Impl>()) {
     impl_->base = Bitmap(std::max(w, 0), std::max(h, 0));
 }
 Canvas::~Canvas() = default;
-Bitmap& Canvas::target() { return impl_->base; }
+
+bool Canvas::drawPathAvailable(DrawPath p) {
+    switch (p) {
+        case DrawPath::Avx2: return spans::available(spans::Level::Avx2);
+        case DrawPath::Simd: return spans::available(spans::Level::Simd);
+        default: return true;
+    }
+}
+
+void Canvas::setDrawPath(DrawPath p) {
+    Impl& im = *impl_;
+    im.settleClear();
+    im.reference = p == DrawPath::Reference;
+    switch (p) {
+        case DrawPath::Avx2: im.level = spans::Level::Avx2; break;
+        case DrawPath::Simd: im.level = spans::Level::Simd; break;
+        case DrawPath::Plain:
+        case DrawPath::Reference: im.level = spans::Level::Plain; break;
+        case DrawPath::Fastest: im.level = spans::bestLevel(); break;
+    }
+    if (!spans::available(im.level)) im.level = spans::bestLevel();
+}
+Bitmap& Canvas::target() {
+    impl_->settleClear();
+    return impl_->base;
+}
 int Canvas::width() const { return impl_->base.width; }
 int Canvas::height() const { return impl_->base.height; }
 
 void Canvas::clear(Color c) {
-    Bitmap& s = impl_->surface();
+    Impl& im = *impl_;
     const uint32_t v = premul(c, 1);
-    uint8_t* p = s.px.data();
-    const size_t n = static_cast<size_t>(s.width) * s.height;
-    if (v == 0) {
-        std::memset(p, 0, n * 4);
-    } else {
-        for (size_t i = 0; i < n; ++i) st(p + i * 4, v);
+    if (im.depth == 0 && !im.reference) {
+        // Held back: a frame's opaque pictures may cover most of it.
+        im.clearPending = true;
+        im.clearColour = v;
+        im.baseDirty = {0, 0, im.base.width, im.base.height};
+        return;
     }
-    impl_->dirty() = {0, 0, s.width, s.height};
+    Bitmap& s = im.surface();
+    fillWords(s, {0, 0, s.width, s.height}, v);
+    im.dirty() = {0, 0, s.width, s.height};
 }
 
 void Canvas::drawBitmap(const Bitmap& src, Rect sr, const Affine& m, double w, double h, Color tint, double alpha,
                         BlendMode blend) {
+    Impl& im = *impl_;
     alpha = clamp01(alpha) * clamp01(tint.a);
     if (alpha <= 0 || !(w > 0) || !(h > 0) || !(sr.w > 0) || !(sr.h > 0) || !validBitmap(src)) return;
     if (!m.invertible()) return;
@@ -612,30 +596,26 @@ void Canvas::drawBitmap(const Bitmap& src, Rect sr, const Affine& m, double w, d
                        std::min(src.height, static_cast<int>(std::ceil(sr.y + sr.h - 1e-9))) - 1};
     if (sb.x1 < sb.x0 || sb.y1 < sb.y0) return;
 
-    Bitmap& s = impl_->surface();
+    Bitmap& s = im.surface();
     const Vec2 corners[4] = {m.apply({0, 0}), m.apply({w, 0}), m.apply({0, h}), m.apply({w, h})};
     const IRect box = pixelBox(corners, 4, s.width, s.height);
     if (box.empty()) return;
-    const Tint t(tint, alpha);
+    const Tint t(tint.r, tint.g, tint.b, alpha);
     const bool add = blend == BlendMode::Add;
+    const spans::Level level = im.reference ? spans::Level::Plain : im.level;
 
-    // Unscaled, unrotated, on whole pixels: a straight copy.
+    // Unscaled, unrotated, on whole pixels, inside the picture: the samples are the texels.
     const auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
-    if (m.b == 0 && m.c == 0 && std::fabs(m.a * w - sr.w) < 1e-6 && std::fabs(m.d * h - sr.h) < 1e-6 && m.a > 0 &&
-        m.d > 0 && whole(m.tx) && whole(m.ty) && whole(sr.x) && whole(sr.y) && whole(sr.w) && whole(sr.h)) {
+    if (!im.reference && m.b == 0 && m.c == 0 && std::fabs(m.a * w - sr.w) < 1e-6 && std::fabs(m.d * h - sr.h) < 1e-6 &&
+        m.a > 0 && m.d > 0 && whole(m.tx) && whole(m.ty) && whole(sr.x) && whole(sr.y) && whole(sr.w) && whole(sr.h) &&
+        sr.x > -0.5 && sr.y > -0.5 && sr.x + sr.w < src.width + 0.5 && sr.y + sr.h < src.height + 0.5) {
         const int dx = static_cast<int>(std::lround(m.tx)), dy = static_cast<int>(std::lround(m.ty));
         const int ox = static_cast<int>(std::lround(sr.x)) - dx, oy = static_cast<int>(std::lround(sr.y)) - dy;
-        // Destination pixels whose source texel lies inside the clamped source rect.
-        const int x0 = std::max({0, dx, sb.x0 - ox}), x1 = std::min({s.width, dx + static_cast<int>(std::lround(sr.w)), sb.x1 + 1 - ox});
-        const int y0 = std::max({0, dy, sb.y0 - oy}), y1 = std::min({s.height, dy + static_cast<int>(std::lround(sr.h)), sb.y1 + 1 - oy});
+        const int x0 = std::max(0, dx), x1 = std::min(s.width, dx + static_cast<int>(std::lround(sr.w)));
+        const int y0 = std::max(0, dy), y1 = std::min(s.height, dy + static_cast<int>(std::lround(sr.h)));
         if (x0 >= x1 || y0 >= y1) return;
-        for (int y = y0; y < y1; ++y) {
-            if (add)
-                copyRow<true>(s.at(x0, y), src.at(x0 + ox, y + oy), x1 - x0, t);
-            else
-                copyRow<false>(s.at(x0, y), src.at(x0 + ox, y + oy), x1 - x0, t);
-        }
-        impl_->touch({x0, y0, x1, y1});
+        for (int y = y0; y < y1; ++y) spans::blendRow(level, s.at(x0, y), src.at(x0 + ox, y + oy), x1 - x0, t, add);
+        im.touch({x0, y0, x1, y1});
         return;
     }
 
@@ -644,6 +624,8 @@ void Canvas::drawBitmap(const Bitmap& src, Rect sr, const Affine& m, double w, d
     constexpr double kFix = 65536.0;
     const int64_t du = toFixed(T.a * kFix), dv = toFixed(T.b * kFix);
     const double invA = 1.0 / L.a, invB = 1.0 / L.b;
+    Unturned unturned{level, src, sb, im.cols, im.colBuf};
+    const bool separable = !im.reference && T.b == 0 && T.c == 0;
     IRect drawn;
     for (int y = box.y0; y < box.y1; ++y) {
         const double py = y + 0.5, px = box.x0 + 0.5;
@@ -656,14 +638,13 @@ void Canvas::drawBitmap(const Bitmap& src, Rect sr, const Affine& m, double w, d
         const int64_t u = toFixed((T.a * sx + T.c * py + T.tx - 0.5) * kFix);
         const int64_t v = toFixed((T.b * sx + T.d * py + T.ty - 0.5) * kFix);
         uint8_t* d = s.at(box.x0 + lo, y);
-        const bool tinted = !(t.white && t.ka == 256);
-        if (add)
-            (tinted ? sampleRow<true, true> : sampleRow<true, false>)(d, hi - lo, src, sb, u, v, du, dv, t);
+        if (separable)
+            unturned.row(d, hi - lo, u, v, du, t, add);
         else
-            (tinted ? sampleRow<false, true> : sampleRow<false, false>)(d, hi - lo, src, sb, u, v, du, dv, t);
+            sampleRow(level, d, hi - lo, src, sb, u, v, du, dv, t, add);
         drawn = unite(drawn, {box.x0 + lo, y, box.x0 + hi, y + 1});
     }
-    impl_->touch(drawn);
+    im.touch(drawn);
 }
 
 void Canvas::fillRect(const Affine& m, Rect r, Color c, double alpha, BlendMode blend) {

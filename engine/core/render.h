@@ -23,10 +23,17 @@ struct Bitmap {
     const uint8_t* at(int x, int y) const { return px.data() + (static_cast<size_t>(y) * width + x) * 4; }
 };
 
+// Which loops draw. Fastest, the default, takes the widest the CPU has; the others are for tests
+// and measurements. Reference is the general per-pixel path alone (no shortcuts, nothing left
+// undrawn under an opaque picture, no caches): every other choice gives the same bytes.
+enum class DrawPath { Fastest, Avx2, Simd, Plain, Reference };
+
 class Canvas {
 public:
     Canvas(int w, int h);
     ~Canvas();
+    static bool drawPathAvailable(DrawPath p);
+    void setDrawPath(DrawPath p);  // one the CPU lacks falls back to Fastest
     Bitmap& target();
     int width() const;
     int height() const;
