@@ -1,11 +1,13 @@
 #include "core/render.h"
 
 #include <algorithm>
+#include <climits>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <unordered_map>
 
 
 #include "core/assets.h"
@@ -359,6 +361,28 @@ struct Canvas::Impl {
     bool clearPending = false;  // clear() of the base, held back until something needs its pixels
     uint32_t clearColour = 0;
 
+    // Whether every texel of sb is opaque, noted per picture so each is looked at once.
+    struct OpaqueNote {
+        std::weak_ptr<const Bitmap> pic;
+        SampleBox sb;
+        bool opaque;
+    };
+    std::unordered_map<const Bitmap*, OpaqueNote> opaqueNotes;
+    bool opaque(const std::shared_ptr<const Bitmap>& pic, const SampleBox& sb) {
+        auto it = opaqueNotes.find(pic.get());
+        if (it != opaqueNotes.end() && it->second.pic.lock() == pic && it->second.sb.x0 == sb.x0 &&
+            it->second.sb.y0 == sb.y0 && it->second.sb.x1 == sb.x1 && it->second.sb.y1 == sb.y1)
+            return it->second.opaque;
+        bool all = true;
+        for (int y = sb.y0; y <= sb.y1 && all; ++y) {
+            const uint8_t* p = pic->at(sb.x0, y);
+            for (int x = sb.x0; x <= sb.x1; ++x, p += 4) all = all && p[3] == 255;
+        }
+        if (opaqueNotes.size() > 256) std::erase_if(opaqueNotes, [](const auto& kv) { return kv.second.pic.expired(); });
+        opaqueNotes[pic.get()] = {pic, sb, all};
+        return all;
+    }
+
     void settleClear() {
         if (!clearPending) return;
         clearPending = false;
@@ -584,65 +608,132 @@ void Canvas::clear(Color c) {
     im.dirty() = {0, 0, s.width, s.height};
 }
 
+namespace {
+
+// Where a picture draw lands on a w x h surface: nothing, a straight copy of texels (unscaled,
+// unturned, on whole pixels, inside the picture), or rows of samples.
+struct Placement {
+    enum Kind { None, Copy, Rows } kind = None;
+    SampleBox sb{};
+    // Copy: destination rect and texel offset.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0, ox = 0, oy = 0;
+    // Rows: the pixel box and the maps canvas -> local box (L) and canvas -> texels (T).
+    IRect box;
+    Affine L, T;
+    double w = 0, h = 0, invA = 0, invB = 0;
+
+    static constexpr double kFix = 65536.0;
+
+    Placement(const Bitmap& src, Rect sr, const Affine& m, double bw, double bh, int sw, int sh, bool shortcuts) {
+        if (!(bw > 0) || !(bh > 0) || !(sr.w > 0) || !(sr.h > 0) || !validBitmap(src) || !m.invertible()) return;
+        sb = {std::max(0, static_cast<int>(std::floor(sr.x + 1e-9))), std::max(0, static_cast<int>(std::floor(sr.y + 1e-9))),
+              std::min(src.width, static_cast<int>(std::ceil(sr.x + sr.w - 1e-9))) - 1,
+              std::min(src.height, static_cast<int>(std::ceil(sr.y + sr.h - 1e-9))) - 1};
+        if (sb.x1 < sb.x0 || sb.y1 < sb.y0) return;
+        const Vec2 corners[4] = {m.apply({0, 0}), m.apply({bw, 0}), m.apply({0, bh}), m.apply({bw, bh})};
+        box = pixelBox(corners, 4, sw, sh);
+        if (box.empty()) return;
+        const auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
+        if (shortcuts && m.b == 0 && m.c == 0 && std::fabs(m.a * bw - sr.w) < 1e-6 && std::fabs(m.d * bh - sr.h) < 1e-6 &&
+            m.a > 0 && m.d > 0 && whole(m.tx) && whole(m.ty) && whole(sr.x) && whole(sr.y) && whole(sr.w) &&
+            whole(sr.h) && sr.x > -0.5 && sr.y > -0.5 && sr.x + sr.w < src.width + 0.5 && sr.y + sr.h < src.height + 0.5) {
+            const int dx = static_cast<int>(std::lround(m.tx)), dy = static_cast<int>(std::lround(m.ty));
+            ox = static_cast<int>(std::lround(sr.x)) - dx, oy = static_cast<int>(std::lround(sr.y)) - dy;
+            x0 = std::max(0, dx), x1 = std::min(sw, dx + static_cast<int>(std::lround(sr.w)));
+            y0 = std::max(0, dy), y1 = std::min(sh, dy + static_cast<int>(std::lround(sr.h)));
+            kind = x0 < x1 && y0 < y1 ? Copy : None;
+            return;
+        }
+        L = m.inverse();
+        T = Affine::translate(sr.x, sr.y) * Affine::scale(sr.w / bw, sr.h / bh) * L;
+        w = bw, h = bh, invA = 1.0 / L.a, invB = 1.0 / L.b;
+        kind = Rows;
+    }
+
+    bool unturned() const { return T.b == 0 && T.c == 0; }
+
+    // The drawn pixels [lo, hi) of row y, as offsets from box.x0.
+    void span(int y, int& lo, int& hi) const {
+        const double py = y + 0.5, px = box.x0 + 0.5;
+        lo = 0, hi = box.x1 - box.x0;
+        narrow(L.a * px + L.c * py + L.tx, L.a, invA, 0, w, lo, hi);
+        narrow(L.b * px + L.d * py + L.ty, L.b, invB, 0, h, lo, hi);
+    }
+
+    // 16.16 texel coordinates of the first drawn pixel of row y; texel centres sit at
+    // half-integers, shifted so the bilinear weights come out of the fraction.
+    void start(int y, int lo, int64_t& u, int64_t& v) const {
+        const double sx = box.x0 + lo + 0.5, py = y + 0.5;
+        u = toFixed((T.a * sx + T.c * py + T.tx - 0.5) * kFix);
+        v = toFixed((T.b * sx + T.d * py + T.ty - 0.5) * kFix);
+    }
+
+    // The rect of pixels drawn, when the drawn pixels form one; else empty.
+    IRect rect() const {
+        if (kind == Copy) return {x0, y0, x1, y1};
+        if (kind != Rows) return {};
+        IRect r;
+        for (int y = box.y0; y < box.y1; ++y) {
+            int lo, hi;
+            span(y, lo, hi);
+            if (lo >= hi) {
+                if (!r.empty()) break;
+                continue;
+            }
+            if (r.empty()) {
+                r = {box.x0 + lo, y, box.x0 + hi, y + 1};
+            } else if (r.x0 != box.x0 + lo || r.x1 != box.x0 + hi || r.y1 != y) {
+                return {};
+            } else {
+                r.y1 = y + 1;
+            }
+        }
+        for (int y = r.y1; y < box.y1; ++y) {
+            int lo, hi;
+            span(y, lo, hi);
+            if (lo < hi) return {};
+        }
+        return r;
+    }
+};
+
+}  // namespace
+
 void Canvas::drawBitmap(const Bitmap& src, Rect sr, const Affine& m, double w, double h, Color tint, double alpha,
                         BlendMode blend) {
     Impl& im = *impl_;
     alpha = clamp01(alpha) * clamp01(tint.a);
-    if (alpha <= 0 || !(w > 0) || !(h > 0) || !(sr.w > 0) || !(sr.h > 0) || !validBitmap(src)) return;
-    if (!m.invertible()) return;
-    const SampleBox sb{std::max(0, static_cast<int>(std::floor(sr.x + 1e-9))),
-                       std::max(0, static_cast<int>(std::floor(sr.y + 1e-9))),
-                       std::min(src.width, static_cast<int>(std::ceil(sr.x + sr.w - 1e-9))) - 1,
-                       std::min(src.height, static_cast<int>(std::ceil(sr.y + sr.h - 1e-9))) - 1};
-    if (sb.x1 < sb.x0 || sb.y1 < sb.y0) return;
-
+    if (alpha <= 0) return;
     Bitmap& s = im.surface();
-    const Vec2 corners[4] = {m.apply({0, 0}), m.apply({w, 0}), m.apply({0, h}), m.apply({w, h})};
-    const IRect box = pixelBox(corners, 4, s.width, s.height);
-    if (box.empty()) return;
+    const Placement pl(src, sr, m, w, h, s.width, s.height, !im.reference);
+    if (pl.kind == Placement::None) return;
     const Tint t(tint.r, tint.g, tint.b, alpha);
     const bool add = blend == BlendMode::Add;
     const spans::Level level = im.reference ? spans::Level::Plain : im.level;
 
-    // Unscaled, unrotated, on whole pixels, inside the picture: the samples are the texels.
-    const auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
-    if (!im.reference && m.b == 0 && m.c == 0 && std::fabs(m.a * w - sr.w) < 1e-6 && std::fabs(m.d * h - sr.h) < 1e-6 &&
-        m.a > 0 && m.d > 0 && whole(m.tx) && whole(m.ty) && whole(sr.x) && whole(sr.y) && whole(sr.w) && whole(sr.h) &&
-        sr.x > -0.5 && sr.y > -0.5 && sr.x + sr.w < src.width + 0.5 && sr.y + sr.h < src.height + 0.5) {
-        const int dx = static_cast<int>(std::lround(m.tx)), dy = static_cast<int>(std::lround(m.ty));
-        const int ox = static_cast<int>(std::lround(sr.x)) - dx, oy = static_cast<int>(std::lround(sr.y)) - dy;
-        const int x0 = std::max(0, dx), x1 = std::min(s.width, dx + static_cast<int>(std::lround(sr.w)));
-        const int y0 = std::max(0, dy), y1 = std::min(s.height, dy + static_cast<int>(std::lround(sr.h)));
-        if (x0 >= x1 || y0 >= y1) return;
-        for (int y = y0; y < y1; ++y) spans::blendRow(level, s.at(x0, y), src.at(x0 + ox, y + oy), x1 - x0, t, add);
-        im.touch({x0, y0, x1, y1});
+    if (pl.kind == Placement::Copy) {
+        for (int y = pl.y0; y < pl.y1; ++y)
+            spans::blendRow(level, s.at(pl.x0, y), src.at(pl.x0 + pl.ox, y + pl.oy), pl.x1 - pl.x0, t, add);
+        im.touch({pl.x0, pl.y0, pl.x1, pl.y1});
         return;
     }
 
-    const Affine L = m.inverse();  // canvas -> local box
-    const Affine T = Affine::translate(sr.x, sr.y) * Affine::scale(sr.w / w, sr.h / h) * L;  // canvas -> texels
-    constexpr double kFix = 65536.0;
-    const int64_t du = toFixed(T.a * kFix), dv = toFixed(T.b * kFix);
-    const double invA = 1.0 / L.a, invB = 1.0 / L.b;
-    Unturned unturned{level, src, sb, im.cols, im.colBuf};
-    const bool separable = !im.reference && T.b == 0 && T.c == 0;
+    const int64_t du = toFixed(pl.T.a * Placement::kFix), dv = toFixed(pl.T.b * Placement::kFix);
+    Unturned unturned{level, src, pl.sb, im.cols, im.colBuf};
+    const bool separable = !im.reference && pl.unturned();
     IRect drawn;
-    for (int y = box.y0; y < box.y1; ++y) {
-        const double py = y + 0.5, px = box.x0 + 0.5;
-        int lo = 0, hi = box.x1 - box.x0;
-        narrow(L.a * px + L.c * py + L.tx, L.a, invA, 0, w, lo, hi);
-        narrow(L.b * px + L.d * py + L.ty, L.b, invB, 0, h, lo, hi);
+    for (int y = pl.box.y0; y < pl.box.y1; ++y) {
+        int lo, hi;
+        pl.span(y, lo, hi);
         if (lo >= hi) continue;
-        const double sx = box.x0 + lo + 0.5;
-        // Texel centres sit at half-integers; shift so bilinear weights come out of the fraction.
-        const int64_t u = toFixed((T.a * sx + T.c * py + T.tx - 0.5) * kFix);
-        const int64_t v = toFixed((T.b * sx + T.d * py + T.ty - 0.5) * kFix);
-        uint8_t* d = s.at(box.x0 + lo, y);
+        int64_t u, v;
+        pl.start(y, lo, u, v);
+        uint8_t* d = s.at(pl.box.x0 + lo, y);
         if (separable)
             unturned.row(d, hi - lo, u, v, du, t, add);
         else
-            sampleRow(level, d, hi - lo, src, sb, u, v, du, dv, t, add);
-        drawn = unite(drawn, {box.x0 + lo, y, box.x0 + hi, y + 1});
+            sampleRow(level, d, hi - lo, src, pl.sb, u, v, du, dv, t, add);
+        drawn = unite(drawn, {pl.box.x0 + lo, y, pl.box.x0 + hi, y + 1});
     }
     im.touch(drawn);
 }
@@ -797,26 +888,42 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
 // ---------------------------------------------------------------------------------------------
 // Display list
 
-namespace {
-
-struct Renderer {
+// The display list is drawn in two passes: the first resolves every object to its picture or
+// shape and where it lands, the second draws. Between them, whatever an opaque picture (or an
+// opaque rectangle) drawn later covers whole is left out, and so is the canvas clear under it.
+struct RenderPass {
     Canvas& canvas;
     Assets& assets;
 
-    void drawPicture(const Bitmap& pic, Rect src, const Affine& m, Rect box, const DisplayObject& o, double a) {
-        canvas.drawBitmap(pic, src, m * Affine::translate(box.x, box.y), box.w, box.h, o.fill, a, o.blendMode);
+    struct Cmd {
+        enum Type : uint8_t { Picture, Shape, Custom, Push, Pop } type;
+        const DisplayObject* o;
+        Affine m;  // Pop: mask to canvas
+        double a = 1;
+        std::shared_ptr<const Bitmap> pic;
+        Rect src, box;
+        size_t end = 0;  // Push: index of its Pop
+        bool skip = false;
+    };
+    std::vector<Cmd> cmds;
+
+    // ---- First pass ------------------------------------------------------------------------
+
+    void picture(std::shared_ptr<const Bitmap> pic, Rect src, const Affine& m, Rect box, const DisplayObject& o,
+                 double a) {
+        cmds.push_back({Cmd::Picture, &o, m, a, std::move(pic), src, box});
     }
 
-    void drawSheetFrame(const ImageSheet& sheet, int frame, const Affine& m, const DisplayObject& o, double a) {
+    void sheetFrame(const ImageSheet& sheet, int frame, const Affine& m, const DisplayObject& o, double a) {
         const Rect box = o.localBounds();
         const Rect f = sheet.frame(frame);
-        const auto pic = sheet.path().empty() ? nullptr : assets.image(sheet.path());
-        if (pic && f.w > 0 && f.h > 0) return drawPicture(*pic, f, m, box, o, a);
+        auto pic = sheet.path().empty() ? nullptr : assets.image(sheet.path());
+        if (pic && f.w > 0 && f.h > 0) return picture(std::move(pic), f, m, box, o, a);
         const int pw = f.w > 0 ? static_cast<int>(std::lround(f.w)) : static_cast<int>(Assets::kPlaceholderSize);
         const int ph = f.h > 0 ? static_cast<int>(std::lround(f.h)) : static_cast<int>(Assets::kPlaceholderSize);
-        const auto ghost = assets.placeholder(sheet.path() + " #" + std::to_string(frame), pw, ph);
-        drawPicture(*ghost, {0, 0, static_cast<double>(ghost->width), static_cast<double>(ghost->height)}, m, box, o,
-                    a);
+        auto ghost = assets.placeholder(sheet.path() + " #" + std::to_string(frame), pw, ph);
+        const Rect all{0, 0, static_cast<double>(ghost->width), static_cast<double>(ghost->height)};
+        picture(std::move(ghost), all, m, box, o, a);
     }
 
     void self(const DisplayObject& o, const Affine& m, double a) {
@@ -825,19 +932,187 @@ struct Renderer {
                 break;
             case Kind::Image: {
                 const auto& img = static_cast<const Image&>(o);
-                if (img.sheet()) return drawSheetFrame(*img.sheet(), img.sheetFrame(), m, o, a);
+                if (img.sheet()) return sheetFrame(*img.sheet(), img.sheetFrame(), m, o, a);
                 const Rect box = o.localBounds();
-                const auto pic = assets.imageOrPlaceholder(img.path(), static_cast<int>(std::lround(box.w)),
-                                                           static_cast<int>(std::lround(box.h)));
-                drawPicture(*pic, {0, 0, static_cast<double>(pic->width), static_cast<double>(pic->height)}, m, box,
-                            o, a);
+                auto pic = assets.imageOrPlaceholder(img.path(), static_cast<int>(std::lround(box.w)),
+                                                     static_cast<int>(std::lround(box.h)));
+                const Rect all{0, 0, static_cast<double>(pic->width), static_cast<double>(pic->height)};
+                picture(std::move(pic), all, m, box, o, a);
                 break;
             }
             case Kind::Sprite: {
                 const auto& sp = static_cast<const Sprite&>(o);
-                drawSheetFrame(sp.currentSheet(), sp.sheetFrame(), m, o, a);
+                sheetFrame(sp.currentSheet(), sp.sheetFrame(), m, o, a);
                 break;
             }
+            case Kind::Text: {
+                const auto& text = static_cast<const Text&>(o);
+                if (text.text().empty()) break;
+                // Rendered at the on-screen scale so the glyphs map about 1:1 to canvas pixels.
+                const double scale = std::sqrt(std::fabs(m.det()));
+                if (!(scale > 1e-4)) break;
+                auto bmp = assets.text(text.text(), text.style(), scale);
+                if (!bmp || bmp->width <= 0 || bmp->height <= 0) break;
+                const Rect all{0, 0, static_cast<double>(bmp->width), static_cast<double>(bmp->height)};
+                picture(std::move(bmp), all, m, o.localBounds(), o, a);
+                break;
+            }
+            case Kind::Custom:
+                cmds.push_back({Cmd::Custom, &o, m, a});
+                break;
+            default:
+                cmds.push_back({Cmd::Shape, &o, m, a});
+                break;
+        }
+    }
+
+    void collect(const DisplayObject& o, const Affine& parent, double parentAlpha) {
+        if (!o.isVisible) return;
+        const double a = parentAlpha * clamp01(o.alpha);
+        if (!(a > 0)) return;
+        const Affine m = parent * o.localMatrix();
+        const Mask* mask = o.mask().get();
+        const size_t push = cmds.size();
+        if (mask) cmds.push_back({Cmd::Push, &o, m, a});
+        self(o, m, a);
+        if (o.kind() == Kind::Group || o.kind() == Kind::Custom) {
+            if (const auto* g = dynamic_cast<const Group*>(&o))
+                for (const auto& c : g->children()) collect(*c, m, a);
+        }
+        if (mask) {
+            cmds[push].end = cmds.size();
+            cmds.push_back({Cmd::Pop, &o,
+                            m * Affine::translate(o.maskX, o.maskY) * Affine::rotate(o.maskRotation) *
+                                Affine::scale(o.maskScaleX, o.maskScaleY),
+                            a});
+        }
+    }
+
+    // ---- Between the passes ----------------------------------------------------------------
+
+    static constexpr IRect kUnknown{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
+
+    // Canvas pixels a command may change, or kUnknown.
+    IRect reach(const Cmd& c, int w, int h) const {
+        const DisplayObject& o = *c.o;
+        Rect r;
+        switch (c.type) {
+            case Cmd::Picture: r = c.box; break;
+            case Cmd::Shape:
+                if (o.kind() == Kind::Line) {
+                    const auto& pts = static_cast<const Line&>(o).points;
+                    if (pts.empty()) return {};
+                    double x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
+                    for (const Vec2& p : pts)
+                        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+                    r = inflate({x0, y0, x1 - x0, y1 - y0}, std::fabs(o.strokeWidth));
+                } else {
+                    // Round shapes' polygons stand a little outside their box; strokes straddle it.
+                    r = o.localBounds();
+                    r = inflate(r, std::max(r.w, r.h) * 0.1 + std::fabs(o.strokeWidth));
+                }
+                break;
+            default: return kUnknown;
+        }
+        if (!(r.w >= 0) || !(r.h >= 0)) return kUnknown;
+        const Vec2 pts[4] = {c.m.apply({r.x, r.y}), c.m.apply({r.x + r.w, r.y}), c.m.apply({r.x, r.y + r.h}),
+                             c.m.apply({r.x + r.w, r.y + r.h})};
+        for (const Vec2& p : pts)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return kUnknown;
+        IRect b = pixelBox(pts, 4, w, h);
+        if (b.empty()) return b;
+        return {std::max(0, b.x0 - 2), std::max(0, b.y0 - 2), std::min(w, b.x1 + 2), std::min(h, b.y1 + 2)};
+    }
+
+    // Pixels a top-level command sets opaque whatever lies below it, or an empty rect.
+    IRect covers(const Cmd& c, Canvas::Impl& im) const {
+        const DisplayObject& o = *c.o;
+        if (o.blendMode != BlendMode::Normal) return {};
+        const int w = im.base.width, h = im.base.height;
+        if (c.type == Cmd::Shape && o.kind() == Kind::Rect) {
+            if (c.m.b != 0 || c.m.c != 0 || (premul(o.fill, c.a) >> 24) != 255) return {};
+            const Rect r = o.localBounds();
+            if (!(r.w > 0) || !(r.h > 0)) return {};
+            const double xa = c.m.a * r.x + c.m.tx, xb = c.m.a * (r.x + r.w) + c.m.tx;
+            const double ya = c.m.d * r.y + c.m.ty, yb = c.m.d * (r.y + r.h) + c.m.ty;
+            const double x0 = std::min(xa, xb), x1 = std::max(xa, xb), y0 = std::min(ya, yb), y1 = std::max(ya, yb);
+            if (!(x0 < w && y0 < h && x1 > 0 && y1 > 0)) return {};
+            IRect q{static_cast<int>(std::ceil(std::max(x0, 0.0))), static_cast<int>(std::ceil(std::max(y0, 0.0))),
+                    static_cast<int>(std::floor(std::min(x1, static_cast<double>(w)))),
+                    static_cast<int>(std::floor(std::min(y1, static_cast<double>(h))))};
+            return q.empty() ? IRect{} : q;
+        }
+        if (c.type != Cmd::Picture) return {};
+        // Only large pictures are worth the look at every texel (once per picture).
+        if (c.m.b != 0 || c.m.c != 0 || std::fabs(c.m.a * c.box.w * c.m.d * c.box.h) < w * h / 16.0) return {};
+        const double alpha = clamp01(c.a) * clamp01(o.fill.a);
+        if (Tint(o.fill.r, o.fill.g, o.fill.b, alpha).ka != 256) return {};
+        const Placement pl(*c.pic, c.src, c.m * Affine::translate(c.box.x, c.box.y), c.box.w, c.box.h, w, h, true);
+        if (pl.kind == Placement::None || !im.opaque(c.pic, pl.sb)) return {};
+        return pl.rect();
+    }
+
+    void cull(Canvas::Impl& im) {
+        const int w = im.base.width, h = im.base.height;
+        const auto inside = [](const IRect& a, const IRect& b) {
+            return a.empty() || (a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1);
+        };
+        // Top-level commands with what each reaches; a masked group counts as one.
+        struct Item {
+            size_t first, last;  // inclusive
+            IRect reach;
+        };
+        std::vector<Item> items;
+        for (size_t i = 0; i < cmds.size(); ++i) {
+            if (cmds[i].type != Cmd::Push) {
+                items.push_back({i, i, reach(cmds[i], w, h)});
+                continue;
+            }
+            IRect r;
+            for (size_t k = i + 1; k < cmds[i].end; ++k) {
+                if (cmds[k].type == Cmd::Push || cmds[k].type == Cmd::Pop) continue;
+                const IRect q = reach(cmds[k], w, h);
+                if (q.x0 == kUnknown.x0) {
+                    r = kUnknown;
+                    break;
+                }
+                r = unite(r, q);
+            }
+            items.push_back({i, cmds[i].end, r});
+            i = cmds[i].end;
+        }
+        std::vector<IRect> above;
+        IRect largest;
+        for (size_t n = items.size(); n-- > 0;) {
+            const Item& it = items[n];
+            bool hidden = false;
+            for (const IRect& r : above) hidden = hidden || inside(it.reach, r);
+            if (hidden) {
+                for (size_t k = it.first; k <= it.last; ++k) cmds[k].skip = true;
+                continue;
+            }
+            if (it.first != it.last) continue;
+            const IRect c = covers(cmds[it.first], im);
+            if (c.empty()) continue;
+            above.push_back(c);
+            const auto area = [](const IRect& r) { return r.empty() ? 0LL : 1LL * (r.x1 - r.x0) * (r.y1 - r.y0); };
+            if (area(c) > area(largest)) largest = c;
+        }
+        if (im.clearPending && !largest.empty()) {
+            im.clearPending = false;
+            const IRect bands[4] = {{0, 0, w, largest.y0},
+                                    {0, largest.y1, w, h},
+                                    {0, largest.y0, largest.x0, largest.y1},
+                                    {largest.x1, largest.y0, w, largest.y1}};
+            for (const IRect& b : bands)
+                if (!b.empty()) fillWords(im.base, b, im.clearColour);
+        }
+    }
+
+    // ---- Second pass -----------------------------------------------------------------------
+
+    void shape(const DisplayObject& o, const Affine& m, double a) {
+        switch (o.kind()) {
             case Kind::Rect: {
                 const Rect box = o.localBounds();
                 canvas.fillRect(m, box, o.fill, a, o.blendMode);
@@ -862,45 +1137,41 @@ struct Renderer {
             }
             case Kind::Line: {
                 const auto& line = static_cast<const Line&>(o);
-                canvas.strokePolyline(m, line.points, o.strokeWidth, o.strokeColor, a, o.blendMode);
+                canvas.strokePolyline(m, line.points, o.strokeWidth, o.strokeColor, a,
+                                      o.blendMode);
                 break;
             }
-            case Kind::Text: {
-                const auto& text = static_cast<const Text&>(o);
-                if (text.text().empty()) break;
-                // Rendered at the on-screen scale so the glyphs map about 1:1 to canvas pixels.
-                const double scale = std::sqrt(std::fabs(m.det()));
-                if (!(scale > 1e-4)) break;
-                const auto bmp = assets.text(text.text(), text.style(), scale);
-                if (!bmp || bmp->width <= 0 || bmp->height <= 0) break;
-                drawPicture(*bmp, {0, 0, static_cast<double>(bmp->width), static_cast<double>(bmp->height)}, m,
-                            o.localBounds(), o, a);
-                break;
-            }
-            case Kind::Custom:
-                o.drawCustom(canvas, m, a);
+            default:
                 break;
         }
     }
 
-    void node(const DisplayObject& o, const Affine& parent, double parentAlpha) {
-        if (!o.isVisible) return;
-        const double a = parentAlpha * clamp01(o.alpha);
-        if (!(a > 0)) return;
-        const Affine m = parent * o.localMatrix();
-        const Mask* mask = o.mask().get();
-        if (mask) canvas.pushLayer();
-        self(o, m, a);
-        if (o.kind() == Kind::Group || o.kind() == Kind::Custom) {
-            if (const auto* g = dynamic_cast<const Group*>(&o))
-                for (const auto& c : g->children()) node(*c, m, a);
-        }
-        if (mask) {
-            canvas.popLayer(*mask, m * Affine::translate(o.maskX, o.maskY) * Affine::rotate(o.maskRotation) *
-                                       Affine::scale(o.maskScaleX, o.maskScaleY));
+    void draw() {
+        for (size_t i = 0; i < cmds.size(); ++i) {
+            const Cmd& c = cmds[i];
+            if (c.skip) continue;
+            switch (c.type) {
+                case Cmd::Picture:
+                    canvas.drawBitmap(*c.pic, c.src, c.m * Affine::translate(c.box.x, c.box.y), c.box.w, c.box.h,
+                                      c.o->fill, c.a, c.o->blendMode);
+                    break;
+                case Cmd::Shape: shape(*c.o, c.m, c.a); break;
+                case Cmd::Custom: c.o->drawCustom(canvas, c.m, c.a); break;
+                case Cmd::Push: canvas.pushLayer(); break;
+                case Cmd::Pop: canvas.popLayer(*c.o->mask(), c.m); break;
+            }
         }
     }
+
+    void run(const DisplayObject& root) {
+        collect(root, Affine{}, 1.0);
+        Canvas::Impl& im = *canvas.impl_;
+        if (!im.reference && im.depth == 0) cull(im);
+        draw();
+    }
 };
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // PNG
@@ -954,8 +1225,7 @@ void chunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint
 }  // namespace
 
 void renderDisplayList(Canvas& canvas, const DisplayObject& root, Assets& assets) {
-    Renderer r{canvas, assets};
-    r.node(root, Affine{}, 1.0);
+    RenderPass{canvas, assets}.run(root);
 }
 
 std::vector<uint8_t> encodePng(const Bitmap& bmp) {

@@ -62,6 +62,7 @@ public:
     void popLayer(const Mask& mask, const Affine& maskToCanvas);
 
 private:
+    friend struct RenderPass;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
