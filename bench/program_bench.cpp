@@ -201,24 +201,6 @@ BENCHMARK_CAPTURE(BM_BusyFrame, closeup_tub_fish, &kTubFish)->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_BusyFrame, backyard_show, &kYardShow)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BusyFrame, backyard_storm, &kYardStorm)->Unit(benchmark::kMicrosecond);
 
-// The same scenes drawn by the headless renderer into a 1440 x 900 canvas, as a screenshot
-// would be: missing pictures as labelled placeholders, the HUD on top.
-void BM_RenderScene(benchmark::State& state, const Busy* b) {
-    Program p;
-    enterBusy(p, *b);
-    p.engine->step(eng::Engine::kFps);
-    eng::Canvas canvas(1440, 900);
-    eng::renderDisplayList(canvas, p.engine->stage(), p.engine->assets());  // fill the caches
-    for (auto _ : state) {
-        canvas.clear({0, 0, 0, 1});
-        eng::renderDisplayList(canvas, p.engine->stage(), p.engine->assets());
-        benchmark::DoNotOptimize(canvas.target().px.data());
-    }
-    reportLoad(state, p);
-}
-BENCHMARK_CAPTURE(BM_RenderScene, parlour_fire, &kParlourFire)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RenderScene, closeup_tub_fish, &kTubFish)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RenderScene, backyard_show, &kYardShow)->Unit(benchmark::kMillisecond);
 
 // ---- Files ---------------------------------------------------------------------------------
 

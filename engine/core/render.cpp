@@ -383,6 +383,29 @@ struct Canvas::Impl {
         return all;
     }
 
+    // Each mask picture's coverage factor per texel, as the mask rule computes it, made once.
+    struct LuminanceNote {
+        std::weak_ptr<const Bitmap> pic;
+        std::vector<uint16_t> k;
+    };
+    std::unordered_map<const Bitmap*, LuminanceNote> luminanceNotes;
+    std::vector<int> maskCols;
+    std::vector<uint16_t> maskK;
+    const std::vector<uint16_t>& luminance(const std::shared_ptr<const Bitmap>& pic) {
+        auto it = luminanceNotes.find(pic.get());
+        if (it != luminanceNotes.end() && it->second.pic.lock() == pic) return it->second.k;
+        if (luminanceNotes.size() > 64)
+            std::erase_if(luminanceNotes, [](const auto& kv) { return kv.second.pic.expired(); });
+        LuminanceNote& n = luminanceNotes[pic.get()];
+        n.pic = pic;
+        n.k.resize(static_cast<size_t>(pic->width) * static_cast<size_t>(pic->height));
+        for (size_t i = 0; i < n.k.size(); ++i) {
+            const uint8_t* mp = pic->px.data() + i * 4;
+            n.k[i] = static_cast<uint16_t>((static_cast<uint32_t>(mp[0] + mp[1] + mp[2]) * 256 + 382) / 765);
+        }
+        return n.k;
+    }
+
     void settleClear() {
         if (!clearPending) return;
         clearPending = false;
@@ -854,6 +877,9 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
         const double pw = pic ? pic->width : 1, ph = pic ? pic->height : 1;
         // canvas -> picture texels
         const Affine T = Affine::scale(pw / mw, ph / mh) * Affine::translate(mw / 2, mh / 2) * maskToCanvas.inverse();
+        const bool fast = pic && !im.reference && T.b == 0 && T.c == 0;
+        const std::vector<uint16_t>* lum = fast ? &im.luminance(mask.picture) : nullptr;
+        int colsLo = -1, colsHi = -1;
         IRect drawn;
         for (int y = r.y0; y < r.y1; ++y) {
             const double py = y + 0.5, px = r.x0 + 0.5;
@@ -863,8 +889,25 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
             if (lo >= hi) continue;
             const uint8_t* sp = l.bmp.at(r.x0 + lo, y);
             uint8_t* dp = below.at(r.x0 + lo, y);
-            if (!pic) {
+            if (!pic && !im.reference) {
+                spans::blendRow(im.level, dp, sp, hi - lo, Tint(1, 1, 1, 1), false);
+            } else if (!pic) {
                 for (int i = lo; i < hi; ++i, sp += 4, dp += 4) blendPx<false>(dp, ld(sp));
+            } else if (fast) {
+                // Unturned: every row steps through the same texel columns, in the same doubles.
+                if (lo != colsLo || hi != colsHi) {
+                    colsLo = lo, colsHi = hi;
+                    im.maskCols.resize(static_cast<size_t>(hi - lo));
+                    double u = T.a * (r.x0 + lo + 0.5) + T.c * py + T.tx;
+                    for (int i = lo; i < hi; ++i, u += T.a)
+                        im.maskCols[static_cast<size_t>(i - lo)] = std::clamp(static_cast<int>(u), 0, pic->width - 1);
+                }
+                const double v = T.b * (r.x0 + lo + 0.5) + T.d * py + T.ty;
+                const int ty = std::clamp(static_cast<int>(v), 0, pic->height - 1);
+                const uint16_t* lumRow = lum->data() + static_cast<size_t>(ty) * static_cast<size_t>(pic->width);
+                im.maskK.resize(static_cast<size_t>(hi - lo));
+                for (size_t i = 0; i < im.maskK.size(); ++i) im.maskK[i] = lumRow[im.maskCols[i]];
+                spans::maskRow(im.level, dp, sp, im.maskK.data(), hi - lo);
             } else {
                 double u = T.a * (r.x0 + lo + 0.5) + T.c * py + T.tx;
                 double v = T.b * (r.x0 + lo + 0.5) + T.d * py + T.ty;

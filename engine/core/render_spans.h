@@ -119,6 +119,10 @@ void horizontalPass(Level level, uint8_t* dst, const uint8_t* col, const Columns
 // Tint and blend of ready samples onto n destination pixels.
 void blendRow(Level level, uint8_t* dst, const uint8_t* src, int n, const Tint& tint, bool add);
 
+// A masked layer's row onto the row below: each layer pixel scaled by its factor k (0..256), then
+// blended over.
+void maskRow(Level level, uint8_t* dst, const uint8_t* layer, const uint16_t* k, int n);
+
 // Bilinear samples along a turned row whose texels all lie inside the picture (no clamping),
 // u, v in 16.16 texel space, tinted and blended.
 void sampleInterior(Level level, uint8_t* dst, int n, const uint8_t* base, size_t stride, int64_t u, int64_t v,
