@@ -9,6 +9,7 @@
 #include "core/assets.h"
 #include "core/engine.h"
 #include "core/render.h"
+#include "headless/standin_art.h"
 
 namespace {
 
@@ -101,5 +102,37 @@ void BM_FillShapes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FillShapes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+using namespace eng;
+
+// One full-screen layer, as scenes draw their backgrounds: a 1440 x 726 picture at the desktop
+// stage's scale (x 1.2397) over a 1440 x 900 canvas. Opaque (a ".jpg") or with clear, soft and
+// translucent parts (a ".png"), by each set of loops.
+void BM_DrawLayer(benchmark::State& state) {
+    const bool opaque = state.range(0) != 0;
+    const auto path = static_cast<DrawPath>(state.range(1));
+    if (!Canvas::drawPathAvailable(path)) return state.SkipWithError("not on this CPU");
+    StandInArt art;
+    art.setSize("layer.jpg", 1440, 726);
+    art.setSize("layer.png", 1440, 726);
+    const auto pic = art.decode(opaque ? "layer.jpg" : "layer.png");
+    Canvas canvas(1440, 900);
+    canvas.setDrawPath(path);
+    const double s = 900.0 / 726;
+    const Affine m = Affine::translate(720 - 720 * s, 0) * Affine::scale(s, s);
+    for (auto _ : state) {
+        canvas.drawBitmap(*pic, {0, 0, 1440, 726}, m, 1440, 726, Color{}, 1, BlendMode::Normal);
+        benchmark::DoNotOptimize(canvas.target().px.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 1440 * 900);
+}
+BENCHMARK(BM_DrawLayer)
+    ->ArgsProduct({{1, 0}, {static_cast<int>(DrawPath::Avx2), static_cast<int>(DrawPath::Simd), static_cast<int>(DrawPath::Plain)}})
+    ->ArgNames({"opaque", "path"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

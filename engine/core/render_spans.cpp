@@ -264,14 +264,20 @@ TRIPTYCH_AVX2 inline __m256i lerp16(__m256i l, __m256i r, __m256i w) {
                              8);
 }
 
+// The same as lerp16 with w2 = 2 * w, in fewer steps: l + (r - l) * w / 256 (rounded down) is
+// what (l * (256 - w) + r * w) >> 8 comes to, and the high half of ((r - l) << 7) * 2w is it.
+TRIPTYCH_AVX2 inline __m256i lerpHalf(__m256i l, __m256i r, __m256i w2) {
+    return _mm256_add_epi16(l, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(r, l), 7), w2));
+}
+
 TRIPTYCH_AVX2 void verticalPass(uint8_t* out, const uint8_t* top, const uint8_t* bot, int n, uint32_t fy) {
-    const __m256i zero = _mm256_setzero_si256(), w = _mm256_set1_epi16(static_cast<short>(fy));
+    const __m256i zero = _mm256_setzero_si256(), w2 = _mm256_set1_epi16(static_cast<short>(fy * 2));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i * 4));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bot + i * 4));
-        const __m256i lo = lerp16(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(b, zero), w);
-        const __m256i hi = lerp16(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(b, zero), w);
+        const __m256i lo = lerpHalf(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(b, zero), w2);
+        const __m256i hi = lerpHalf(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(b, zero), w2);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), _mm256_packus_epi16(lo, hi));
     }
     sse2::verticalPass(out + i * 4, top + i * 4, bot + i * 4, n - i, fy);
@@ -294,7 +300,7 @@ void groupColumns(Columns& c) {
             idx[k] = c.idx[static_cast<size_t>(i)];
             lo = std::min(lo, idx[k]), hi = std::max(hi, idx[k]);
             uint16_t* w = c.w16.data() + g * 32 + kUnpackedHalf[k] * 16 + kUnpackedLane[k];
-            std::fill(w, w + 4, c.fx[static_cast<size_t>(i)]);
+            std::fill(w, w + 4, static_cast<uint16_t>(c.fx[static_cast<size_t>(i)] * 2));
         }
         Columns::Group& gr = c.groups[static_cast<size_t>(g)];
         gr.start = hi - lo <= 7 ? lo : -1;
@@ -306,8 +312,12 @@ template <bool kAdd, bool kTint>
 TRIPTYCH_AVX2 void horizontal(uint8_t* dst, const uint8_t* col, const Columns& c, const Tint& tint) {
     const __m256i zero = _mm256_setzero_si256(), tv = tintVector(tint);
     const int* base = reinterpret_cast<const int*>(col);
-    for (int g = 0, i = 0; i < c.n; ++g, i += 8, dst += 32) {
-        const Columns::Group& gr = c.groups[static_cast<size_t>(g)];
+    // Held in locals: the stores through dst could otherwise alias the tables.
+    const Columns::Group* groups = c.groups.data();
+    const uint16_t* weights = c.w16.data();
+    const int n = c.n;
+    for (int g = 0, i = 0; i < n; ++g, i += 8, dst += 32) {
+        const Columns::Group& gr = groups[g];
         __m256i l, r;
         if (gr.start >= 0) {
             int64_t packed;
@@ -323,10 +333,10 @@ TRIPTYCH_AVX2 void horizontal(uint8_t* dst, const uint8_t* col, const Columns& c
             l = _mm256_i32gather_epi32(base, vi, 4);
             r = _mm256_i32gather_epi32(base + 1, vi, 4);
         }
-        const __m256i* w = reinterpret_cast<const __m256i*>(c.w16.data() + g * 32);
-        const __m256i slo = lerp16(_mm256_unpacklo_epi8(l, zero), _mm256_unpacklo_epi8(r, zero), _mm256_loadu_si256(w));
-        const __m256i shi = lerp16(_mm256_unpackhi_epi8(l, zero), _mm256_unpackhi_epi8(r, zero), _mm256_loadu_si256(w + 1));
-        blendStore<kAdd, kTint>(dst, slo, shi, tv, c.n - i);
+        const __m256i* w = reinterpret_cast<const __m256i*>(weights + g * 32);
+        const __m256i slo = lerpHalf(_mm256_unpacklo_epi8(l, zero), _mm256_unpacklo_epi8(r, zero), _mm256_loadu_si256(w));
+        const __m256i shi = lerpHalf(_mm256_unpackhi_epi8(l, zero), _mm256_unpackhi_epi8(r, zero), _mm256_loadu_si256(w + 1));
+        blendStore<kAdd, kTint>(dst, slo, shi, tv, n - i);
     }
 }
 

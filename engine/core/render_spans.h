@@ -102,7 +102,7 @@ struct Columns {
         uint8_t off[8];
     };
     std::vector<Group> groups;
-    std::vector<uint16_t> w16;  // per group 32 weights, laid out as the 256-bit unpacks want them
+    std::vector<uint16_t> w16;  // per group 32 doubled weights, laid out as the 256-bit unpacks want them
 };
 
 // out[i] = lerp4(top[i], bot[i], fy) for i in [0, n).
