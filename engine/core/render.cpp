@@ -406,6 +406,33 @@ struct Canvas::Impl {
         return n.k;
     }
 
+    // Full-screen layers sampled once: a picture drawn the same way (the same picture, source
+    // rect, matrix, size and surface) two frames running keeps its samples, untinted and
+    // unblended, until a frame goes by without it. Drawing it is then a blend of rows.
+    struct LayerKey {
+        const Bitmap* pic;
+        double v[12];
+        bool operator==(const LayerKey& o) const { return pic == o.pic && std::equal(v, v + 12, o.v); }
+    };
+    struct Layer1 {
+        std::shared_ptr<const Bitmap> pic;
+        LayerKey key;
+        IRect r;
+        std::vector<uint8_t> px;
+        bool used = true;
+    };
+    std::vector<Layer1> sampled;
+    std::vector<LayerKey> seenLast, seenNow;
+    static constexpr size_t kSampledBytes = 96u << 20;
+    bool drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr, const Affine& m, double w, double h, Color tint,
+                     double alpha, BlendMode blend);
+    void endFrame() {
+        std::erase_if(sampled, [](const Layer1& l) { return !l.used; });
+        for (Layer1& l : sampled) l.used = false;
+        seenLast.swap(seenNow);
+        seenNow.clear();
+    }
+
     void settleClear() {
         if (!clearPending) return;
         clearPending = false;
@@ -759,6 +786,54 @@ void Canvas::drawBitmap(const Bitmap& src, Rect sr, const Affine& m, double w, d
         drawn = unite(drawn, {pl.box.x0 + lo, y, pl.box.x0 + hi, y + 1});
     }
     im.touch(drawn);
+}
+
+bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr, const Affine& m, double w,
+                               double h, Color tint, double alpha, BlendMode blend) {
+    alpha = clamp01(alpha) * clamp01(tint.a);
+    if (reference || alpha <= 0) return false;
+    Bitmap& s = surface();
+    const Placement pl(*pic, sr, m, w, h, s.width, s.height, true);
+    if (pl.kind != Placement::Rows || !pl.unturned()) return false;
+    const IRect& b = pl.box;
+    if (1LL * (b.x1 - b.x0) * (b.y1 - b.y0) * 4 < 1LL * s.width * s.height) return false;
+    const LayerKey key{pic.get(), {sr.x, sr.y, sr.w, sr.h, m.a, m.b, m.c, m.d, m.tx, m.ty, w * 65536 + h,
+                                   static_cast<double>(s.width) * 65536 + s.height}};
+    auto it = std::find_if(sampled.begin(), sampled.end(), [&](const Layer1& l) { return l.key == key && l.pic == pic; });
+    if (it == sampled.end()) {
+        size_t bytes = 0;
+        for (const Layer1& l : sampled) bytes += l.px.size();
+        const IRect r = pl.rect();
+        const size_t need = r.empty() ? 0 : static_cast<size_t>(r.x1 - r.x0) * static_cast<size_t>(r.y1 - r.y0) * 4;
+        if (std::find(seenLast.begin(), seenLast.end(), key) == seenLast.end() || need == 0 ||
+            bytes + need > kSampledBytes) {
+            seenNow.push_back(key);
+            return false;
+        }
+        Layer1& l = sampled.emplace_back();
+        l.pic = pic, l.key = key, l.r = r, l.px.assign(need, 0);
+        const int64_t du = toFixed(pl.T.a * Placement::kFix);
+        Unturned rows{level, *pic, pl.sb, cols, colBuf};
+        const Tint none(1, 1, 1, 1);
+        const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4;
+        for (int y = r.y0; y < r.y1; ++y) {
+            int lo, hi;
+            pl.span(y, lo, hi);
+            int64_t u, v;
+            pl.start(y, lo, u, v);
+            rows.row(l.px.data() + static_cast<size_t>(y - r.y0) * rowBytes, hi - lo, u, v, du, none, false);
+        }
+        it = sampled.end() - 1;
+    }
+    it->used = true;
+    const IRect& r = it->r;
+    const Tint t(tint.r, tint.g, tint.b, alpha);
+    const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4;
+    for (int y = r.y0; y < r.y1; ++y)
+        spans::blendRow(level, s.at(r.x0, y), it->px.data() + static_cast<size_t>(y - r.y0) * rowBytes, r.x1 - r.x0, t,
+                        blend == BlendMode::Add);
+    touch(r);
+    return true;
 }
 
 void Canvas::fillRect(const Affine& m, Rect r, Color c, double alpha, BlendMode blend) {
@@ -1194,10 +1269,12 @@ struct RenderPass {
             const Cmd& c = cmds[i];
             if (c.skip) continue;
             switch (c.type) {
-                case Cmd::Picture:
-                    canvas.drawBitmap(*c.pic, c.src, c.m * Affine::translate(c.box.x, c.box.y), c.box.w, c.box.h,
-                                      c.o->fill, c.a, c.o->blendMode);
+                case Cmd::Picture: {
+                    const Affine m = c.m * Affine::translate(c.box.x, c.box.y);
+                    if (!canvas.impl_->drawSampled(c.pic, c.src, m, c.box.w, c.box.h, c.o->fill, c.a, c.o->blendMode))
+                        canvas.drawBitmap(*c.pic, c.src, m, c.box.w, c.box.h, c.o->fill, c.a, c.o->blendMode);
                     break;
+                }
                 case Cmd::Shape: shape(*c.o, c.m, c.a); break;
                 case Cmd::Custom: c.o->drawCustom(canvas, c.m, c.a); break;
                 case Cmd::Push: canvas.pushLayer(); break;
@@ -1211,6 +1288,7 @@ struct RenderPass {
         Canvas::Impl& im = *canvas.impl_;
         if (!im.reference && im.depth == 0) cull(im);
         draw();
+        im.endFrame();
     }
 };
 

@@ -45,24 +45,29 @@ struct Program {
     }
 };
 
-// The frame as the window draws it, by one set of loops.
-eng::Bitmap draw(Program& p, eng::DrawPath path) {
-    const eng::DeviceProfile& d = p.engine->device();
-    eng::Canvas canvas(d.pixelWidth, d.pixelHeight);
-    canvas.setDrawPath(path);
+// The frame as the window draws it.
+const eng::Bitmap& draw(Program& p, eng::Canvas& canvas) {
     canvas.clear({0, 0, 0, 1});
     eng::renderDisplayList(canvas, p.engine->stage(), p.engine->assets());
     return canvas.target();
 }
 
-void expectSameBytes(Program& p, const std::string& what) {
+// The fast canvas lives on like the window's, so a layer that stays put is drawn from its
+// samples kept since the frame before; each frame is drawn three times to get there.
+void expectSameBytes(Program& p, eng::Canvas& fast, const std::string& what) {
     SCOPED_TRACE(what);
-    const eng::Bitmap want = draw(p, eng::DrawPath::Reference);
-    const eng::Bitmap got = draw(p, eng::DrawPath::Fastest);
-    const auto diff = std::mismatch(want.px.begin(), want.px.end(), got.px.begin());
-    if (diff.first == want.px.end()) return;
-    const long i = (diff.first - want.px.begin()) / 4;
-    ADD_FAILURE() << "first difference at " << i % want.width << ", " << i / want.width;
+    const eng::DeviceProfile& d = p.engine->device();
+    eng::Canvas reference(d.pixelWidth, d.pixelHeight);
+    reference.setDrawPath(eng::DrawPath::Reference);
+    const eng::Bitmap& want = draw(p, reference);
+    for (int round = 0; round < 3; ++round) {
+        const eng::Bitmap& got = draw(p, fast);
+        const auto diff = std::mismatch(want.px.begin(), want.px.end(), got.px.begin());
+        if (diff.first == want.px.end()) continue;
+        const long i = (diff.first - want.px.begin()) / 4;
+        ADD_FAILURE() << "round " << round << ": first difference at " << i % want.width << ", " << i / want.width;
+        return;
+    }
 }
 
 const char* const kEffects[] = {"fade", "zoomAndFade", "fadetocolor", "slideLeft", "slideRight", "slideUp",
@@ -71,9 +76,10 @@ const char* const kEffects[] = {"fade", "zoomAndFade", "fadetocolor", "slideLeft
 
 // Plays the frames, comparing each.
 void playFrames(Program& p) {
+    eng::Canvas fast(p.engine->device().pixelWidth, p.engine->device().pixelHeight);
     p.go("mainmenu");
     p.engine->step(30);
-    expectSameBytes(p, "the collection menu");
+    expectSameBytes(p, fast, "the collection menu");
 
     p.sh->enterGame("wx");
     p.settle();
@@ -83,7 +89,7 @@ void playFrames(Program& p) {
     for (const char* effect : kEffects) {
         p.sh->changeScene(rooms[k++ % 2], effect);
         p.engine->step(18);
-        expectSameBytes(p, std::string("mid-way through ") + effect);
+        expectSameBytes(p, fast, std::string("mid-way through ") + effect);
         p.settle();
     }
 
@@ -93,7 +99,7 @@ void playFrames(Program& p) {
     p.engine->step(40);
     p.sh->popText(38);
     p.engine->step(10);
-    expectSameBytes(p, "the tub, the fish swimming, the banner up");
+    expectSameBytes(p, fast, "the tub, the fish swimming, the banner up");
 
     p.sh->enterGame("qz");
     p.settle();
@@ -101,7 +107,7 @@ void playFrames(Program& p) {
         p.sh->state.userSettings[shell::slot::season] = shell::Value(std::string(season));
         p.go(k++ % 2 ? "lions" : "windmill");
         p.engine->step(240);
-        expectSameBytes(p, std::string("game two's weather, ") + season);
+        expectSameBytes(p, fast, std::string("game two's weather, ") + season);
     }
 }
 
