@@ -257,15 +257,8 @@ TRIPTYCH_AVX2 inline void blendStore(uint8_t* dst, __m256i slo, __m256i shi, __m
         _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), mask, out);
 }
 
-// (l * (256 - w) + r * w) >> 8 in 16-bit lanes.
-TRIPTYCH_AVX2 inline __m256i lerp16(__m256i l, __m256i r, __m256i w) {
-    const __m256i k256 = _mm256_set1_epi16(256);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(l, _mm256_sub_epi16(k256, w)), _mm256_mullo_epi16(r, w)),
-                             8);
-}
-
-// The same as lerp16 with w2 = 2 * w, in fewer steps: l + (r - l) * w / 256 (rounded down) is
-// what (l * (256 - w) + r * w) >> 8 comes to, and the high half of ((r - l) << 7) * 2w is it.
+// (l * (256 - w) + r * w) >> 8 in 16-bit lanes, given w2 = 2 * w: that is l + (r - l) * w / 256
+// rounded down, and the high half of ((r - l) << 7) * 2w is the second term, in fewer steps.
 TRIPTYCH_AVX2 inline __m256i lerpHalf(__m256i l, __m256i r, __m256i w2) {
     return _mm256_add_epi16(l, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(r, l), 7), w2));
 }
@@ -367,45 +360,6 @@ TRIPTYCH_AVX2 void maskRow(uint8_t* dst, const uint8_t* layer, const uint16_t* k
         blendStore<false, false>(dst, slo, shi, zero, 8);
     }
     plain::maskRow(dst, layer, k + i, n - i);
-}
-
-// Turned rows: four gathers of eight texels (the corners of each pixel's 2x2 block), each pixel
-// with its own weights.
-template <bool kAdd, bool kTint>
-TRIPTYCH_AVX2 void interior(uint8_t* dst, int n, const uint8_t* base, size_t stride, int64_t u, int64_t v,
-                            int64_t du, int64_t dv, const Tint& tint) {
-    const __m256i zero = _mm256_setzero_si256(), tv = tintVector(tint);
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i pickLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4,
-                                            5, 4, 5, 4, 5, 4, 5);
-    const __m256i pickHi = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9,
-                                            8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
-    const __m256i byte = _mm256_set1_epi32(0xFF);
-    const int width = static_cast<int>(stride / 4);
-    const int* tl = reinterpret_cast<const int*>(base);
-    const int* bl = tl + width;
-    __m256i vu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)),
-                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(du))));
-    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)),
-                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(dv))));
-    const __m256i step8u = _mm256_set1_epi32(static_cast<int>(du * 8)), step8v = _mm256_set1_epi32(static_cast<int>(dv * 8));
-    const __m256i vw = _mm256_set1_epi32(width);
-    int i = 0;
-    for (; i + 8 <= n; i += 8, dst += 32, vu = _mm256_add_epi32(vu, step8u), vv = _mm256_add_epi32(vv, step8v)) {
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), vw), _mm256_srai_epi32(vu, 16));
-        const __m256i a = _mm256_i32gather_epi32(tl, at, 4), b = _mm256_i32gather_epi32(tl + 1, at, 4);
-        const __m256i c = _mm256_i32gather_epi32(bl, at, 4), d = _mm256_i32gather_epi32(bl + 1, at, 4);
-        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(vu, 8), byte);
-        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(vv, 8), byte);
-        const __m256i fxLo = _mm256_shuffle_epi8(fx, pickLo), fxHi = _mm256_shuffle_epi8(fx, pickHi);
-        const __m256i fyLo = _mm256_shuffle_epi8(fy, pickLo), fyHi = _mm256_shuffle_epi8(fy, pickHi);
-        const __m256i leftLo = lerp16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(c, zero), fyLo);
-        const __m256i rightLo = lerp16(_mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(d, zero), fyLo);
-        const __m256i leftHi = lerp16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(c, zero), fyHi);
-        const __m256i rightHi = lerp16(_mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(d, zero), fyHi);
-        blendStore<kAdd, kTint>(dst, lerp16(leftLo, rightLo, fxLo), lerp16(leftHi, rightHi, fxHi), tv, 8);
-    }
-    sse2::interior<kAdd, kTint>(dst, n - i, base, stride, u + du * i, v + dv * i, du, dv, tint);
 }
 
 }  // namespace avx2
@@ -546,12 +500,9 @@ void sampleInterior(Level level, uint8_t* dst, int n, const uint8_t* base, size_
                     int64_t du, int64_t dv, const Tint& tint, bool add) {
     const bool tinted = !tint.identity();
 #if defined(TRIPTYCH_X86)
-    // Lanes hold 32-bit texel coordinates and offsets: big pictures and steep steps take SSE2.
-    const int64_t lim = int64_t{1} << 27;
-    const int64_t vEnd = v + dv * (n - 1);
-    const bool fits = stride / 4 < 32768 && std::abs(du) < lim && std::abs(dv) < lim && (std::max(v, vEnd) >> 16) < 32768;
-    if (level == Level::Avx2 && fits)
-        TRIPTYCH_PICK(avx2, interior, add, tinted, dst, n, base, stride, u, v, du, dv, tint);
+    // AVX2 has no loop of its own here: eight-pixel versions (gathers, or paired 8-byte loads)
+    // measured no faster than SSE2's two pixels a step, the loads of each pixel's 2x2 block
+    // being the work either way.
     if (level != Level::Plain) TRIPTYCH_PICK(sse2, interior, add, tinted, dst, n, base, stride, u, v, du, dv, tint);
 #endif
     (void)tinted;
