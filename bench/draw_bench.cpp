@@ -1,5 +1,5 @@
 // Frames of the program drawn as the window draws them (clear, then the whole stage with the
-// HUD), at the desktop's 1440 x 900 and the phone's 2436 x 1125. The pictures are stand-in art at
+// HUD), one engine frame apart, at the desktop's 1440 x 900 and the phone's 2436 x 1125. The pictures are stand-in art at
 // the sizes the scenes state (opaque ".jpg" backgrounds, translucent ".png" overlays), so each
 // frame blends what the real one would. Every benchmark measures, in the same run, the memory
 // floor of its canvas: a clear plus one read-modify-write pass per full-screen layer (pictures
@@ -131,10 +131,17 @@ void BM_DrawFrame(benchmark::State& state, const FrameSpec* f, bool phone) {
     frame();  // fill the caches
     const int layers = fullScreenLayers(p.engine->stage(), eng::Affine{}, static_cast<double>(w) * h);
     const double floor = memoryFloorMs(w, h, layers);
-    const auto t0 = Clock::now();
-    for (auto _ : state) frame();
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() /
-                      static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    // A frame of the engine between draws, untimed, so what moves on screen moves.
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.engine->step();
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        frame();
+        total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+    const double ms = total / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["layers"] = layers;
     state.counters["floor_ms"] = floor;
     state.counters["ratio"] = ms / floor;

@@ -269,6 +269,10 @@ TRIPTYCH_AVX2 void verticalPass(uint8_t* out, const uint8_t* top, const uint8_t*
     for (; i + 8 <= n; i += 8) {
         const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i * 4));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bot + i * 4));
+        if (_mm256_testz_si256(_mm256_or_si256(t, b), _mm256_or_si256(t, b))) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), zero);  // clear art stays clear
+            continue;
+        }
         const __m256i lo = lerpHalf(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(b, zero), w2);
         const __m256i hi = lerpHalf(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(b, zero), w2);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), _mm256_packus_epi16(lo, hi));
@@ -326,6 +330,7 @@ TRIPTYCH_AVX2 void horizontal(uint8_t* dst, const uint8_t* col, const Columns& c
             l = _mm256_i32gather_epi32(base, vi, 4);
             r = _mm256_i32gather_epi32(base + 1, vi, 4);
         }
+        if (_mm256_testz_si256(_mm256_or_si256(l, r), _mm256_or_si256(l, r))) continue;  // nothing to blend
         const __m256i* w = reinterpret_cast<const __m256i*>(weights + g * 32);
         const __m256i slo = lerpHalf(_mm256_unpacklo_epi8(l, zero), _mm256_unpacklo_epi8(r, zero), _mm256_loadu_si256(w));
         const __m256i shi = lerpHalf(_mm256_unpackhi_epi8(l, zero), _mm256_unpackhi_epi8(r, zero), _mm256_loadu_si256(w + 1));
