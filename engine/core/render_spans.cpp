@@ -418,6 +418,14 @@ void horizontal(uint8_t* dst, const uint8_t* col, const Columns& c, const Tint& 
     }
 }
 
+template <bool kAdd, bool kTint>
+void blend(uint8_t* dst, const uint8_t* src, int n, const Tint& tint) {
+    const uint16x4_t tv = {static_cast<uint16_t>(tint.kr), static_cast<uint16_t>(tint.kg),
+                           static_cast<uint16_t>(tint.kb), static_cast<uint16_t>(tint.ka)};
+    for (int i = 0; i < n; ++i, dst += 4, src += 4)
+        blendOne<kAdd, kTint>(dst, vget_low_u16(vmovl_u8(vreinterpret_u8_u32(vdup_n_u32(ld(src))))), tv);
+}
+
 }  // namespace neon
 #endif  // TRIPTYCH_NEON
 
@@ -488,6 +496,8 @@ void blendRow(Level level, uint8_t* dst, const uint8_t* src, int n, const Tint& 
 #if defined(TRIPTYCH_X86)
     if (level == Level::Avx2) TRIPTYCH_PICK(avx2, blend, add, tinted, dst, src, n, tint);
     if (level == Level::Simd) TRIPTYCH_PICK(sse2, blend, add, tinted, dst, src, n, tint);
+#elif defined(TRIPTYCH_NEON)
+    if (level != Level::Plain) TRIPTYCH_PICK(neon, blend, add, tinted, dst, src, n, tint);
 #endif
     (void)tinted;
     add ? plain::blend<true>(dst, src, n, tint) : plain::blend<false>(dst, src, n, tint);
@@ -510,7 +520,7 @@ void sampleInterior(Level level, uint8_t* dst, int n, const uint8_t* base, size_
     // being the work either way.
     if (level != Level::Plain) TRIPTYCH_PICK(sse2, interior, add, tinted, dst, n, base, stride, u, v, du, dv, tint);
 #endif
-    (void)tinted;
+    (void)tinted, (void)level;
     add ? plain::interior<true>(dst, n, base, stride, u, v, du, dv, tint)
         : plain::interior<false>(dst, n, base, stride, u, v, du, dv, tint);
 }
