@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
+#include <utility>
 
 
 #include "core/assets.h"
@@ -941,6 +942,7 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
     const IRect r = l.dirty;
     if (r.empty()) return;
     Bitmap& below = im.surface();
+    std::vector<std::pair<int, int>> cleared;  // per row, the span the composite cleared already
 
     // The mask rule of Mask::coverage, stepped along rows: the picture is stretched over the
     // mask box (origin at its centre), nearest texel, luminance; outside the box nothing shows.
@@ -954,7 +956,8 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
         const Affine T = Affine::scale(pw / mw, ph / mh) * Affine::translate(mw / 2, mh / 2) * maskToCanvas.inverse();
         const bool fast = pic && !im.reference && T.b == 0 && T.c == 0;
         const std::vector<uint16_t>* lum = fast ? &im.luminance(mask.picture) : nullptr;
-        int colsLo = -1, colsHi = -1;
+        int colsLo = -1, colsHi = -1, kRowTy = -1;
+        if (fast) cleared.assign(static_cast<size_t>(r.y1 - r.y0), {0, 0});
         IRect drawn;
         for (int y = r.y0; y < r.y1; ++y) {
             const double py = y + 0.5, px = r.x0 + 0.5;
@@ -971,7 +974,7 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
             } else if (fast) {
                 // Unturned: every row steps through the same texel columns, in the same doubles.
                 if (lo != colsLo || hi != colsHi) {
-                    colsLo = lo, colsHi = hi;
+                    colsLo = lo, colsHi = hi, kRowTy = -1;
                     im.maskCols.resize(static_cast<size_t>(hi - lo));
                     double u = T.a * (r.x0 + lo + 0.5) + T.c * py + T.tx;
                     for (int i = lo; i < hi; ++i, u += T.a)
@@ -979,10 +982,16 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
                 }
                 const double v = T.b * (r.x0 + lo + 0.5) + T.d * py + T.ty;
                 const int ty = std::clamp(static_cast<int>(v), 0, pic->height - 1);
-                const uint16_t* lumRow = lum->data() + static_cast<size_t>(ty) * static_cast<size_t>(pic->width);
-                im.maskK.resize(static_cast<size_t>(hi - lo));
-                for (size_t i = 0; i < im.maskK.size(); ++i) im.maskK[i] = lumRow[im.maskCols[i]];
-                spans::maskRow(im.level, dp, sp, im.maskK.data(), hi - lo);
+                if (ty != kRowTy) {
+                    kRowTy = ty;
+                    const uint16_t* lumRow = lum->data() + static_cast<size_t>(ty) * static_cast<size_t>(pic->width);
+                    im.maskK.resize(static_cast<size_t>(hi - lo));
+                    for (size_t i = 0; i < im.maskK.size(); ++i) im.maskK[i] = lumRow[im.maskCols[i]];
+                }
+                // The layer's pixels are cleared as they are read, so only the rest of the row
+                // is cleared below.
+                spans::maskRow(im.level, dp, l.bmp.at(r.x0 + lo, y), im.maskK.data(), hi - lo);
+                cleared[static_cast<size_t>(y - r.y0)] = {lo, hi};
             } else {
                 double u = T.a * (r.x0 + lo + 0.5) + T.c * py + T.tx;
                 double v = T.b * (r.x0 + lo + 0.5) + T.d * py + T.ty;
@@ -1000,7 +1009,15 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
         }
         im.touch(drawn);
     }
-    for (int y = r.y0; y < r.y1; ++y) std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(r.x1 - r.x0) * 4);
+    for (int y = r.y0; y < r.y1; ++y) {
+        const auto [lo, hi] = cleared.empty() ? std::pair{0, 0} : cleared[static_cast<size_t>(y - r.y0)];
+        if (lo >= hi) {
+            std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(r.x1 - r.x0) * 4);
+            continue;
+        }
+        std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(lo) * 4);
+        std::memset(l.bmp.at(r.x0 + hi, y), 0, static_cast<size_t>(r.x1 - r.x0 - hi) * 4);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

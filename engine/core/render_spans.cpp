@@ -41,10 +41,12 @@ void blend(uint8_t* dst, const uint8_t* src, int n, const Tint& tint) {
     for (int i = 0; i < n; ++i, dst += 4, src += 4) blendPx<kAdd>(dst, tint.apply(ld(src)));
 }
 
-void maskRow(uint8_t* dst, const uint8_t* layer, const uint16_t* k, int n) {
+void maskRow(uint8_t* dst, uint8_t* layer, const uint16_t* k, int n) {
     for (int i = 0; i < n; ++i, dst += 4, layer += 4) {
         const uint32_t s = ld(layer);
-        if (s != 0) blendPx<false>(dst, k[i] >= 256 ? s : scale4(s, k[i]));
+        if (s == 0) continue;
+        blendPx<false>(dst, k[i] >= 256 ? s : scale4(s, k[i]));
+        st(layer, 0);
     }
 }
 
@@ -349,7 +351,7 @@ TRIPTYCH_AVX2 void blend(uint8_t* dst, const uint8_t* src, int n, const Tint& ti
     sse2::blend<kAdd, kTint>(dst, src, n - i, tint);
 }
 
-TRIPTYCH_AVX2 void maskRow(uint8_t* dst, const uint8_t* layer, const uint16_t* k, int n) {
+TRIPTYCH_AVX2 void maskRow(uint8_t* dst, uint8_t* layer, const uint16_t* k, int n) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i pickLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4,
                                             5, 4, 5, 4, 5, 4, 5);
@@ -359,6 +361,7 @@ TRIPTYCH_AVX2 void maskRow(uint8_t* dst, const uint8_t* layer, const uint16_t* k
     for (; i + 8 <= n; i += 8, dst += 32, layer += 32) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(layer));
         if (_mm256_testz_si256(s, s)) continue;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(layer), zero);
         const __m256i kk = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k + i)));
         const __m256i slo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), _mm256_shuffle_epi8(kk, pickLo)), 8);
         const __m256i shi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), _mm256_shuffle_epi8(kk, pickHi)), 8);
@@ -503,7 +506,7 @@ void blendRow(Level level, uint8_t* dst, const uint8_t* src, int n, const Tint& 
     add ? plain::blend<true>(dst, src, n, tint) : plain::blend<false>(dst, src, n, tint);
 }
 
-void maskRow(Level level, uint8_t* dst, const uint8_t* layer, const uint16_t* k, int n) {
+void maskRow(Level level, uint8_t* dst, uint8_t* layer, const uint16_t* k, int n) {
 #if defined(TRIPTYCH_X86)
     if (level == Level::Avx2) return avx2::maskRow(dst, layer, k, n);
 #endif

@@ -120,8 +120,8 @@ void horizontalPass(Level level, uint8_t* dst, const uint8_t* col, const Columns
 void blendRow(Level level, uint8_t* dst, const uint8_t* src, int n, const Tint& tint, bool add);
 
 // A masked layer's row onto the row below: each layer pixel scaled by its factor k (0..256), then
-// blended over.
-void maskRow(Level level, uint8_t* dst, const uint8_t* layer, const uint16_t* k, int n);
+// blended over; the layer's pixels are left clear.
+void maskRow(Level level, uint8_t* dst, uint8_t* layer, const uint16_t* k, int n);
 
 // Bilinear samples along a turned row whose texels all lie inside the picture (no clamping),
 // u, v in 16.16 texel space, tinted and blended.
