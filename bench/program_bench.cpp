@@ -1,6 +1,6 @@
-// The headless program as it runs: start-up, scene changes of game one, the frame update and the
-// software render of its busiest scenes, the bytes each change writes, and the peak resident
-// memory of a long random run. Every fixture is the real shell on a headless engine (in-memory
+// The headless program as it runs: start-up, scene changes of game one, the frame update of its
+// busiest scenes (their drawing is in draw_bench.cpp), the bytes each change writes, and the peak
+// resident memory of a long random run. Every fixture is the real shell on a headless engine (in-memory
 // documents, recording audio, no pictures), so the figures depend only on the code.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -16,7 +16,6 @@
 #include "core/display.h"
 #include "core/documents.h"
 #include "core/engine.h"
-#include "core/render.h"
 #include "games/wx/state.h"
 #include "headless/harness.h"
 #include "headless/headless.h"

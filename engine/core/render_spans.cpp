@@ -22,9 +22,9 @@ void verticalPass(uint8_t* out, const uint8_t* top, const uint8_t* bot, int n, u
     for (int i = 0; i < n; ++i) st(out + i * 4, lerp4(ld(top + i * 4), ld(bot + i * 4), fy));
 }
 
-template <bool kAdd>
+template <bool kAdd, bool kTint>
 void horizontal(uint8_t* dst, const uint8_t* col, const Columns& c, const Tint& tint) {
-    const bool plainTint = tint.identity();
+    const bool plainTint = !kTint;
     for (int i = 0; i < c.n; ++i, dst += 4) {
         const int32_t x = c.idx[static_cast<size_t>(i)];
         const uint32_t s = lerp4(ld(col + x * 4), ld(col + x * 4 + 4), c.fx[static_cast<size_t>(i)]);
@@ -32,9 +32,9 @@ void horizontal(uint8_t* dst, const uint8_t* col, const Columns& c, const Tint& 
     }
 }
 
-template <bool kAdd>
+template <bool kAdd, bool kTint>
 void blend(uint8_t* dst, const uint8_t* src, int n, const Tint& tint) {
-    if (tint.identity()) {
+    if (!kTint) {
         for (int i = 0; i < n; ++i, dst += 4, src += 4) blendPx<kAdd>(dst, ld(src));
         return;
     }
@@ -155,7 +155,7 @@ void blend(uint8_t* dst, const uint8_t* src, int n, const Tint& tint) {
         const __m128i hi = blend16<kAdd, kTint>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), tv);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(lo, hi));
     }
-    plain::blend<kAdd>(dst, src, n - i, tint);
+    plain::blend<kAdd, kTint>(dst, src, n - i, tint);
 }
 
 // The bilinear sample at u, v as four 16-bit lanes (in the low half); p points at the top-left
@@ -482,29 +482,37 @@ void groupColumns(Level level, Columns& cols) {
         return;                                                        \
     } while (0)
 
-void horizontalPass(Level level, uint8_t* dst, const uint8_t* col, const Columns& cols, const Tint& tint, bool add) {
-    const bool tinted = !tint.identity();
+// The kernel fn of the level asked for (plain where the build has no other).
 #if defined(TRIPTYCH_X86)
-    if (level == Level::Avx2) TRIPTYCH_PICK(avx2, horizontal, add, tinted, dst, col, cols, tint);
-    if (level == Level::Simd) TRIPTYCH_PICK(sse2, horizontal, add, tinted, dst, col, cols, tint);
+#define TRIPTYCH_DISPATCH(fn, add, tinted, ...)                                   \
+    do {                                                                          \
+        if (level == Level::Avx2) TRIPTYCH_PICK(avx2, fn, add, tinted, __VA_ARGS__); \
+        if (level == Level::Simd) TRIPTYCH_PICK(sse2, fn, add, tinted, __VA_ARGS__); \
+        TRIPTYCH_PICK(plain, fn, add, tinted, __VA_ARGS__);                       \
+    } while (0)
 #elif defined(TRIPTYCH_NEON)
-    if (level != Level::Plain) TRIPTYCH_PICK(neon, horizontal, add, tinted, dst, col, cols, tint);
+#define TRIPTYCH_DISPATCH(fn, add, tinted, ...)                                   \
+    do {                                                                          \
+        if (level != Level::Plain) TRIPTYCH_PICK(neon, fn, add, tinted, __VA_ARGS__); \
+        TRIPTYCH_PICK(plain, fn, add, tinted, __VA_ARGS__);                       \
+    } while (0)
+#else
+#define TRIPTYCH_DISPATCH(fn, add, tinted, ...)             \
+    do {                                                    \
+        (void)level;                                        \
+        TRIPTYCH_PICK(plain, fn, add, tinted, __VA_ARGS__); \
+    } while (0)
 #endif
-    (void)tinted;
-    add ? plain::horizontal<true>(dst, col, cols, tint) : plain::horizontal<false>(dst, col, cols, tint);
+
+void horizontalPass(Level level, uint8_t* dst, const uint8_t* col, const Columns& cols, const Tint& tint, bool add) {
+    TRIPTYCH_DISPATCH(horizontal, add, !tint.identity(), dst, col, cols, tint);
 }
 
 void blendRow(Level level, uint8_t* dst, const uint8_t* src, int n, const Tint& tint, bool add) {
-    const bool tinted = !tint.identity();
-#if defined(TRIPTYCH_X86)
-    if (level == Level::Avx2) TRIPTYCH_PICK(avx2, blend, add, tinted, dst, src, n, tint);
-    if (level == Level::Simd) TRIPTYCH_PICK(sse2, blend, add, tinted, dst, src, n, tint);
-#elif defined(TRIPTYCH_NEON)
-    if (level != Level::Plain) TRIPTYCH_PICK(neon, blend, add, tinted, dst, src, n, tint);
-#endif
-    (void)tinted;
-    add ? plain::blend<true>(dst, src, n, tint) : plain::blend<false>(dst, src, n, tint);
+    TRIPTYCH_DISPATCH(blend, add, !tint.identity(), dst, src, n, tint);
 }
+
+#undef TRIPTYCH_DISPATCH
 
 void maskRow(Level level, uint8_t* dst, uint8_t* layer, const uint16_t* k, int n) {
 #if defined(TRIPTYCH_X86)
