@@ -355,6 +355,10 @@ struct Canvas::Impl {
     int depth = 0;
     IRect baseDirty;
     std::vector<float> acc;  // coverage accumulation, kept all zero between uses
+    PixelOrder order = PixelOrder::RGBA;
+
+    // Colours come as R, G, B; the words they become are in the canvas's order.
+    Color inOrder(Color c) const { return order == PixelOrder::BGRA ? Color{c.b, c.g, c.r, c.a} : c; }
     spans::Level level = spans::bestLevel();
     bool reference = false;     // the general path alone: no shortcuts, skipped pictures or caches
     spans::Columns cols;        // scratch of unturned draws
@@ -604,15 +608,16 @@ void Canvas::Impl::fillAxisRect(double x0, double y0, double x1, double y1, uint
 }
 
 void Canvas::Impl::shape(const Affine& m, std::vector<Poly> local, Color c, double alpha, BlendMode blend) {
-    const uint32_t colour = premul(c, alpha);
+    const uint32_t colour = premul(inOrder(c), alpha);
     if (colour == 0) return;
     for (Poly& p : local)
         for (Vec2& v : p) v = m.apply(v);
     fillPolys(local, colour, blend);
 }
 
-Canvas::Canvas(int w, int h) : impl_(std::make_unique<Impl>()) {
+Canvas::Canvas(int w, int h, PixelOrder order) : impl_(std::make_unique<Impl>()) {
     impl_->base = Bitmap(std::max(w, 0), std::max(h, 0));
+    impl_->order = order;
 }
 Canvas::~Canvas() = default;
 
@@ -643,10 +648,15 @@ Bitmap& Canvas::target() {
 }
 int Canvas::width() const { return impl_->base.width; }
 int Canvas::height() const { return impl_->base.height; }
+PixelOrder Canvas::order() const { return impl_->order; }
+
+void swapRedBlue(Bitmap& bmp) {
+    for (size_t i = 0; i + 3 < bmp.px.size(); i += 4) std::swap(bmp.px[i], bmp.px[i + 2]);
+}
 
 void Canvas::clear(Color c) {
     Impl& im = *impl_;
-    const uint32_t v = premul(c, 1);
+    const uint32_t v = premul(im.inOrder(c), 1);
     if (im.depth == 0 && !im.reference) {
         // Held back: a frame's opaque pictures may cover most of it.
         im.clearPending = true;
@@ -758,6 +768,7 @@ void Canvas::drawBitmap(const Bitmap& src, Rect sr, const Affine& m, double w, d
     Bitmap& s = im.surface();
     const Placement pl(src, sr, m, w, h, s.width, s.height, !im.reference);
     if (pl.kind == Placement::None) return;
+    tint = im.inOrder(tint);
     const Tint t(tint.r, tint.g, tint.b, alpha);
     const bool add = blend == BlendMode::Add;
     const spans::Level level = im.reference ? spans::Level::Plain : im.level;
@@ -828,6 +839,7 @@ bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr
     }
     it->used = true;
     const IRect& r = it->r;
+    tint = inOrder(tint);
     const Tint t(tint.r, tint.g, tint.b, alpha);
     const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4;
     for (int y = r.y0; y < r.y1; ++y)
@@ -842,8 +854,8 @@ void Canvas::fillRect(const Affine& m, Rect r, Color c, double alpha, BlendMode 
     if (m.b == 0 && m.c == 0) {
         const double xa = m.a * r.x + m.tx, xb = m.a * (r.x + r.w) + m.tx;
         const double ya = m.d * r.y + m.ty, yb = m.d * (r.y + r.h) + m.ty;
-        impl_->fillAxisRect(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb), premul(c, alpha),
-                            blend);
+        impl_->fillAxisRect(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb),
+                            premul(impl_->inOrder(c), alpha), blend);
         return;
     }
     impl_->shape(m, {rectPoly(r)}, c, alpha, blend);
