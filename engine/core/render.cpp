@@ -208,7 +208,6 @@ struct Unturned {
         }
         ++c1;
         for (int32_t& p : cols.idx) p -= c0;
-        cols.lo = 0, cols.hi = c1 - c0;
         spans::groupColumns(level, cols);
         builtU = u, built = true, lastYa = -1;
     }

@@ -95,7 +95,6 @@ struct Columns {
     int n = 0;
     std::vector<int32_t> idx;   // index into the padded column buffer
     std::vector<uint16_t> fx;   // 0..255
-    int lo = 0, hi = 0;         // texel span the pairs read: [lo, hi]
     // The AVX2 horizontal pass reads 8 columns from a window of 8 + 1 texels; built only for it.
     struct Group {
         int32_t start;  // window start; -1: the group's texels are too far apart (a gather)
