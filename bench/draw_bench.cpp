@@ -42,6 +42,8 @@ const FrameSpec kRoom{"wx", "foyer", {}, "", 30};
 const FrameSpec kMenu{"", "mainmenu", {}, "", 60};
 // Game two's location with the most objects, in the season with the most weather on it.
 const FrameSpec kWeather{"qz", "lions", {}, "win", 240};
+// Game three's scene with the most objects (its locations and close-ups with the HUD).
+const FrameSpec kVh{"vh", "vh_closeup_crate", {}, "", 60};
 
 struct Program {
     std::unique_ptr<eng::Engine> engine;
@@ -163,6 +165,7 @@ const bool kRegistered = [] {
     registerFrames("room", &kRoom);
     registerFrames("collection_menu", &kMenu);
     registerFrames("qz_weather", &kWeather);
+    registerFrames("vh_busiest", &kVh);
     return true;
 }();
 
