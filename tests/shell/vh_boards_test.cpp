@@ -148,7 +148,8 @@ TEST_F(VhBoardTest, AWinThatFallsDueAfterTheCloseUpWasLeftIsDropped) {
     // The books set before the ivy was cut; the clue met, the visit left before its opening test.
     restart();
     const std::vector<int> order = {2, 3, 4, 5, 6, 7, 1};
-    for (int k = 1; k <= 7; ++k) gs().gameData[slot::bookPos1 + k - 1] = shell::Value(order[static_cast<size_t>(k - 1)]);
+    for (int k = 1; k <= 7; ++k)
+        gs().gameData[slot::bookPos1 + k - 1] = shell::Value(order[static_cast<size_t>(k - 1)]);
     enterTrue("vh_closeup_books", {slot::ivyCut});
     stepMs(500);
     leave();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "games/vh/closeup_pegs.h"
+#include "games/vh/closeup_planets.h"
 #include "games/vh/state.h"
 #include "tools/walkthrough/walker.h"
 
@@ -337,7 +338,8 @@ void turtle(Hands& h) {
 
 void fitPianoKey(Hands& h) { h.useOnSpot(item::pianoKey, "vh_closeup_piano_keytap1"); }
 void piano(Hands& h) {
-    static const std::array<std::vector<int>, 3> kMelodies = {{{4, 5, 3, 2, 1}, {2, 5, 5, 4, 1, 3}, {1, 4, 3, 5, 1, 2, 1}}};
+    static const std::array<std::vector<int>, 3> kMelodies = {
+        {{4, 5, 3, 2, 1}, {2, 5, 5, 4, 1, 3}, {1, 4, 3, 5, 1, 2, 1}}};
     Player p{h, "vh_closeup_piano"};
     const double v = num(h.game(), slot::pianoRound, 0);
     const int round = std::isfinite(v) && std::floor(v) == v && v >= 0 ? static_cast<int>(std::min(v, 3.0)) : 0;
@@ -355,16 +357,6 @@ constexpr std::array<double, 3> kRingAim = {135, 5, 180};
 constexpr std::array<double, 3> kRingTapX = {480 + 250, 480 + 150, 480};
 constexpr double kRingY = 320;
 
-double reducedAngle(double a) {
-    double r = std::fmod(a, 360);
-    if (r < 0) r += 360;
-    return r >= 360 ? 0 : r;
-}
-bool ringInWindow(int k, double a) {
-    const double r = reducedAngle(a);
-    return k == 1 ? r > 120 && r < 150 : k == 2 ? r < 20 || r > 340 : r > 160 && r < 200;
-}
-
 void planetRings(Hands& h) {
     Player p{h, "vh_closeup_planetpuzzle"};
     auto angle = [&](int k) {
@@ -374,11 +366,12 @@ void planetRings(Hands& h) {
     auto stopped = [&](int k) { return num(h.game(), slot::planetRingStopped1 + k - 1, 0) == 1; };
     for (int k : {3, 2, 1}) {
         if (!p.here()) return;
-        if (stopped(k) && ringInWindow(k, angle(k))) continue;
+        if (stopped(k) && ::vh::planets::inWindow(k, angle(k))) continue;
         const double x = kRingTapX[static_cast<size_t>(k - 1)];
         if (stopped(k)) p.at(x, kRingY);
         for (int f = 0; f < 800; ++f) {
-            const double off = std::fabs(reducedAngle(angle(k) - kRingAim[static_cast<size_t>(k - 1)] + 180) - 180);
+            const double off =
+                std::fabs(::vh::planets::reduced(angle(k) - kRingAim[static_cast<size_t>(k - 1)] + 180) - 180);
             if (off <= 1) break;
             h.frame();
         }
