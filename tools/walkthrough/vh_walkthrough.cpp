@@ -66,7 +66,12 @@ bool effect(const shell::GameState& g, int row) {
 class Kingdom : public Walker {
 public:
     Kingdom(eng::Engine& e, shell::Shell& s, eng::Harness& h, const Options& o, int maxTaps = -1)
-        : Walker(e, s, h, o, "vh"), hands_(*this, maxTaps) {}
+        : Walker(e, s, h, o, "vh"), hands_(*this, maxTaps), ways_(kWays) {
+        // The puzzles' close-ups are left by the back button to the location that opens them.
+        for (const Puzzle& p : puzzles()) ways_.insert({p.scene, {p.from, ""}});
+        for (const char* board : {"vh_closeup_pegpuzzle2", "vh_closeup_pegpuzzle3"})
+            ways_.insert({board, {"vh_library2", ""}});
+    }
 
     // The puzzle step of `row` in the scene shown.
     PuzzleRun solveHere(int row) {
@@ -113,9 +118,10 @@ private:
         }
     };
     KingdomHands hands_;
+    std::map<std::string, Way> ways_;
 
     std::span<const Exit> exits() const override { return kExits; }
-    const std::map<std::string, Way>& ways() const override { return kWays; }
+    const std::map<std::string, Way>& ways() const override { return ways_; }
     int nextRow() const override { return walk::vh::nextRow(sh_); }
     bool effect(int row) const override { return vh::effect(g(), row); }
     int hintCount() const override { return ::vh::kHintCount; }
