@@ -172,8 +172,9 @@ eng::RectShape* VhFrame::addSpot(std::string_view thing, Spot at, std::function<
                                  std::function<bool()> stops) {
     eng::RectShape* r = makeSpot(named(thing), at.x, at.y, at.w, at.h, 0);
     r->onTouch = [this, tap = std::move(tap), stops](eng::TouchEvent& e) {
-        // A win on its way: the board is done with taps.
-        if (acts(e) && !winPending_ && tap) tap();
+        // A win on its way: the board is done with taps; so is a scene cleaned up to be left,
+        // whose animations would never give their hold back.
+        if (acts(e) && alive_ && !winPending_ && tap) tap();
         return stops && stops();
     };
     spots_.push_back({r->name, at, false, std::move(stops)});
@@ -187,7 +188,7 @@ eng::RectShape* VhFrame::addStoppingSpot(std::string_view thing, Spot at, std::f
 void VhFrame::makePiece(eng::DisplayObject* piece, std::function<void()> tap) {
     piece->isHitTestable = true;
     piece->onTouch = [this, tap = std::move(tap)](eng::TouchEvent& e) {
-        if (acts(e) && !winPending_ && tap) tap();
+        if (acts(e) && alive_ && !winPending_ && tap) tap();
         return false;
     };
 }
