@@ -197,4 +197,14 @@ TEST_F(VhBoardTest, AWinThatFallsDueAfterTheCloseUpWasLeftIsDropped) {
     EXPECT_EQ(solve(hint::solveBlacksmithDoor).to, "vh_outside_blacksmith");
 }
 
+TEST_F(VhBoardTest, ABoardCleanedUpToBeLeftTakesNoMoreTapsSoNoHoldIsLeftBehind) {
+    // Cleaned up, then a change to the scene shown, which the scene manager ignores.
+    enterWith("vh_closeup_pipepuzzle");
+    current()->cleanUp();
+    sh->changeScene("vh_closeup_pipepuzzle");
+    tapName("vh_closeup_pipepuzzle_pipe1");
+    EXPECT_EQ(sh->state.busy, 0);
+    EXPECT_EQ(savedSlot(slot::pipeTurns1), "1");
+}
+
 }  // namespace
