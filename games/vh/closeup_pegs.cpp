@@ -2,6 +2,7 @@
 // closeup_pegs.h: four arrows roll the ball in a straight line until it stops before a peg,
 // falls off the board (and is put back on its start) or reaches the star, which opens the next
 // board; the third opens the compartment with the small gear.
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,9 +78,15 @@ public:
     }
 
 private:
-    // Read once, at the build; a ball on a peg or the star stands on the start cell.
+    // Read once, at the build; a ball off the board's cells, or on a peg or the star, stands on
+    // its start cell.
     Cell readBall() const {
-        const Cell c{readBoard(b_.colSlot)[0], readBoard(b_.rowSlot)[0]};
+        const auto& d = game().gameData;
+        auto whole = [&](int n, int hi) {
+            const std::optional<double> v = d[n].isNumber() ? d[n].toNumber() : std::nullopt;
+            return v && std::isfinite(*v) && std::floor(*v) == *v && *v >= 1 && *v <= hi ? static_cast<int>(*v) : 0;
+        };
+        const Cell c{whole(b_.colSlot, pegs::kCols), whole(b_.rowSlot, pegs::kRows)};
         return pegs::contentAt(b_, c) == pegs::Content::Empty ? c : b_.start;
     }
     void saveBall() {

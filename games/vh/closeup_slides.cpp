@@ -21,7 +21,8 @@ namespace {
 
 // ==== Shell tray ================================================================================
 
-constexpr int kCells = 9, kEmpty = 0, kSilver = 1, kGold = 2;
+// A cell holds 0 (empty), 1 (a silver shell) or 2 (a gold one).
+constexpr int kCells = 9, kEmpty = 0, kGold = 2;
 // Side neighbours stand 234 apart, diagonal ones about 331, cells two apart 468 or more.
 constexpr double kReach = 350, kSideReach = 300;
 constexpr double kSideMs = 600, kDiagonalMs = 700;

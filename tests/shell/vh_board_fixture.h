@@ -22,7 +22,10 @@ protected:
                     "sfx_vh_shell_slide", "sfx_vh_pipe_puzzle", "sfx_vh_peg_ball_roll", "sfx_vh_planets_loop",
                     "sfx_vh_stop_start_planets", "sfx_vh_match2_turn", "sfx_vh_lit_button",
                     "sfx_vh_piano_note_1", "sfx_vh_sliding_abacus", "sfx_vh_code_wheel_turn",
-                    "sfx_vh_rope_slider", "sfx_vh_turtle_legs", "sfx_vh_peg_puzzle_buttons"});
+                    "sfx_vh_rope_slider", "sfx_vh_turtle_legs", "sfx_vh_peg_puzzle_buttons", "sfx_vh_open_book_cabinet",
+                    "sfx_vh_match2_correct", "sfx_vh_match2_solved", "sfx_vh_peg_ball_knock", "sfx_vh_peg_puzzle_trap",
+                    "sfx_vh_piano_winder", "sfx_vh_solved_piano_sequence", "sfx_vh_place_piano_button",
+                    "sfx_vh_solved_planets", "sfx_vh_solved_sun_moon", "sfx_vh_solved_shells"});
     }
 
     // The scene's board frame, null for any other scene.

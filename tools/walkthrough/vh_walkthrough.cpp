@@ -64,8 +64,14 @@ constexpr std::array<int, 5> kBallOrder = {2, 5, 3, 4, 1};
 
 // ---- What each step leaves behind ---------------------------------------------------------
 
+// A puzzle's close-up is walked to only once a way leads into it; until then its row is one
+// whose step this autoplayer does not know.
+bool reachable(const std::string& scene) {
+    return std::any_of(allExits().begin(), allExits().end(), [&](const Exit& e) { return scene == e.to; });
+}
+
 bool effect(const shell::GameState& g, int row) {
-    if (const Puzzle* p = puzzleFor(row)) return p->done(g);
+    if (const Puzzle* p = puzzleFor(row); p && reachable(sceneOf(*p, g))) return p->done(g);
     if (const Step* s = firstHalfStepFor(row)) return s->done(g);
     switch (row) {
     case hint::readMagicBoxNote: return on(g, slot::magicBoxOpened);
@@ -81,7 +87,12 @@ bool effect(const shell::GameState& g, int row) {
 class Kingdom : public Walker {
 public:
     Kingdom(eng::Engine& e, shell::Shell& s, eng::Harness& h, const Options& o, int maxTaps = -1)
-        : Walker(e, s, h, o, "vh"), hands_(*this, maxTaps) {}
+        : Walker(e, s, h, o, "vh"), hands_(*this, maxTaps), ways_(allWays()) {
+        // The puzzles' close-ups are left by the back button to the location that opens them.
+        for (const Puzzle& p : puzzles()) ways_.insert({p.scene, {p.from, ""}});
+        for (const char* board : {"vh_closeup_pegpuzzle2", "vh_closeup_pegpuzzle3"})
+            ways_.insert({board, {"vh_library2", ""}});
+    }
 
     // The puzzle step of `row` in the scene shown.
     PuzzleRun solveHere(int row) {
@@ -128,14 +139,10 @@ private:
         }
     };
     KingdomHands hands_;
-
-    // A puzzle's close-up is walked to only once a way leads into it.
-    static bool reachable(const std::string& scene) {
-        return std::any_of(allExits().begin(), allExits().end(), [&](const Exit& e) { return scene == e.to; });
-    }
+    std::map<std::string, Way> ways_;
 
     std::span<const Exit> exits() const override { return allExits(); }
-    const std::map<std::string, Way>& ways() const override { return allWays(); }
+    const std::map<std::string, Way>& ways() const override { return ways_; }
     int nextRow() const override { return walk::vh::nextRow(sh_); }
     bool effect(int row) const override { return vh::effect(g(), row); }
     int hintCount() const override { return ::vh::kHintCount; }
