@@ -4,6 +4,7 @@
 //
 // Input: the board (first byte), an item held (second byte; 0: none), three taps (a design
 // point of two bytes each), then game three's state file.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -83,15 +84,12 @@ bool sound(const std::vector<std::optional<double>>& s, const vh::Board& b) {
     return false;
 }
 
-// The rules the boards keep beyond the reader's: a ball never rests on a peg or the star.
-bool ballsRest(const std::vector<std::optional<double>>& s) {
-    for (const vh::pegs::Board& b : vh::pegs::kBoards) {
-        const auto& c = s[static_cast<size_t>(b.colSlot)];
-        const auto& r = s[static_cast<size_t>(b.rowSlot)];
-        if (c && r && vh::pegs::contentAt(b, {static_cast<int>(*c), static_cast<int>(*r)}) != vh::pegs::Content::Empty)
-            return false;
-    }
-    return true;
+// The rule the peg boards keep beyond the reader's: a ball saved by a move rests on an empty
+// cell, never on a peg or the star.
+bool ballRests(const std::vector<std::optional<double>>& s, const vh::pegs::Board& b) {
+    const auto& c = s[static_cast<size_t>(b.colSlot)];
+    const auto& r = s[static_cast<size_t>(b.rowSlot)];
+    return c && r && vh::pegs::contentAt(b, {static_cast<int>(*c), static_cast<int>(*r)}) == vh::pegs::Content::Empty;
 }
 
 void settle(fuzz::World& w) {
@@ -147,14 +145,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         settle(w);
         checkPieces(w, sc);
         const auto after = savedSlots(w);
-        FUZZ_CHECK(ballsRest(after) || !ballsRest(before));
+        bool anyMoved = false;
         for (int first : sc.boards) {
             const vh::Board* b = vh::boardOf(first);
             FUZZ_CHECK(b);
             bool moved = false;
-            for (int i = 0; i < b->count; ++i) moved = moved || before[static_cast<size_t>(first + i)] != after[static_cast<size_t>(first + i)];
+            for (int i = 0; i < b->count; ++i) {
+                const auto n = static_cast<size_t>(first + i);
+                moved = moved || before[n] != after[n];
+            }
             if (moved) FUZZ_CHECK(sound(after, *b));
+            anyMoved = anyMoved || moved;
         }
+        for (const vh::pegs::Board& b : vh::pegs::kBoards)
+            if (anyMoved && b.scene == std::string(sc.name)) FUZZ_CHECK(ballRests(after, b));
     }
     return 0;
 }

@@ -52,7 +52,8 @@ class BottleGrid : public BoardCloseUp {
 public:
     explicit BottleGrid(shell::Shell& sh)
         : BoardCloseUp(sh, kName),
-          swaps_(*this, {"", "sfx_click", [this](int k, bool on) { glows_[static_cast<size_t>(k - 1)]->alpha = on ? kMarked : 0; },
+          swaps_(*this, {"", "sfx_click",
+                         [this](int k, bool on) { glows_[static_cast<size_t>(k - 1)]->alpha = on ? kMarked : 0; },
                          [this](int a, int t) { exchange(a, t); }}) {
         addBackground();
         const bool solved = slotTrue(slot::alchemyPuzzleSolved);
@@ -72,10 +73,9 @@ public:
         pos_ = readBoard(slot::alchemyBottlePos1);
         for (int k = 1; k <= kBottles; ++k) {
             eng::Group* g = addPieceGroup("bottle" + std::to_string(k), 0, 0, [this, k] { tapBottle(k); });
-            eng::Image* pic = addPicture("bottlepicture" + std::to_string(k),
-                                         "vh_closeup_alchemypuzzle_bottle" + std::to_string(k) + ".png",
-                                         {0, 0, kBottleW, kBottleH}, k != kJarBottle || slotTrue(slot::alchemyJarPlaced),
-                                         g);
+            eng::Image* pic = addPicture(
+                "bottlepicture" + std::to_string(k), "vh_closeup_alchemypuzzle_bottle" + std::to_string(k) + ".png",
+                {0, 0, kBottleW, kBottleH}, k != kJarBottle || slotTrue(slot::alchemyJarPlaced), g);
             // The jar's empty place takes the jar like any bottle.
             pic->isHitTestable = true;
             bottles_.push_back(g);

@@ -49,8 +49,12 @@ public:
             makePiece(b, [this, k] { slideBeads(k); });
             beads_.push_back(b);
         }
-        winTest([this] { return slotTrue(slot::birdseedPlaced) && sides_ == std::vector<int>(kAbacusCode.begin(), kAbacusCode.end()); },
-                [this] { win(); }, Opening::Test);
+        winTest(
+            [this] {
+                return slotTrue(slot::birdseedPlaced) &&
+                       sides_ == std::vector<int>(kAbacusCode.begin(), kAbacusCode.end());
+            },
+            [this] { win(); }, Opening::Test);
     }
 
     bool piecesInside() const override {
@@ -235,10 +239,12 @@ public:
         }
         for (int k = 1; k <= kRopes.count; ++k)
             addSpot("rope" + std::to_string(k), {ropeX(k), 320, 200, 600}, [this, k] { turn(k); });
-        winTest([this] {
-            return slotTrue(slot::stainedGlassPlaced) && values() == std::vector<int>(kRopeCode.begin(), kRopeCode.end());
-        },
-                [this] { win(); }, Opening::Test);
+        winTest(
+            [this] {
+                return slotTrue(slot::stainedGlassPlaced) &&
+                       values() == std::vector<int>(kRopeCode.begin(), kRopeCode.end());
+            },
+            [this] { win(); }, Opening::Test);
     }
 
 private:
@@ -289,8 +295,9 @@ public:
         poses_ = readBoard(slot::turtleLimbPos1);
         for (int s = 1; s <= kSymbols; ++s) {
             const eng::Vec2 at = symbolAt(s);
-            symbols_.push_back(addPicture("symbol" + std::to_string(s), "vh_closeup_turtle_s" + std::to_string(s) + ".jpg",
-                                          {at.x, at.y, 70, 70}, false));
+            symbols_.push_back(addPicture("symbol" + std::to_string(s),
+                                          "vh_closeup_turtle_s" + std::to_string(s) + ".jpg", {at.x, at.y, 70, 70},
+                                          false));
         }
         for (int k = 1; k <= kLimbs; ++k) {
             const Limb& l = kLimbTable[static_cast<size_t>(k - 1)];
@@ -301,8 +308,8 @@ public:
         addPicture("shellblock", "vh_closeup_turtle_shellblock.png", {480, 325, 380, 320});
         for (int k = 1; k <= kLimbs; ++k) {
             const eng::Vec2 at = plateAt(k);
-            plates_.push_back(addPicture("plate" + std::to_string(k), "vh_closeup_turtle_shell" + std::to_string(k) + ".png",
-                                         {at.x, at.y, 90, 90}));
+            plates_.push_back(addPicture("plate" + std::to_string(k),
+                                         "vh_closeup_turtle_shell" + std::to_string(k) + ".png", {at.x, at.y, 90, 90}));
         }
         for (int k = 1; k <= kLimbs; ++k) {
             const Limb& l = kLimbTable[static_cast<size_t>(k - 1)];
@@ -311,17 +318,20 @@ public:
             if (l.turnedSpot) spot->rotation = 45;
         }
         for (int k = 1; k <= kLimbs; ++k) symbols_[static_cast<size_t>(symbolOf(k, pose(k)) - 1)]->alpha = 1;
-        winTest([this] {
-            return slotTrue(slot::compassCircleDrawn) && poses_ == std::vector<int>(kTurtleCode.begin(), kTurtleCode.end());
-        },
-                [this] { win(); }, Opening::Test);
+        winTest(
+            [this] {
+                return slotTrue(slot::compassCircleDrawn) &&
+                       poses_ == std::vector<int>(kTurtleCode.begin(), kTurtleCode.end());
+            },
+            [this] { win(); }, Opening::Test);
     }
 
     bool piecesInside() const override {
         for (int k = 1; k <= kLimbs; ++k) {
             const Limb& l = kLimbTable[static_cast<size_t>(k - 1)];
             const eng::Image& img = *limbs_[static_cast<size_t>(k - 1)];
-            if (!atOneOf(img, {l.at}) || !near(img.rotation, l.rotation[static_cast<size_t>(pose(k) - 1)])) return false;
+            if (!atOneOf(img, {l.at}) || !near(img.rotation, l.rotation[static_cast<size_t>(pose(k) - 1)]))
+                return false;
         }
         return true;
     }

@@ -51,10 +51,12 @@ public:
         }
         winder_ = addPicture("winder", "vh_closeup_piano_slider.png", kWinderRest);
         for (int g = 1; g <= kRounds; ++g)
-            greens_.push_back(addPicture("green" + std::to_string(g), "vh_closeup_piano_green" + std::to_string(g) + ".jpg",
+            greens_.push_back(addPicture("green" + std::to_string(g),
+                                         "vh_closeup_piano_green" + std::to_string(g) + ".jpg",
                                          {380.0 + 100 * (g - 1), 40, 60, 40}, round_ >= g));
         for (int k = 1; k <= kKeys; ++k)
-            lights_.push_back(addPicture("light" + std::to_string(k), "vh_closeup_piano_light" + std::to_string(k) + ".jpg",
+            lights_.push_back(addPicture("light" + std::to_string(k),
+                                         "vh_closeup_piano_light" + std::to_string(k) + ".jpg",
                                          {kKeyX[k - 1], 60, kKeyW[k - 1], 40}, false));
         eng::Group* masked = addMaskedLayer("keys", "vh_closeup_piano_mask.jpg");
         for (int k = 1; k <= kKeys; ++k)
@@ -129,10 +131,11 @@ private:
         fadeTo(light, 0, 300, 150);
         eng::Image* shadow = shadows_[static_cast<size_t>(k - 1)];
         tween(shadow, {.time = 150, .xScale = 1.02, .yScale = 1.05, .alpha = 1});
-        tween(shadow, {.time = 300, .delay = 150, .xScale = 1, .yScale = 1, .alpha = 0.5, .onComplete = [this, h]() mutable {
-                           h.release();
-                           checkMelody();
-                       }});
+        tween(shadow,
+              {.time = 300, .delay = 150, .xScale = 1, .yScale = 1, .alpha = 0.5, .onComplete = [this, h]() mutable {
+                   h.release();
+                   checkMelody();
+               }});
     }
 
     // A wrong key empties the entry and is not taken as the first note of a new try.

@@ -10,6 +10,7 @@
 #include "core/audio.h"
 #include "core/engine.h"
 #include "games/vh/board.h"
+#include "games/vh/closeup_planets.h"
 #include "games/vh/puzzles.h"
 #include "games/vh/scenes.h"
 #include "games/vh/state.h"
@@ -26,27 +27,13 @@ constexpr std::array<double, kRings> kRadius = {300, 192, 112};
 constexpr std::array<double, kRings> kStep = {0.5, -0.5, 0.5};
 constexpr double kShadowOffset = 10, kLoopFadeOutMs = 50;
 
-// One turn, from 0 up to but not including 360.
-double reduced(double a) {
-    double r = std::fmod(a, 360);
-    if (r < 0) r += 360;
-    return r >= 360 ? 0 : r;
-}
-bool inWindow(int k, double angle) {
-    const double r = reduced(angle);
-    switch (k) {
-    case 1: return r > 120 && r < 150;
-    case 2: return r < 20 || r > 340;
-    default: return r > 160 && r < 200;
-    }
-}
-
 class PlanetRings : public BoardCloseUp {
 public:
     explicit PlanetRings(shell::Shell& sh) : BoardCloseUp(sh, kName) {
         addBackground();
         stopped_ = readBoard(slot::planetRingStopped1);
-        for (int k = 1; k <= kRings; ++k) angle_[static_cast<size_t>(k - 1)] = readAngle(slot::planetRingAngle1 + k - 1);
+        for (int k = 1; k <= kRings; ++k)
+            angle_[static_cast<size_t>(k - 1)] = readAngle(slot::planetRingAngle1 + k - 1);
         for (int k = 1; k <= kRings; ++k) {
             const double d = 2 * kRadius[static_cast<size_t>(k - 1)];
             shadows_[static_cast<size_t>(k - 1)] =
@@ -79,7 +66,8 @@ public:
 
     bool piecesInside() const override {
         for (int k = 0; k < kRings; ++k)
-            if (!std::isfinite(angle_[static_cast<size_t>(k)]) || !near(rings_[static_cast<size_t>(k)]->rotation, angle_[static_cast<size_t>(k)]))
+            if (!std::isfinite(angle_[static_cast<size_t>(k)]) ||
+                !near(rings_[static_cast<size_t>(k)]->rotation, angle_[static_cast<size_t>(k)]))
                 return false;
         return true;
     }
@@ -87,7 +75,9 @@ public:
 private:
     bool turning(int k) const { return stopped_[static_cast<size_t>(k - 1)] == 0; }
     void show() {
-        for (int i = 0; i < kRings; ++i) rings_[static_cast<size_t>(i)]->rotation = shadows_[static_cast<size_t>(i)]->rotation = angle_[static_cast<size_t>(i)];
+        for (int i = 0; i < kRings; ++i)
+            rings_[static_cast<size_t>(i)]->rotation = shadows_[static_cast<size_t>(i)]->rotation =
+                angle_[static_cast<size_t>(i)];
     }
 
     void rotatePlanets() {
@@ -131,7 +121,7 @@ private:
     void checkPlanetRings(Hold& h) {
         if (!slotTrue(slot::bannerHung)) return h.release();
         for (int k = 1; k <= kRings; ++k)
-            if (!inWindow(k, angle_[static_cast<size_t>(k - 1)])) return h.release();
+            if (!planets::inWindow(k, angle_[static_cast<size_t>(k - 1)])) return h.release();
         retireHint(hint::stopPlanetRings);
         playSFX("sfx_vh_solved_planets");
         setSlot(slot::planetPuzzleSolved, true);

@@ -106,8 +106,8 @@ private:
         eng::Group* t = addLayer(thing);
         t->x = x;
         t->y = kBuildHeight;
-        addPicture(std::string(thing) + "picture", "vh_closeup_scales_" + std::string(thing) + ".png", {0, 0, 420, 60}, true,
-                   t);
+        addPicture(std::string(thing) + "picture", "vh_closeup_scales_" + std::string(thing) + ".png", {0, 0, 420, 60},
+                   true, t);
         return t;
     }
     eng::Group* trayOf(int k) const { return trays_[leftTray(pos_[static_cast<size_t>(k - 1)]) ? 0 : 1]; }

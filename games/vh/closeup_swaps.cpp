@@ -83,8 +83,7 @@ public:
         std::set<int> cells;
         for (int k = 1; k <= b_.tiles; ++k) {
             const int c = cellOf_[static_cast<size_t>(k)];
-            const Spot at = b_.cell(c);
-            if (c < 1 || c > b_.tiles || !atOneOf(*tiles_[static_cast<size_t>(k)], {at.centre()})) return false;
+            if (c < 1 || c > b_.tiles || !atOneOf(*tiles_[static_cast<size_t>(k)], {b_.cell(c).centre()})) return false;
             cells.insert(c);
         }
         return static_cast<int>(cells.size()) == b_.tiles;

@@ -52,30 +52,45 @@ const std::vector<Case> kCases = {
      slot::scalesBalanced},
 };
 
-TEST_F(VhBoardTest, EachPuzzleIsSolvedFromItsResetBoardByTheWalkthroughAndNotOneTapShort) {
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.scene);
-        enterWith(c.scene, asTrue(c.given));
-        EXPECT_TRUE(piecesInside());
-        const Solved whole = solve(c.row);
-        if (c.taps) {
-            EXPECT_EQ(whole.run.taps, c.taps);
-        }
-        EXPECT_EQ(hintOpen(c.row), 0);
-        // The piano's reward opens its doors at once: its own slot says it was reached.
-        EXPECT_TRUE(slotTrue(c.solved));
-        EXPECT_EQ(whole.to, c.to);
-        EXPECT_EQ(whole.effect, c.effect);
+class VhBoards : public VhBoardTest {
+protected:
+    void solveEveryPuzzle() {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(c.scene);
+            enterWith(c.scene, asTrue(c.given));
+            EXPECT_TRUE(piecesInside());
+            const Solved whole = solve(c.row);
+            if (c.taps) {
+                EXPECT_EQ(whole.run.taps, c.taps);
+            }
+            EXPECT_EQ(hintOpen(c.row), 0);
+            // The piano's reward opens its doors at once: its own slot says it was reached.
+            EXPECT_TRUE(slotTrue(c.solved));
+            EXPECT_EQ(whole.to, c.to);
+            EXPECT_EQ(whole.effect, c.effect);
 
-        enterWith(c.scene, asTrue(c.given));
-        const Solved shortOf = solve(c.row, whole.run.taps - 1);
-        stepMs(2500);
-        EXPECT_EQ(sh->scenarch.currentName(), c.lastBoard ? c.lastBoard : c.scene);
-        EXPECT_FALSE(slotTrue(c.solved));
-        EXPECT_EQ(hintOpen(c.row), 1);
-        EXPECT_TRUE(piecesInside());
+            enterWith(c.scene, asTrue(c.given));
+            solve(c.row, whole.run.taps - 1);
+            stepMs(2500);
+            EXPECT_EQ(sh->scenarch.currentName(), c.lastBoard ? c.lastBoard : c.scene);
+            EXPECT_FALSE(slotTrue(c.solved));
+            EXPECT_EQ(hintOpen(c.row), 1);
+            EXPECT_TRUE(piecesInside());
+        }
     }
-}
+};
+class VhBoardsOnAPhone : public VhBoards {
+public:
+    VhBoardsOnAPhone() { device = eng::DeviceProfile::phone(); }
+};
+class VhBoardsOnATablet : public VhBoards {
+public:
+    VhBoardsOnATablet() { device = eng::DeviceProfile::tablet(); }
+};
+
+TEST_F(VhBoards, EachPuzzleIsSolvedFromItsResetBoardByTheWalkthroughAndNotOneTapShort) { solveEveryPuzzle(); }
+TEST_F(VhBoardsOnAPhone, EachPuzzleIsSolvedOnAPhoneToo) { solveEveryPuzzle(); }
+TEST_F(VhBoardsOnATablet, EachPuzzleIsSolvedOnATabletToo) { solveEveryPuzzle(); }
 
 // Boards the game could not have saved: values out of range, fractions, a piece twice, a
 // matched gem whose partner is face down, a ball on a peg.
@@ -148,7 +163,8 @@ TEST_F(VhBoardTest, AWinThatFallsDueAfterTheCloseUpWasLeftIsDropped) {
     // The books set before the ivy was cut; the clue met, the visit left before its opening test.
     restart();
     const std::vector<int> order = {2, 3, 4, 5, 6, 7, 1};
-    for (int k = 1; k <= 7; ++k) gs().gameData[slot::bookPos1 + k - 1] = shell::Value(order[static_cast<size_t>(k - 1)]);
+    for (int k = 1; k <= 7; ++k)
+        gs().gameData[slot::bookPos1 + k - 1] = shell::Value(order[static_cast<size_t>(k - 1)]);
     enterTrue("vh_closeup_books", {slot::ivyCut});
     stepMs(500);
     leave();
@@ -179,6 +195,16 @@ TEST_F(VhBoardTest, AWinThatFallsDueAfterTheCloseUpWasLeftIsDropped) {
     EXPECT_EQ(savedSlot(slot::blacksmithTilePos1), "1");
     enter("vh_closeup_blacksmithdoorpuzzle");
     EXPECT_EQ(solve(hint::solveBlacksmithDoor).to, "vh_outside_blacksmith");
+}
+
+TEST_F(VhBoardTest, ABoardCleanedUpToBeLeftTakesNoMoreTapsSoNoHoldIsLeftBehind) {
+    // Cleaned up, then a change to the scene shown, which the scene manager ignores.
+    enterWith("vh_closeup_pipepuzzle");
+    current()->cleanUp();
+    sh->changeScene("vh_closeup_pipepuzzle");
+    tapName("vh_closeup_pipepuzzle_pipe1");
+    EXPECT_EQ(sh->state.busy, 0);
+    EXPECT_EQ(savedSlot(slot::pipeTurns1), "1");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // the journal.
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,8 @@ const Moment kMoments[] = {
     {"carvingnote", hint::viewCarving},     {"cavewallnote", hint::viewCaveWall},
     {"ivynote", hint::cutIvy},              {"vortexhint", hint::travelHome},
 };
+
+void PrintTo(const Moment& m, std::ostream* os) { *os << m.what; }
 
 class VhStoppedInside : public VhPlayThrough, public ::testing::WithParamInterface<Moment> {};
 

@@ -77,8 +77,9 @@ TEST_F(VhBoardTest, GoldShellsOnTheirMarksOpenTheTrayOnlyAtASlideOnceTheTelescop
         EXPECT_EQ(o != nullptr, board[static_cast<size_t>(n - 1)] != 0) << n;
         if (o) {
             ++shown;
-            EXPECT_EQ(imagePath("vh_closeup_shellpuzzle2_shell" + std::to_string(n)),
-                      board[static_cast<size_t>(n - 1)] == 2 ? "images_vh/vh_goldshell.png" : "images_vh/vh_silvershell.png");
+            EXPECT_EQ(
+                imagePath("vh_closeup_shellpuzzle2_shell" + std::to_string(n)),
+                board[static_cast<size_t>(n - 1)] == 2 ? "images_vh/vh_goldshell.png" : "images_vh/vh_silvershell.png");
         }
     }
     EXPECT_EQ(shown, 8);

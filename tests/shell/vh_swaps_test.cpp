@@ -23,7 +23,11 @@ struct TileCase {
 TEST_F(VhBoardTest, TilesAreSelectedLetGoAndExchangedEachBoardSavingInItsOwnSense) {
     const std::vector<TileCase> cases = {
         // Tile 1 from position 4 to position 9, tile 3 the other way: slots by tile.
-        {"vh_closeup_blacksmithdoorpuzzle", 1, 3, {272, 389}, {{slot::blacksmithTilePos1, "9"}, {slot::blacksmithTilePos1 + 2, "4"}}},
+        {"vh_closeup_blacksmithdoorpuzzle",
+         1,
+         3,
+         {272, 389},
+         {{slot::blacksmithTilePos1, "9"}, {slot::blacksmithTilePos1 + 2, "4"}}},
         // Image 4 from cell 1 to cell 3, image 9 the other way: slots by cell.
         {"vh_closeup_octopus", 4, 9, {479, 94}, {{slot::octopusCell1, "9"}, {slot::octopusCell1 + 2, "4"}}},
     };

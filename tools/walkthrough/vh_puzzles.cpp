@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "games/vh/closeup_pegs.h"
+#include "games/vh/closeup_planets.h"
 #include "games/vh/state.h"
 #include "tools/walkthrough/walker.h"
 
@@ -337,7 +338,8 @@ void turtle(Hands& h) {
 
 void fitPianoKey(Hands& h) { h.useOnSpot(item::pianoKey, "vh_closeup_piano_keytap1"); }
 void piano(Hands& h) {
-    static const std::array<std::vector<int>, 3> kMelodies = {{{4, 5, 3, 2, 1}, {2, 5, 5, 4, 1, 3}, {1, 4, 3, 5, 1, 2, 1}}};
+    static const std::array<std::vector<int>, 3> kMelodies = {
+        {{4, 5, 3, 2, 1}, {2, 5, 5, 4, 1, 3}, {1, 4, 3, 5, 1, 2, 1}}};
     Player p{h, "vh_closeup_piano"};
     const double v = num(h.game(), slot::pianoRound, 0);
     const int round = std::isfinite(v) && std::floor(v) == v && v >= 0 ? static_cast<int>(std::min(v, 3.0)) : 0;
@@ -355,16 +357,6 @@ constexpr std::array<double, 3> kRingAim = {135, 5, 180};
 constexpr std::array<double, 3> kRingTapX = {480 + 250, 480 + 150, 480};
 constexpr double kRingY = 320;
 
-double reducedAngle(double a) {
-    double r = std::fmod(a, 360);
-    if (r < 0) r += 360;
-    return r >= 360 ? 0 : r;
-}
-bool ringInWindow(int k, double a) {
-    const double r = reducedAngle(a);
-    return k == 1 ? r > 120 && r < 150 : k == 2 ? r < 20 || r > 340 : r > 160 && r < 200;
-}
-
 void planetRings(Hands& h) {
     Player p{h, "vh_closeup_planetpuzzle"};
     auto angle = [&](int k) {
@@ -374,11 +366,12 @@ void planetRings(Hands& h) {
     auto stopped = [&](int k) { return num(h.game(), slot::planetRingStopped1 + k - 1, 0) == 1; };
     for (int k : {3, 2, 1}) {
         if (!p.here()) return;
-        if (stopped(k) && ringInWindow(k, angle(k))) continue;
+        if (stopped(k) && ::vh::planets::inWindow(k, angle(k))) continue;
         const double x = kRingTapX[static_cast<size_t>(k - 1)];
         if (stopped(k)) p.at(x, kRingY);
         for (int f = 0; f < 800; ++f) {
-            const double off = std::fabs(reducedAngle(angle(k) - kRingAim[static_cast<size_t>(k - 1)] + 180) - 180);
+            const double off =
+                std::fabs(::vh::planets::reduced(angle(k) - kRingAim[static_cast<size_t>(k - 1)] + 180) - 180);
             if (off <= 1) break;
             h.frame();
         }
@@ -419,33 +412,37 @@ void scales(Hands& h) {
 
 #define DONE(expr) [](const shell::GameState& g) { return static_cast<bool>(expr); }
 const Puzzle kPuzzles[] = {
-    {hint::solveBlacksmithDoor, "vh_closeup_blacksmithdoorpuzzle", 0, 0, DONE(on(g, slot::blacksmithDoorOpen)),
-     doorPuzzle},
-    {hint::setAbacus, "vh_closeup_abacus", 0, 0, DONE(on(g, slot::abacusSolved)), abacus},
-    {hint::placeSunStatue, "vh_closeup_scales", item::sunStatue, hint::takeSunStatue,
+    {hint::solveBlacksmithDoor, "vh_closeup_blacksmithdoorpuzzle", "vh_outside_blacksmith", 0, 0,
+     DONE(on(g, slot::blacksmithDoorOpen)), doorPuzzle},
+    {hint::setAbacus, "vh_closeup_abacus", "vh_blacksmith", 0, 0, DONE(on(g, slot::abacusSolved)), abacus},
+    {hint::placeSunStatue, "vh_closeup_scales", "vh_planetarium", item::sunStatue, hint::takeSunStatue,
      DONE(on(g, slot::sunStatuePlaced)), placeStatue},
-    {hint::balanceScales, "vh_closeup_scales", 0, 0, DONE(on(g, slot::scalesBalanced)), scales},
-    {hint::solvePipes, "vh_closeup_pipepuzzle", 0, 0, DONE(on(g, slot::pipePuzzleSolved)), pipeGrid},
-    {hint::stopPlanetRings, "vh_closeup_planetpuzzle", 0, 0, DONE(on(g, slot::planetPuzzleSolved)), planetRings},
-    {hint::fitSymbolWheel, "vh_closeup_alchemydoor", item::symbolWheel, hint::takeSymbolWheel,
+    {hint::balanceScales, "vh_closeup_scales", "vh_planetarium", 0, 0, DONE(on(g, slot::scalesBalanced)), scales},
+    {hint::solvePipes, "vh_closeup_pipepuzzle", "vh_aqueduct", 0, 0, DONE(on(g, slot::pipePuzzleSolved)), pipeGrid},
+    {hint::stopPlanetRings, "vh_closeup_planetpuzzle", "vh_planetarium", 0, 0, DONE(on(g, slot::planetPuzzleSolved)),
+     planetRings},
+    {hint::fitSymbolWheel, "vh_closeup_alchemydoor", "vh_outside_alchemy", item::symbolWheel, hint::takeSymbolWheel,
      DONE(on(g, slot::symbolWheelPlaced)), fitSymbolWheel},
-    {hint::openAlchemyDoor, "vh_closeup_alchemydoor", 0, 0, DONE(on(g, slot::alchemyDoorOpen)), alchemyDoor},
-    {hint::placeFilledJar, "vh_closeup_alchemypuzzle", item::filledJar, hint::takeFilledJar,
+    {hint::openAlchemyDoor, "vh_closeup_alchemydoor", "vh_outside_alchemy", 0, 0, DONE(on(g, slot::alchemyDoorOpen)),
+     alchemyDoor},
+    {hint::placeFilledJar, "vh_closeup_alchemypuzzle", "vh_alchemy1", item::filledJar, hint::takeFilledJar,
      DONE(on(g, slot::alchemyJarPlaced)), placeJar},
-    {hint::solveBottles, "vh_closeup_alchemypuzzle", 0, 0, DONE(on(g, slot::alchemyPuzzleSolved)), bottleGrid},
-    {hint::takeStainedGlass, "vh_closeup_alchemypuzzle", 0, 0,
-     DONE(on(g, slot::stainedGlassTaken)), takeGlass},
-    {hint::setRopeSliders, "vh_closeup_ropes", 0, 0, DONE(on(g, slot::balloonUnlocked)), ropes},
-    {hint::slideShells, "vh_closeup_shellpuzzle", 0, 0, DONE(on(g, slot::shellsSolved)), shellTray},
-    {hint::fitPianoKey, "vh_closeup_piano", item::pianoKey, hint::takePianoKey, DONE(on(g, slot::pianoKeyPlaced)),
-     fitPianoKey},
-    {hint::playPiano, "vh_closeup_piano", 0, 0, DONE(num(g, slot::pianoRound, 0) >= 3), piano},
-    {hint::solvePegBoards, "vh_closeup_pegpuzzle1", 0, 0, DONE(on(g, slot::pegPuzzle3Solved)), pegBoards},
-    {hint::solveOctopus, "vh_closeup_octopus", 0, 0, DONE(on(g, slot::octopusSolved)), octopusPuzzle},
-    {hint::orderBooks, "vh_closeup_books", 0, 0, DONE(on(g, slot::bookCabinetOpen)), bookShelf},
-    {hint::matchGems, "vh_closeup_gems", 0, 0, DONE(on(g, slot::gemsSolved)), gemPairs},
-    {hint::takeCompass, "vh_closeup_gems", 0, 0, DONE(on(g, slot::compassTaken)), takeCompass},
-    {hint::setTurtle, "vh_closeup_turtle", 0, 0, DONE(on(g, slot::turtleSolved)), turtle},
+    {hint::solveBottles, "vh_closeup_alchemypuzzle", "vh_alchemy1", 0, 0, DONE(on(g, slot::alchemyPuzzleSolved)),
+     bottleGrid},
+    {hint::takeStainedGlass, "vh_closeup_alchemypuzzle", "vh_alchemy1", 0, 0, DONE(on(g, slot::stainedGlassTaken)),
+     takeGlass},
+    {hint::setRopeSliders, "vh_closeup_ropes", "vh_ballooncontrol", 0, 0, DONE(on(g, slot::balloonUnlocked)), ropes},
+    {hint::slideShells, "vh_closeup_shellpuzzle", "vh_island1", 0, 0, DONE(on(g, slot::shellsSolved)), shellTray},
+    {hint::fitPianoKey, "vh_closeup_piano", "vh_library1", item::pianoKey, hint::takePianoKey,
+     DONE(on(g, slot::pianoKeyPlaced)), fitPianoKey},
+    {hint::playPiano, "vh_closeup_piano", "vh_library1", 0, 0, DONE(num(g, slot::pianoRound, 0) >= 3), piano},
+    {hint::solvePegBoards, "vh_closeup_pegpuzzle1", "vh_library2", 0, 0, DONE(on(g, slot::pegPuzzle3Solved)),
+     pegBoards},
+    {hint::solveOctopus, "vh_closeup_octopus", "vh_island1", 0, 0, DONE(on(g, slot::octopusSolved)), octopusPuzzle},
+    {hint::orderBooks, "vh_closeup_books", "vh_library1", 0, 0, DONE(on(g, slot::bookCabinetOpen)), bookShelf},
+    {hint::matchGems, "vh_closeup_gems", "vh_mountain3", 0, 0, DONE(on(g, slot::gemsSolved)), gemPairs},
+    {hint::takeCompass, "vh_closeup_gems", "vh_mountain3", 0, 0, DONE(on(g, slot::compassTaken)), takeCompass},
+    {hint::setTurtle, "vh_closeup_turtle", "vh_mountain3", 0, 0, DONE(on(g, slot::turtleSolved)), turtle},
 };
 #undef DONE
 

@@ -30,6 +30,7 @@ public:
 struct Puzzle {
     int row;
     const char* scene;  // where its step is done (the peg boards: the first still unsolved)
+    const char* from;   // the location that opens it, where its back button leads
     int item;           // held for the step (0: none), from the step of row `itemFrom`
     int itemFrom;
     bool (*done)(const shell::GameState&);  // what the step leaves

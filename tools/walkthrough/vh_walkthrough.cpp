@@ -71,6 +71,11 @@ constexpr std::array<int, 5> kBallOrder = {2, 5, 3, 4, 1};
 
 // ---- What each step leaves behind ---------------------------------------------------------
 
+// A puzzle's close-up is walked to only once a way leads into it.
+bool reachable(const std::string& scene) {
+    return std::any_of(allExits().begin(), allExits().end(), [&](const Exit& e) { return scene == e.to; });
+}
+
 // The step of a row done in either half of the kingdom, null when it is none of theirs.
 const Step* stepFor(int row) {
     if (const Step* s = firstHalfStepFor(row)) return s;
@@ -97,7 +102,12 @@ bool effect(const shell::GameState& g, int row) {
 class Kingdom : public Walker {
 public:
     Kingdom(eng::Engine& e, shell::Shell& s, eng::Harness& h, const Options& o, int maxTaps = -1)
-        : Walker(e, s, h, o, "vh"), hands_(*this, maxTaps) {}
+        : Walker(e, s, h, o, "vh"), hands_(*this, maxTaps), ways_(allWays()) {
+        // The puzzles' close-ups are left by the back button to the location that opens them.
+        for (const Puzzle& p : puzzles()) ways_.insert({p.scene, {p.from, ""}});
+        for (const char* board : {"vh_closeup_pegpuzzle2", "vh_closeup_pegpuzzle3"})
+            ways_.insert({board, {"vh_library2", ""}});
+    }
 
     // The puzzle step of `row` in the scene shown.
     PuzzleRun solveHere(int row) {
@@ -144,14 +154,10 @@ private:
         }
     };
     KingdomHands hands_;
-
-    // A puzzle's close-up is walked to only once a way leads into it.
-    static bool reachable(const std::string& scene) {
-        return std::any_of(allExits().begin(), allExits().end(), [&](const Exit& e) { return scene == e.to; });
-    }
+    std::map<std::string, Way> ways_;
 
     std::span<const Exit> exits() const override { return allExits(); }
-    const std::map<std::string, Way>& ways() const override { return allWays(); }
+    const std::map<std::string, Way>& ways() const override { return ways_; }
     int nextRow() const override { return walk::vh::nextRow(sh_); }
     bool effect(int row) const override { return vh::effect(g(), row); }
     int hintCount() const override { return ::vh::kHintCount; }
