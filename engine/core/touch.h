@@ -25,6 +25,10 @@ struct TouchEvent {
     }
 };
 
+// Can obj take touches at all, before geometry: it and every group above it visible, and each
+// either above alpha 0 or marked isHitTestable.
+bool takesTouches(const DisplayObject& obj);
+
 class TouchDispatcher {
 public:
     explicit TouchDispatcher(Group& stage) : stage_(stage) {}

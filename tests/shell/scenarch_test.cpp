@@ -118,8 +118,9 @@ TEST(ScreenFit, MatchesTheTableOfScreens) {
         {960, 640, false, 1, 0, 0, 0},
         {1000, 700, false, 1000.0 / 960, 0, 50.0 / 3, 50.0 / 3},
         {2048, 1536, false, 2048.0 / 960, 0, 256.0 / 3, 42},
-        {1440, 726, true, 1, 88, 43, 0},
-        {1440, 900, true, 900.0 / 726, -84.561983471, 43, 0},
+        // A window shows the whole background, centred.
+        {1440, 726, true, 1, 240, 43, 0},
+        {1440, 900, true, 900.0 / 726, 720 - 480 * 900.0 / 726, 43 * 900.0 / 726, 0},
         // No screen size yet: the stage stays unscaled rather than vanishing.
         {0, 0, true, 1, 0, 0, 0},
     };
@@ -130,6 +131,29 @@ TEST(ScreenFit, MatchesTheTableOfScreens) {
         EXPECT_NEAR(f.x, c.x, 1e-8);
         EXPECT_NEAR(f.y, c.y, 1e-9);
         EXPECT_NEAR(f.yShift, c.yShift, 1e-9);
+    }
+}
+
+// On every screen the program runs on, the whole stage is on the screen and the background
+// is centred on it.
+TEST(ScreenFit, EveryProfileShowsTheWholeStageWithTheBackgroundCentred) {
+    for (const char* name : {"desktop", "phone", "tablet", "1440x726", "1136x640", "1000x700"}) {
+        SCOPED_TRACE(name);
+        eng::HeadlessOptions o;
+        ASSERT_TRUE(eng::DeviceProfile::byName(name, o.device));
+        auto engine = eng::makeHeadlessEngine(o);
+        shell::Shell sh(*engine);
+        sh.startUp();
+        const double W = o.device.pixelWidth, H = o.device.pixelHeight;
+        const eng::Vec2 a = sh.scenarch.designToDevice(0, 0), b = sh.scenarch.designToDevice(960, 640);
+        EXPECT_GE(a.x, -1e-9);
+        EXPECT_GE(a.y, -1e-9);
+        EXPECT_LE(b.x, W + 1e-9);
+        EXPECT_LE(b.y, H + 1e-9);
+        // The 1440 x 726 background, centred on the stage.
+        const eng::Vec2 bgA = sh.scenarch.designToDevice(-240, -43), bgB = sh.scenarch.designToDevice(1200, 683);
+        EXPECT_NEAR(bgA.x, W - bgB.x, 1) << "left and right margins";
+        EXPECT_NEAR(bgA.y, H - bgB.y, 1) << "top and bottom margins";
     }
 }
 
@@ -156,8 +180,8 @@ TEST_F(ScenarchTest, LoadStacksTheViewsAndFitsThem) {
     // Our window is a desktop build: 1440 x 900 takes the desktop fit.
     EXPECT_NEAR(v.xScale, 900.0 / 726, 1e-12);
     EXPECT_EQ(v.yScale, v.xScale);
-    EXPECT_NEAR(v.x, -84.561983471, 1e-8);
-    EXPECT_EQ(v.y, 43);
+    EXPECT_NEAR(v.x, 124.958677686, 1e-8);
+    EXPECT_NEAR(v.y, 53.305785124, 1e-8);
     EXPECT_EQ(sh.state.yShift, 0);
     const eng::Vec2 p = sc().designToDevice(480, 320);
     const eng::Vec2 q = O().localToContent(480, 320);

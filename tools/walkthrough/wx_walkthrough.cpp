@@ -321,9 +321,11 @@ private:
         return true;
     }
     eng::DisplayObject* onStage(const std::string& name) { return engine_.stage().find(name); }
+    // Shown at that alpha with its centre on the screen (a button sliding in is not there yet).
     bool shown(const std::string& name, double alpha = 1) {
         eng::DisplayObject* o = onStage(name);
-        return o && o->visibleOnStage() && o->alpha >= alpha;
+        eng::Vec2 c;
+        return o && o->visibleOnStage() && o->alpha >= alpha && harness_.centreOf(name, c) && harness_.onScreen(c.x, c.y);
     }
     bool tapName(const std::string& name) {
         if (!harness_.tapName(name)) return false;
@@ -331,8 +333,8 @@ private:
         return true;
     }
     void tapAt(double x, double y) {
-        const eng::Vec2 p = sh_.scenarch.designToDevice(x, y);
-        harness_.tap(p.x, p.y);
+        harness_.setDesignToDevice(sh_.scenarch.designMatrix());
+        if (!harness_.tapDesign(x, y)) fail("cannot tap: " + harness_.error());
     }
     // Nothing selected and the satchel shut, so a plain tap acts as a bare hand.
     void handFree() {
@@ -373,7 +375,8 @@ private:
             const auto& inv = g().inv;
             const int index = static_cast<int>(std::find(inv.begin(), inv.end(), g().invname(row)) - inv.begin()) + 1;
             const int page = (index - 1) / shell::Satchel::kPerPage;
-            harness_.tapName(page > bar.pageCounter() ? "inv_right" : "inv_left");
+            if (!harness_.tapName(page > bar.pageCounter() ? "inv_right" : "inv_left"))
+                fail("cannot page the satchel: " + harness_.error());
             stepMs(400);
         }
         if (!harness_.tapName("inv_item_" + std::to_string(row))) fail("cannot tap item: " + harness_.error());
@@ -391,8 +394,8 @@ private:
     void drag(double x1, double y1, double x2, double y2, double ms = 500) {
         settle();
         handFree();
-        const eng::Vec2 a = sh_.scenarch.designToDevice(x1, y1), b = sh_.scenarch.designToDevice(x2, y2);
-        harness_.drag(a.x, a.y, b.x, b.y, ms);
+        harness_.setDesignToDevice(sh_.scenarch.designMatrix());
+        if (!harness_.dragDesign(x1, y1, x2, y2, ms)) fail("cannot drag: " + harness_.error());
         step(2);
     }
     // Where a named object of the scene stands, in design points.
@@ -446,7 +449,8 @@ private:
         }
         if (n == "wx_mainmenu") {
             runUntil([&] { return shown("wx_continue") || shown("wx_start"); }, 8000);
-            if (!tapName("wx_continue") && !tapName("wx_start")) fail("the game menu shows neither Continue nor Start");
+            if (!tapName("wx_continue") && !tapName("wx_start"))
+                fail("the game menu shows neither Continue nor Start: " + harness_.error());
             return settle();
         }
         // The journal, the maps, the hint guide, the instructions and another game's menu close
