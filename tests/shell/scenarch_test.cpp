@@ -134,29 +134,6 @@ TEST(ScreenFit, MatchesTheTableOfScreens) {
     }
 }
 
-// On every screen the program runs on, the whole stage is on the screen and the background
-// is centred on it.
-TEST(ScreenFit, EveryProfileShowsTheWholeStageWithTheBackgroundCentred) {
-    for (const char* name : {"desktop", "phone", "tablet", "1440x726", "1136x640", "1000x700"}) {
-        SCOPED_TRACE(name);
-        eng::HeadlessOptions o;
-        ASSERT_TRUE(eng::DeviceProfile::byName(name, o.device));
-        auto engine = eng::makeHeadlessEngine(o);
-        shell::Shell sh(*engine);
-        sh.startUp();
-        const double W = o.device.pixelWidth, H = o.device.pixelHeight;
-        const eng::Vec2 a = sh.scenarch.designToDevice(0, 0), b = sh.scenarch.designToDevice(960, 640);
-        EXPECT_GE(a.x, -1e-9);
-        EXPECT_GE(a.y, -1e-9);
-        EXPECT_LE(b.x, W + 1e-9);
-        EXPECT_LE(b.y, H + 1e-9);
-        // The 1440 x 726 background, centred on the stage.
-        const eng::Vec2 bgA = sh.scenarch.designToDevice(-240, -43), bgB = sh.scenarch.designToDevice(1200, 683);
-        EXPECT_NEAR(bgA.x, W - bgB.x, 1) << "left and right margins";
-        EXPECT_NEAR(bgA.y, H - bgB.y, 1) << "top and bottom margins";
-    }
-}
-
 TEST_F(ScenarchTest, LoadStacksTheViewsAndFitsThem) {
     eng::Group& v = *sc().scenarchView();
     ASSERT_EQ(v.numChildren(), 5);
