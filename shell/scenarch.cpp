@@ -142,7 +142,10 @@ bool Scenarch::changeScene(const std::string& name, const std::string& effect, E
         shell_.debugMessage("scene '" + name + "' requested before the scene manager was loaded");
         return true;
     }
-    if (st.busy > 0) return true;
+    if (st.busy > 0) {
+        shell_.debugMessage("scene '" + name + "' refused: busy is " + std::to_string(st.busy));
+        return true;
+    }
     st.hold();
     swapPending_ = true;
 

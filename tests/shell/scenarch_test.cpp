@@ -293,13 +293,16 @@ TEST_F(ScenarchTest, RefusedRequestsChangeNothing) {
     const std::string returnBefore = sh.state.wx.returnScene;
     const shell::Value resumeBefore = sh.state.userSettings[shell::slot::wxResumeScene];
 
-    // The scene already shown, in any case.
+    // The scene already shown, in any case: nothing to report.
     sc().changeScene("A", "fade");
     EXPECT_EQ(busy(), 0);
-    // Any holder of the lock.
+    EXPECT_TRUE(sh.debugMessages().empty());
+    // Any holder of the lock; the drop is reported, as callers never ask while busy.
     sh.state.hold();
     sc().changeScene("foyer", "fade");
     EXPECT_EQ(busy(), 1);
+    ASSERT_FALSE(sh.debugMessages().empty());
+    EXPECT_EQ(sh.debugMessages().back(), "scene 'foyer' refused: busy is 1");
     sh.state.release();
     // A name no scene answers to, even with the lock free.
     sc().changeScene("nowhere", "fade");
