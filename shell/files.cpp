@@ -98,6 +98,16 @@ bool Files::write(const std::string& name, const std::string& content) {
     return shell_.engine.documents().replace(name, content);
 }
 
+std::vector<std::string> Files::ownFileNames() {
+    std::vector<std::string> out = {settingsFile, cooldownFile};
+    for (const char* g : {"wx", "qz", "vh"})
+        for (auto file : {gameDataFile, inventoryFile, journalFile, mapFile, removedHintsFile, currentHintFile})
+            out.push_back(file(g));
+    return out;
+}
+
+void Files::sweepTemporaries() { shell_.engine.documents().sweepTemporaries(ownFileNames()); }
+
 // ---- userdata.txt ----
 
 void Files::saveUserSettings() {
