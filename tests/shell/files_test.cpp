@@ -354,9 +354,10 @@ TEST_F(FilesTest, SaveMapLocationComparesCellsByNumber) {
     put("vh_maplocations.txt", "3.5\nx\n4\n4\n\n6\n");
     sh.files.loadUnlockedMapLocations();
     EXPECT_EQ(sh.state.vh.unlockedMapLocations, (std::vector<int>{4, 6}));
-    put("vh_journalpages.txt", "page1\npage1\nfoo\npage100\npage0\npage07\npage12\n");
+    // Only the game's own page keys: game three has eleven pages.
+    put("vh_journalpages.txt", "page1\npage1\nfoo\npage100\npage0\npage07\npage12\npage11\n");
     sh.files.loadUnlockedJournalPages();
-    EXPECT_EQ(sh.state.vh.unlockedJournalPages, (std::vector<std::string>{"page1", "page12"}));
+    EXPECT_EQ(sh.state.vh.unlockedJournalPages, (std::vector<std::string>{"page1", "page11"}));
 }
 
 // A real folder, so that a save can fail.
