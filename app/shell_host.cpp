@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "core/touch.h"
 #include "headless/harness.h"
 #include "shell/hud.h"
 #include "shell/satchel.h"
@@ -149,7 +150,8 @@ bool ShellHost::selectItem(const std::string& rowText, std::string& why) {
         return false;
     }
     eng::DisplayObject& target = icon->hitBox ? static_cast<eng::DisplayObject&>(*icon->hitBox) : *icon;
-    if (!hud->satchel().isOpen() || !(icon->alpha > 0) || !tapCentre(shell_, target)) {
+    // An icon popping in takes the tap already; one of another page takes none.
+    if (!hud->satchel().isOpen() || !eng::takesTouches(target) || !tapCentre(shell_, target)) {
         why = "item " + rowText + " (\"" + name + "\") is not on the satchel page shown" +
               (hud->satchel().isOpen() ? "" : " (the satchel is closed: hud satchel opens it)");
         return false;
