@@ -30,6 +30,19 @@ std::string slurp(const fs::path& p) {
     return s.str();
 }
 
+// Script lines from the splash to game one's menu with its buttons landed (ten lines).
+const char* const kToGameOneMenu =
+    "wait 6000\n"
+    "settle\n"
+    "tapname wx_button\n"
+    "settle\n"
+    "wait 3000\n"
+    "tapname wx_title_logo\n"
+    "wait 6000\n"
+    "settle\n"
+    "wait 4000\n"
+    "settle\n";
+
 // A scratch folder per test; the binary runs with it as the current directory.
 class Binary : public ::testing::Test {
 protected:
@@ -173,16 +186,7 @@ TEST_F(Binary, FirstStartThroughTheSplashIntoGameOne) {
         "--language en --documents docs --device 960x640");
     EXPECT_EQ(r.status, 0) << r.err;
     const Run again = script(
-        "wait 6000\n"
-        "settle\n"
-        "tapname wx_button\n"
-        "settle\n"
-        "wait 3000\n"
-        "tapname wx_title_logo\n"
-        "wait 6000\n"
-        "settle\n"
-        "wait 4000\n"
-        "settle\n"
+        std::string(kToGameOneMenu) +
         "tapname wx_continue\n"
         "wait 3000\n"
         "settle\n"
@@ -211,16 +215,7 @@ TEST_F(Binary, DesignTapsFollowTheShellsFit) {
 // is refused with what the screen shows.
 TEST_F(Binary, TapsGoWhereAPlayerCanTap) {
     const Run r = script(
-        "wait 6000\n"
-        "settle\n"
-        "tapname wx_button\n"
-        "settle\n"
-        "wait 3000\n"
-        "tapname wx_title_logo\n"
-        "wait 6000\n"
-        "settle\n"
-        "wait 4000\n"
-        "settle\n"
+        std::string(kToGameOneMenu) +
         "tapname wx_options\n"
         "settle\n"
         "expect scene options\n"

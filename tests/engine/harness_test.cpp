@@ -141,13 +141,22 @@ TEST_F(TurnedParent, TapNameTakesTransparentObjectsThatTakeTouches) {
     EXPECT_EQ(onTarget.size(), 2u);
 }
 
-// A box partly off the screen is tapped on its part that is on it; one wholly off is refused.
-TEST(HarnessScreen, TapNameTapsThePartOnTheScreenAndRefusesWhatIsOff) {
-    eng::HeadlessOptions opts;
-    opts.device = eng::DeviceProfile::desktop(400, 300);
-    auto engine = eng::makeHeadlessEngine(opts);
-    eng::Harness harness(*engine);
+// A 400 x 300 screen.
+class HarnessScreen : public ::testing::Test {
+protected:
+    HarnessScreen() : engine(eng::makeHeadlessEngine(options())), harness(*engine) {}
+    static eng::HeadlessOptions options() {
+        eng::HeadlessOptions o;
+        o.device = eng::DeviceProfile::desktop(400, 300);
+        return o;
+    }
+    std::unique_ptr<eng::Engine> engine;
+    eng::Harness harness;
     std::vector<Seen> seen;
+};
+
+// A box partly off the screen is tapped on its part that is on it; one wholly off is refused.
+TEST_F(HarnessScreen, TapNameTapsThePartOnTheScreenAndRefusesWhatIsOff) {
     auto* edge = eng::newRect(engine->stage(), 0, 150, 100, 40);  // x -50..50: centre on the edge
     edge->name = "edge";
     edge->onTouch = recorder(seen);
@@ -177,12 +186,7 @@ TEST(HarnessScreen, TapNameTapsThePartOnTheScreenAndRefusesWhatIsOff) {
 
 // No player can touch beyond the screen's edges: such taps and drags are refused and sent
 // nowhere, with the point and what the screen shows in design points.
-TEST(HarnessScreen, TouchesOffTheScreenAreRefused) {
-    eng::HeadlessOptions opts;
-    opts.device = eng::DeviceProfile::desktop(400, 300);
-    auto engine = eng::makeHeadlessEngine(opts);
-    eng::Harness harness(*engine);
-    std::vector<Seen> seen;
+TEST_F(HarnessScreen, TouchesOffTheScreenAreRefused) {
     auto* all = eng::newRect(engine->stage(), 0, 0, 4000, 4000);
     all->onTouch = recorder(seen);
     harness.setDesignToDevice(eng::Affine::translate(50, 0) * eng::Affine::scale(0.5, 0.5));
