@@ -82,17 +82,22 @@ bool Harness::tapPointOf(const std::string& name, Vec2& out) {
         error_ = "no object named \"" + name + "\" on stage";
         return false;
     }
-    if (!takesTouches(*obj)) {
+    return tapPointOf(*obj, out);
+}
+
+bool Harness::tapPointOf(const DisplayObject& obj, Vec2& out) {
+    const std::string& name = obj.name;
+    if (!takesTouches(obj)) {
         error_ = "\"" + name + "\" takes no touches (hidden, or transparent and not hit-testable)";
         return false;
     }
     // The box on the screen: its centre first, else the point of the visible part nearest the
     // centre of that part that is on the object's hit area.
-    const Rect b = obj->localBounds();
-    const Affine m = obj->worldMatrix();
+    const Rect b = obj.localBounds();
+    const Affine m = obj.worldMatrix();
     const Vec2 centre = m.apply({b.x + b.w / 2, b.y + b.h / 2});
     const TouchDispatcher& touch = engine_.touch();
-    if (onScreen(centre.x, centre.y) && touch.hits(*obj, centre.x, centre.y)) {
+    if (onScreen(centre.x, centre.y) && touch.hits(obj, centre.x, centre.y)) {
         out = centre;
         return true;
     }
@@ -117,7 +122,7 @@ bool Harness::tapPointOf(const std::string& name, Vec2& out) {
         });
     }
     for (const Vec2 p : candidates)
-        if (onScreen(p.x, p.y) && touch.hits(*obj, p.x, p.y)) {
+        if (onScreen(p.x, p.y) && touch.hits(obj, p.x, p.y)) {
             out = p;
             return true;
         }

@@ -28,6 +28,7 @@ public:
     [[nodiscard]] bool tapName(const std::string& name);
     // The stage point tapName would tap; false (see error()) when it would refuse.
     bool tapPointOf(const std::string& name, Vec2& out);
+    bool tapPointOf(const DisplayObject& obj, Vec2& out);
     // Began at the start, Moved once a frame along the line, Ended at the end. At least one
     // Moved frame, however short ms is. Refused as tap() is when either end is off the screen.
     [[nodiscard]] bool drag(double x1, double y1, double x2, double y2, double ms = 300);
