@@ -7,6 +7,7 @@
 
 #include "core/touch.h"
 
+#include "core/hotspots.h"
 #include "core/render.h"
 
 namespace eng {
@@ -161,6 +162,7 @@ Bitmap Harness::render() {
     Canvas canvas(std::max(1, d.pixelWidth), std::max(1, d.pixelHeight));
     canvas.clear({0, 0, 0, 1});
     renderDisplayList(canvas, engine_.stage(), engine_.assets());
+    if (showHotspots_) drawHotspots(canvas, engine_.stage(), engine_.assets());
     return canvas.target();
 }
 
