@@ -69,6 +69,8 @@ public:
     const ScreenFit& fit() const { return fit_; }
     // Device pixels of a design-stage point (for tests and the script's taps).
     eng::Vec2 designToDevice(double x, double y) const;
+    // The same as a matrix (for the test harness's design taps).
+    eng::Affine designMatrix() const;
 
     // The colour a "fadetocolor" request fades through.
     static eng::Color fadeColour(const EffectArgs& args);

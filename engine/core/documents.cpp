@@ -43,13 +43,18 @@ DiskDocuments::DiskDocuments(std::string folder) : folder_(std::move(folder)) {
     if (folder_.empty()) folder_ = ".";
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);  // a failure shows later as failed saves
-    // A program killed inside a save leaves its half-written temporary file behind; nothing
-    // reads them, so they are cleared here. Fresh ones may be another instance's save in flight.
+}
+
+// A program killed inside a save leaves its half-written temporary file behind; nothing reads
+// them. Fresh ones may be another instance's save in flight.
+void DiskDocuments::sweepTemporaries(const std::vector<std::string>& names) {
+    std::error_code ec;
     const auto now = std::filesystem::file_time_type::clock::now();
     for (const auto& e : std::filesystem::directory_iterator(folder_, ec)) {
         const std::string n = e.path().filename().string();
         const size_t at = n.rfind(".tmp-");
-        if (at == std::string::npos || at == 0 || n.size() != at + 11 || !e.is_regular_file(ec)) continue;
+        if (at == std::string::npos || n.size() != at + 11) continue;
+        if (std::find(names.begin(), names.end(), n.substr(0, at)) == names.end() || !e.is_regular_file(ec)) continue;
         const auto written = e.last_write_time(ec);
         if (!ec && now - written > std::chrono::minutes(1)) std::filesystem::remove(e.path(), ec);
     }

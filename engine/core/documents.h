@@ -23,6 +23,9 @@ public:
     virtual bool exists(const std::string& name) = 0;
     // True when a file was removed (false when there was none).
     virtual bool remove(const std::string& name) = 0;
+    // Clears the temporaries a save killed half-way left behind ("<name>.tmp-XXXXXX", older
+    // than a minute), of the given file names only: a shared folder's other files stay.
+    virtual void sweepTemporaries(const std::vector<std::string>& names) { (void)names; }
 
     // Non-empty, at most 128 characters, no '/', '\\' or NUL, not starting with '.'.
     static bool validName(const std::string& name);
@@ -38,6 +41,7 @@ public:
     bool replace(const std::string& name, const std::string& content) override;
     bool exists(const std::string& name) override;
     bool remove(const std::string& name) override;
+    void sweepTemporaries(const std::vector<std::string>& names) override;
     // The default folder: $XDG_DATA_HOME/triptych, else ~/.local/share/triptych, else (no HOME)
     // ./triptych-data.
     static std::string defaultFolder();

@@ -128,7 +128,7 @@ TEST_F(DiskDocumentsTest, WriteCutShortKeepsOldFile) {
     EXPECT_EQ(docs.readLines("save.txt"), Lines{"new content"});
 }
 
-TEST_F(DiskDocumentsTest, OpeningTheFolderClearsTemporariesLeftByAKill) {
+TEST_F(DiskDocumentsTest, TheSweepClearsOnlyTheNamedFilesTemporariesLeftByAKill) {
     {
         DiskDocuments docs(folder.string());
         ASSERT_TRUE(docs.replace("save.txt", "kept\n"));
@@ -136,14 +136,20 @@ TEST_F(DiskDocumentsTest, OpeningTheFolderClearsTemporariesLeftByAKill) {
         ASSERT_FALSE(docs.replace("save.txt", "lost\n"));
     }
     ASSERT_EQ(entries().size(), 2u);
-    const fs::path stale = folder / entries()[1];
-    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    fs::last_write_time(folder / entries()[1], old);
     // A temporary written just now may be another instance's save in flight: it stays.
     std::ofstream(folder / "map.txt.tmp-AbC123") << "3";
-    std::ofstream(folder / "notes.tmp-file.txt") << "mine";  // not a temporary's name
+    // A folder shared with other programs: their files stay, whatever their names look like.
+    std::ofstream(folder / "notes.txt.tmp-abcdef") << "theirs";
+    fs::last_write_time(folder / "notes.txt.tmp-abcdef", old);
+    std::ofstream(folder / "notes.tmp-file.txt") << "mine";
 
     DiskDocuments again(folder.string());
-    EXPECT_EQ(entries(), (std::vector<std::string>{"map.txt.tmp-AbC123", "notes.tmp-file.txt", "save.txt"}));
+    EXPECT_EQ(entries().size(), 5u) << "opening the folder removes nothing";
+    again.sweepTemporaries({"save.txt", "map.txt"});
+    EXPECT_EQ(entries(), (std::vector<std::string>{"map.txt.tmp-AbC123", "notes.tmp-file.txt", "notes.txt.tmp-abcdef",
+                                                   "save.txt"}));
     EXPECT_EQ(again.readText("save.txt"), "kept\n");
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "core/documents.h"
@@ -352,9 +354,10 @@ TEST_F(FilesTest, SaveMapLocationComparesCellsByNumber) {
     put("vh_maplocations.txt", "3.5\nx\n4\n4\n\n6\n");
     sh.files.loadUnlockedMapLocations();
     EXPECT_EQ(sh.state.vh.unlockedMapLocations, (std::vector<int>{4, 6}));
-    put("vh_journalpages.txt", "page1\npage1\nfoo\npage100\npage0\npage07\npage12\n");
+    // Only the game's own page keys: game three has eleven pages.
+    put("vh_journalpages.txt", "page1\npage1\nfoo\npage100\npage0\npage07\npage12\npage11\n");
     sh.files.loadUnlockedJournalPages();
-    EXPECT_EQ(sh.state.vh.unlockedJournalPages, (std::vector<std::string>{"page1", "page12"}));
+    EXPECT_EQ(sh.state.vh.unlockedJournalPages, (std::vector<std::string>{"page1", "page11"}));
 }
 
 // A real folder, so that a save can fail.
@@ -392,6 +395,27 @@ TEST_F(FilesOnDiskTest, FailedSaveKeepsTheOldFileAndTheHint) {
     sh.files.saveRemovedHints();
     EXPECT_EQ(file("wx_removedhints.txt"), "0\n0\n1\n");
     EXPECT_EQ(wx().currentHint, 3);
+}
+
+// Pointed at a folder it shares with other programs, start-up clears what our own saves left
+// half-written and nothing else.
+TEST(FilesSweep, StartUpClearsOnlyOurOwnTemporaries) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "files_sweep";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const char* n : {"wx_gamedata.txt.tmp-abcdef", "userdata.txt.tmp-Zx81q2", "notes.txt.tmp-abcdef"}) {
+        std::ofstream(dir / n) << "half";
+        fs::last_write_time(dir / n, old);
+    }
+    auto engine = makeEngine(dir.string());
+    shell::Shell sh(*engine);
+    sh.startUp();
+    EXPECT_FALSE(fs::exists(dir / "wx_gamedata.txt.tmp-abcdef"));
+    EXPECT_FALSE(fs::exists(dir / "userdata.txt.tmp-Zx81q2"));
+    EXPECT_TRUE(fs::exists(dir / "notes.txt.tmp-abcdef"));
+    fs::remove_all(dir);
 }
 
 TEST(InventoryRecovery, MapsOtherLanguagesByRow) {

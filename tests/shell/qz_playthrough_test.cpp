@@ -27,6 +27,7 @@
 #include "shell/satchel.h"
 #include "scene_fixture.h"
 #include "shell/shell.h"
+#include "screen_taps.h"
 
 namespace {
 
@@ -190,10 +191,7 @@ protected:
     void stepMs(double ms) {
         for (double t = 0; t < ms; t += eng::Engine::kFrameMs) engine->step();
     }
-    void tapAt(double x, double y) {
-        const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
-        harness->tap(p.x, p.y);
-    }
+    void tapAt(double x, double y) { taps::tapDesign(*harness, *sh, x, y); }
     shell::Hud& hud() { return *sh->hudModule(); }
     shell::GameState& qzs() { return sh->state.qz; }
     bool has(int it) { return qzs().hasItem(qzs().invname(it)); }
@@ -333,7 +331,8 @@ protected:
         bool right = true;
         for (int turns = 0; turns < 20 && !icon->visibleOnStage(); ++turns) {
             const int page = bar.pageCounter();
-            harness->tapName(right ? "inv_right" : "inv_left");
+            // A hidden arrow takes no tap: the page stays and the next turn goes the other way.
+            (void)harness->tapName(right ? "inv_right" : "inv_left");
             stepMs(400);
             if (bar.pageCounter() == page) right = !right;
         }
@@ -358,9 +357,7 @@ protected:
     void drag(double x1, double y1, double x2, double y2) {
         bail();
         settle();
-        const eng::Vec2 a = sh->scenarch.designToDevice(x1, y1);
-        const eng::Vec2 b = sh->scenarch.designToDevice(x2, y2);
-        harness->drag(a.x, a.y, b.x, b.y);
+        taps::dragDesign(*harness, *sh, x1, y1, x2, y2);
         step(2);
     }
     // Runs out a reveal or an animation a step started.
@@ -433,7 +430,9 @@ void QzPlayThrough::play() {
     ASSERT_TRUE(runUntil(
         [&] {
             if (scene() == "frontgate" && sh->state.busy == 0) return true;
-            if (sh->state.busy == 0 && shownFully("story_continue")) harness->tapName("story_continue");
+            if (sh->state.busy == 0 && shownFully("story_continue")) {
+                EXPECT_TRUE(harness->tapName("story_continue")) << harness->error();
+            }
             return false;
         },
         180000));

@@ -131,9 +131,7 @@ protected:
     void drag(int i, double by) {
         const eng::Vec2 c = corner(i);
         const bool v = chest::kBlocks[static_cast<size_t>(i)].vertical;
-        const eng::Vec2 a = sh->scenarch.designToDevice(c.x + 48, c.y + 48);
-        const eng::Vec2 b = sh->scenarch.designToDevice(c.x + 48 + (v ? 0 : by), c.y + 48 + (v ? by : 0));
-        harness->drag(a.x, a.y, b.x, b.y);
+        dragAt(c.x + 48, c.y + 48, c.x + 48 + (v ? 0 : by), c.y + 48 + (v ? by : 0));
     }
 };
 
@@ -202,7 +200,7 @@ TEST_F(QzSlidingChest, NothingMovesWhileInputIsLockedAndAHoldCutShortIsDropped) 
     const eng::Vec2 c = corner(4);
     touchAt(eng::TouchPhase::Began, c.x + 48, c.y + 48);
     touchAt(eng::TouchPhase::Moved, c.x + 48 + 130, c.y + 48);
-    EXPECT_EQ(corner(4).x, c.x + 130);
+    EXPECT_NEAR(corner(4).x, c.x + 130, 1e-9);  // through the fit and back
     sh->state.hold();
     touchAt(eng::TouchPhase::Ended, c.x + 48 + 130, c.y + 48);
     sh->state.release();

@@ -21,6 +21,7 @@
 #include "shell/hud.h"
 #include "shell/satchel.h"
 #include "shell/shell.h"
+#include "screen_taps.h"
 
 namespace {
 
@@ -75,10 +76,7 @@ protected:
     void stepMs(double ms) {
         for (double t = 0; t < ms; t += eng::Engine::kFrameMs) engine->step();
     }
-    void tapAt(double x, double y) {
-        const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
-        harness->tap(p.x, p.y);
-    }
+    void tapAt(double x, double y) { taps::tapDesign(*harness, *sh, x, y); }
     shell::Hud& hud() { return *sh->hudModule(); }
     shell::GameState& wxs() { return sh->state.wx; }
     std::string banner() { return hud().bannerText(); }

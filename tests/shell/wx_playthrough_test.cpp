@@ -18,8 +18,11 @@ namespace hint = wx::hint;
 class WxPlayThrough : public wxtest::WxSceneTest {
 protected:
     // The real road in: no game entered yet.
-    void SetUp() override {
-        engine = eng::makeHeadlessEngine();
+    void SetUp() override { start("desktop"); }
+    void start(const std::string& device) {
+        eng::HeadlessOptions o;
+        ASSERT_TRUE(eng::DeviceProfile::byName(device, o.device));
+        engine = eng::makeHeadlessEngine(o);
         sh = std::make_unique<shell::Shell>(*engine);
         harness = std::make_unique<eng::Harness>(*engine);
         sh->startUp();
@@ -30,7 +33,13 @@ protected:
     void expectFreshFiles() { scenetest::expectFilesOfAFreshReset(engine->documents(), "wx", shell::wx_resetGame); }
 };
 
-TEST_F(WxPlayThrough, FromANewGameToTheCreditsByTheHintWalkthrough) {
+// Every step is in reach of a finger on each screen shape: wider than 3:2, narrower, the window.
+class WxPlayThroughOn : public WxPlayThrough, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override { start(GetParam()); }
+};
+
+TEST_P(WxPlayThroughOn, FromANewGameToTheCreditsByTheHintWalkthrough) {
     int expected = 1;
     walk::Options o;
     o.afterStep = [&](const walk::StepDone& d) {
@@ -63,6 +72,8 @@ TEST_F(WxPlayThrough, FromANewGameToTheCreditsByTheHintWalkthrough) {
     EXPECT_EQ(sh->scenarch.currentName(), "wx_credits2");
     expectFreshFiles();
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, WxPlayThroughOn, ::testing::Values("desktop", "phone", "tablet"));
 
 // Stopped after a step and left where a player might leave it, the play goes on from there.
 TEST_F(WxPlayThrough, TakesUpAPlayLeftInACloseUpTheGameMenuOrTheJournal) {

@@ -65,10 +65,14 @@ public:
 private:
     // ---- Input ----------------------------------------------------------------------------
     eng::Vec2 randomPoint() {
-        // Mostly the design stage, sometimes the margins the fitted stage leaves.
+        // Mostly the design stage, sometimes anywhere on the screen, margins included.
         const bool wide = rng_.range(1, 10) == 1;
-        const double x = wide ? rng_.range(-240, 1200) : rng_.range(0, 960);
-        const double y = wide ? rng_.range(-43, 683) : rng_.range(0, 640);
+        if (wide) {
+            const eng::DeviceProfile& d = engine_->device();
+            const double x = rng_.range(0, d.pixelWidth - 1), y = rng_.range(0, d.pixelHeight - 1);
+            return {x, y};
+        }
+        const double x = rng_.range(0, 960), y = rng_.range(0, 640);
         return sh_->scenarch.designToDevice(x, y);
     }
 
@@ -82,10 +86,10 @@ private:
         trace("event " + std::to_string(kind));
         if (kind <= 55) {
             const eng::Vec2 p = randomPoint();
-            harness_->tap(p.x, p.y);
+            (void)harness_->tap(p.x, p.y);  // always on the screen
         } else if (kind <= 72) {
             const eng::Vec2 a = randomPoint(), b = randomPoint();
-            harness_->drag(a.x, a.y, b.x, b.y, rng_.range(30, 1200));
+            (void)harness_->drag(a.x, a.y, b.x, b.y, rng_.range(30, 1200));
         } else if (kind <= 75) {
             // A touch the system takes away half-way.
             const eng::Vec2 a = randomPoint(), b = randomPoint();
@@ -113,7 +117,8 @@ private:
                 if (g.invname(r) == held) names.push_back("inv_item_" + std::to_string(r));
         const std::string& n = names[static_cast<size_t>(rng_.range(0, static_cast<int>(names.size()) - 1))];
         trace("press " + n);
-        harness_->tapName(n);
+        // A button of another HUD mode is off the screen: a press of nothing.
+        (void)harness_->tapName(n);
     }
 
     // A burst that starts in a random scene of the current game or of the front end, the
@@ -125,6 +130,8 @@ private:
         if (rng_.range(1, 10) == 1 || !entered_) {
             const auto games = shell::gameIds();
             sh_->enterGame(games[static_cast<size_t>(rng_.range(0, static_cast<int>(games.size()) - 1))]);
+            // The collection menu goes on to the game's title, its return scene until the next.
+            sh_->state.current().returnScene = sh_->state.currentGame + "_title";
             entered_ = true;
         }
         const std::string game = sh_->state.currentGame;

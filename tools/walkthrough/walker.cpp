@@ -82,9 +82,11 @@ bool Walker::runUntil(const std::function<bool()>& pred, double ms) {
 
 eng::DisplayObject* Walker::onStage(const std::string& name) { return engine_.stage().find(name); }
 
+// Shown at that alpha with its centre on the screen (a button sliding in is not there yet).
 bool Walker::shown(const std::string& name, double alpha) {
     eng::DisplayObject* o = onStage(name);
-    return o && o->visibleOnStage() && o->alpha >= alpha;
+    eng::Vec2 c;
+    return o && o->visibleOnStage() && o->alpha >= alpha && harness_.centreOf(name, c) && harness_.onScreen(c.x, c.y);
 }
 
 bool Walker::tapName(const std::string& name) {
@@ -94,8 +96,8 @@ bool Walker::tapName(const std::string& name) {
 }
 
 void Walker::tapAt(double x, double y) {
-    const eng::Vec2 p = sh_.scenarch.designToDevice(x, y);
-    harness_.tap(p.x, p.y);
+    harness_.setDesignToDevice(sh_.scenarch.designMatrix());
+    if (!harness_.tapDesign(x, y)) fail("cannot tap: " + harness_.error());
 }
 
 void Walker::handFree() {
@@ -133,9 +135,9 @@ void Walker::tapSpotNow(const std::string& name) {
     eng::Group* here = sh_.scenarch.currentScene();
     eng::DisplayObject* o = here ? here->find(name) : nullptr;
     if (!o) fail("no " + name + " in the scene");
-    const eng::Rect b = o->localBounds();
-    const eng::Vec2 p = o->worldMatrix().apply({b.x + b.w / 2, b.y + b.h / 2});
-    harness_.tap(p.x, p.y);
+    harness_.setDesignToDevice(sh_.scenarch.designMatrix());
+    eng::Vec2 p;
+    if (!harness_.tapPointOf(*o, p) || !harness_.tap(p.x, p.y)) fail("cannot tap " + name + ": " + harness_.error());
 }
 
 void Walker::choose(int row) {
@@ -155,7 +157,8 @@ void Walker::choose(int row) {
         const auto& inv = g().inv;
         const int index = static_cast<int>(std::find(inv.begin(), inv.end(), g().invname(row)) - inv.begin()) + 1;
         const int page = (index - 1) / shell::Satchel::kPerPage;
-        harness_.tapName(page > bar.pageCounter() ? "inv_right" : "inv_left");
+        if (!harness_.tapName(page > bar.pageCounter() ? "inv_right" : "inv_left"))
+            fail("cannot page the satchel: " + harness_.error());
         stepMs(400);
     }
     if (!harness_.tapName("inv_item_" + std::to_string(row))) fail("cannot tap item: " + harness_.error());
@@ -183,8 +186,8 @@ void Walker::useOnSpot(int row, const std::string& name) {
 void Walker::drag(double x1, double y1, double x2, double y2, double ms) {
     settle();
     handFree();
-    const eng::Vec2 a = sh_.scenarch.designToDevice(x1, y1), b = sh_.scenarch.designToDevice(x2, y2);
-    harness_.drag(a.x, a.y, b.x, b.y, ms);
+    harness_.setDesignToDevice(sh_.scenarch.designMatrix());
+    if (!harness_.dragDesign(x1, y1, x2, y2, ms)) fail("cannot drag: " + harness_.error());
     step(2);
 }
 
@@ -240,7 +243,8 @@ void Walker::frontStep() {
     if (n == game_ + "_mainmenu") {
         const std::string cont = game_ + "_continue", start = game_ + "_start";
         runUntil([&] { return shown(cont) || shown(start); }, 8000);
-        if (!tapName(cont) && !tapName(start)) fail("the game menu shows neither Continue nor Start");
+        if (!tapName(cont) && !tapName(start))
+            fail("the game menu shows neither Continue nor Start: " + harness_.error());
         return settle();
     }
     // The journal, the maps, the hint guide, the instructions and another game's menu close
