@@ -262,6 +262,37 @@ void FrameScene::replaceItem(int oldRow, int newRow) {
     shell().files.saveInventory();
 }
 
+void FrameScene::takeItem(int row, const std::function<void()>& record) {
+    takeItem(
+        row,
+        [this, row] {
+            if (game().hasItem(itemName(row))) {
+                shell().state.currentInv.clear();
+                shell().files.saveInventory();
+            } else {
+                addItem(row);
+            }
+        },
+        record);
+}
+
+void FrameScene::takeItem(int row, const std::function<void()>& put, const std::function<void()>& record) {
+    const std::string nm = itemName(row);
+    if (!nm.empty()) {
+        if (put) put();
+        if (!inventoryFileHolds(nm)) return;
+    }
+    if (record) record();
+}
+
+void FrameScene::useUpItem(int row, const std::function<void()>& record, int replacement) {
+    if (record) record();
+    if (replacement)
+        replaceItem(row, replacement);
+    else
+        removeItem(row);
+}
+
 void FrameScene::lowerInventory() {
     if (shell::Hud* hud = shell().hudModule())
         hud->lowerInventory();

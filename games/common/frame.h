@@ -106,6 +106,18 @@ public:
     void replaceItem(int oldRow, int newRow);    // in place
     void lowerInventory();
 
+    // A take and a use each write two files; these keep them in the order that never loses an
+    // item to a stop between the two writes.
+    // A take: the item into the satchel and its file first (re-saved when already held, from a
+    // take whose file write failed); `record` (the slots that record the take, saved) only once
+    // the satchel's file holds the item, so a cut-short take stays open with the item held once.
+    void takeItem(int itemRow, const std::function<void()>& record);
+    // The same with another way into the satchel (`put`), checked for `itemRow` in the file.
+    void takeItem(int itemRow, const std::function<void()>& put, const std::function<void()>& record);
+    // A use: `record` (the slots the use leaves, saved) first, then the item leaves the satchel
+    // (or gives way to `replacement` in place), so a cut-short use is done with the item held.
+    void useUpItem(int itemRow, const std::function<void()>& record, int replacement = 0);
+
     // ---- Busy holds ---------------------------------------------------------------------
     // busy + 1 and - 1 for an animation of this scene; holds still open when the scene is
     // destroyed are given back then, so a torn-down animation never locks input for good.

@@ -136,22 +136,25 @@ UseResult QzFrame::useItem(int emptyMessage, const std::vector<ItemUse>& uses) {
         if (!holding(u.item)) continue;
         if (u.hint) retireHint(u.hint, u.hintOnlyIfOpen);
         playSFX(u.sound);
+        auto record = [this, &u] {
+            if (u.show) u.show();
+            if (u.slot) {
+                setSlot(u.slot, true);
+                saveGameData();
+            }
+        };
         const bool multiUse = !u.usesOf.empty();
-        if (!u.keep && !multiUse) removeItem(u.item);
-        if (u.show) u.show();
-        if (u.slot) {
-            setSlot(u.slot, true);
-            saveGameData();
-        }
-        if (multiUse) {
+        if (!u.keep && !multiUse) {
+            useUpItem(u.item, record);
+        } else {
+            record();
             // Tested after this use's own slot, so whichever place comes last takes the item.
-            const bool last = std::all_of(u.usesOf.begin(), u.usesOf.end(), [this](int s) { return slotTrue(s); });
+            const bool last =
+                multiUse && std::all_of(u.usesOf.begin(), u.usesOf.end(), [this](int s) { return slotTrue(s); });
             if (last)
                 removeItem(u.item);
             else if (u.lowerWhenKept)
                 lowerInventory();
-        } else if (u.keep && u.lowerWhenKept) {
-            lowerInventory();
         }
         if (u.message) popText(u.message);
         if (u.animate) u.animate();
@@ -168,11 +171,12 @@ bool QzFrame::pickUp(const PickUp& p) {
     if (p.emptied) p.emptied->alpha = 1;
     if (p.message) popText(p.message);
     playSFX(p.sound);
-    if (p.slot) {
-        setSlot(p.slot, true);
-        saveGameData();
-    }
-    addItem(p.item);
+    takeItem(p.item, [this, &p] {
+        if (p.slot) {
+            setSlot(p.slot, true);
+            saveGameData();
+        }
+    });
     return true;
 }
 
