@@ -207,8 +207,17 @@ bool FrameScene::inventoryFileHolds(const std::string& nm) const {
     return saved && std::find(saved->begin(), saved->end(), nm) != saved->end();
 }
 
+bool FrameScene::leaveOnceEntered(const std::string& target, const std::string& effect, const std::string& sound,
+                                  const shell::EffectArgs& args) {
+    shell::Scenarch& sc = shell().scenarch;
+    if (!sc.entering(this)) return false;
+    sc.afterEntry(this, [this, target, effect, sound, args] { leave(target, effect, sound, args); });
+    return true;
+}
+
 void FrameScene::leave(const std::string& target, const std::string& effect, const std::string& sound,
                        shell::EffectArgs args) {
+    if (leaveOnceEntered(target, effect, sound, args)) return;
     cleanUp();
     playSFX(sound);
     shell().changeScene(target, effect, args);

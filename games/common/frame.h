@@ -94,7 +94,8 @@ public:
     void takeNote(const std::string& key, bool again = false);
     void popText(int row);
     void playSFX(const std::string& name, int loops = 0);
-    // cleanUp, then the sound (if any), then the change.
+    // cleanUp, then the sound (if any), then the change. Asked while the scene manager is still
+    // bringing this scene in (a success found at the build), all of it waits for the swap.
     virtual void leave(const std::string& target, const std::string& effect, const std::string& sound = "",
                        shell::EffectArgs args = {});
 
@@ -151,6 +152,10 @@ public:
     bool showHeld() const { return showHeld_; }
 
 protected:
+    // True when the scene manager is still bringing this scene in: the leave is then queued
+    // until the swap.
+    bool leaveOnceEntered(const std::string& target, const std::string& effect, const std::string& sound,
+                          const shell::EffectArgs& args);
     eng::RectShape* makeSpot(const std::string& name, double cx, double cy, double w, double h, double rotation);
     bool acts(const eng::TouchEvent& e) const;
     void releaseShow();

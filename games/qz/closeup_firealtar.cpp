@@ -184,8 +184,7 @@ private:
         after(kLeaveAfterMs, [this] {
             stopShake(false);
             releaseBusy();
-            cleanUp();
-            shell().changeScene("closeup_altaropen", "slideDown");
+            leave("closeup_altaropen", "slideDown");
         });
     }
 

@@ -198,10 +198,9 @@ private:
         setSlot(slot::chestSlideSolved, true);
         saveGameData();
         playSFX("sfx_unlockchest");
-        cleanUp();
         // Back to 0 first: the scene manager refuses a change while busy is held.
         releaseBusy();
-        shell().changeScene("building2", "fade");
+        leave("building2", "fade");
     }
 
     std::array<eng::Image*, chest::kBlockCount> blocks_{};

@@ -259,6 +259,7 @@ void QzScene::startAmbientLoop(const std::string& sound) {
 
 void QzScene::leave(const std::string& target, const std::string& effect, const std::string& sound,
                     shell::EffectArgs args) {
+    if (leaveOnceEntered(target, effect, sound, args)) return;
     cleanUp();
     if (ambient_ && !isCloseUpName(target)) {
         // A move sound of its own takes over at once; otherwise the loop dies away.
@@ -331,8 +332,7 @@ void QzCloseUp::succeed(const std::string& sound, std::function<void()> atEnd, c
             // Left where the shake put it: the group is discarded with the scene.
             stopShake(false);
             releaseBusy();
-            cleanUp();
-            shell().changeScene(target.empty() ? resumeScene() : target, "fade");
+            leave(target.empty() ? resumeScene() : target, "fade");
         },
         this);
 }
