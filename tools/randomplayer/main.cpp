@@ -45,5 +45,8 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("%lld events over %d seeds, %zu scenes reached, no failure\n", total, seeds, scenes.size());
+    for (const auto& [game, c] : robust::coverage(scenes))
+        std::printf("%s: %d of %d locations, %d of %d close-ups\n", game.c_str(), c.locationsReached, c.locations,
+                    c.closeUpsReached, c.closeUps);
     return 0;
 }

@@ -12,7 +12,7 @@
 #include "core/random.h"
 #include "core/timer.h"
 #include "core/transition.h"
-#include "games/wx/frame.h"
+#include "games/common/frame.h"
 #include "headless/harness.h"
 #include "headless/headless.h"
 #include "shell/hud.h"
@@ -25,6 +25,7 @@ namespace robust {
 namespace {
 
 constexpr double kIdleLimitMs = 10000;
+constexpr uint64_t kShares = 6;
 
 bool onStage(const eng::DisplayObject* o, const eng::Group& stage) {
     for (const eng::DisplayObject* p = o; p; p = p->parent())
@@ -55,7 +56,7 @@ public:
     PlayerReport run() {
         idle();
         while (report_.ok && report_.events < opt_.events) {
-            if (opt_.jumps && rng_.range(1, 100) <= 25) jump();
+            if (opt_.jumps && rng_.range(1, 100) <= 80) jump();
             for (int i = 0; i < opt_.burst && report_.events < opt_.events && report_.ok; ++i) event();
             if (report_.ok) check();
         }
@@ -121,23 +122,37 @@ private:
     void jump() {
         idle();
         if (sh_->state.busy > 0) return;
-        // A game's scenes are reached only through its entry, which loads its files.
+        // A game's scenes are reached only through its entry, which loads its files. Games are
+        // chosen in proportion to their scenes, so the larger worlds get their share.
         if (rng_.range(1, 10) == 1 || !entered_) {
-            const auto games = shell::gameIds();
-            sh_->enterGame(games[static_cast<size_t>(rng_.range(0, static_cast<int>(games.size()) - 1))]);
+            std::vector<std::string> games;
+            for (const std::string& n : sh_->registry.names())
+                if (const std::string g = sh_->registry.gameOf(n); !g.empty()) games.push_back(g);
+            if (!games.empty())
+                sh_->enterGame(games[static_cast<size_t>(rng_.range(0, static_cast<int>(games.size()) - 1))]);
             entered_ = true;
         }
         const std::string game = sh_->state.currentGame;
-        std::vector<std::string> targets;
+        std::vector<std::string> targets, unseen, share, locations;
         for (const std::string& n : sh_->registry.names()) {
             const shell::SceneRole role = sh_->registry.roleOf(n);
             if (role == shell::SceneRole::Test || role == shell::SceneRole::PopUp) continue;
             const std::string g = sh_->registry.gameOf(n);
             if (!g.empty() && g != game) continue;
             targets.push_back(n);
+            const bool world = role == shell::SceneRole::Location || role == shell::SceneRole::CloseUp;
+            if (world && !report_.scenes.count(n)) {
+                unseen.push_back(n);
+                // Neighbouring seeds start from different parts of the world.
+                if (unseen.size() % kShares == opt_.seed % kShares) share.push_back(n);
+            }
+            if (role == shell::SceneRole::Location && g == game) locations.push_back(n);
         }
         if (targets.empty()) return;
-        const std::string target = targets[static_cast<size_t>(rng_.range(0, static_cast<int>(targets.size()) - 1))];
+        // Mostly somewhere of the game's world not yet reached in this run, this seed's share first.
+        const bool somewhereNew = !unseen.empty() && rng_.range(1, 10) <= 9;
+        const std::vector<std::string>& from = !somewhereNew ? targets : !share.empty() ? share : unseen;
+        const std::string target = from[static_cast<size_t>(rng_.range(0, static_cast<int>(from.size()) - 1))];
         if (rng_.range(1, 3) == 1) stir();
         // The flags the menus' own buttons set and the close button clears.
         sh_->state.isMainMenu = false;
@@ -152,10 +167,12 @@ private:
             break;
         case shell::SceneRole::Journal:
             if (hud) hud->changeHUDfromGameToJournal();
+            comeFromTheGame(locations);
             break;
         case shell::SceneRole::Map:
         case shell::SceneRole::Hints:
             if (hud) hud->changeHUDfromGameToMap();
+            comeFromTheGame(locations);
             break;
         default:
             if (hud) hud->changeHUDfromGameToMenu();
@@ -165,6 +182,14 @@ private:
         if (shell::Scene* s = sh_->scenarch.currentScene()) s->cleanUp();
         trace("jump to " + target);
         sh_->changeScene(target, "fade");
+    }
+
+    // A player opens the journal, the map or the hint guide from the game's own scenes, which the
+    // close button then returns to: one of them, unless the return scene is already the game's.
+    void comeFromTheGame(const std::vector<std::string>& locations) {
+        std::string& back = sh_->state.current().returnScene;
+        if (locations.empty() || sh_->registry.gameOf(back) == sh_->state.currentGame) return;
+        back = locations[static_cast<size_t>(rng_.range(0, static_cast<int>(locations.size()) - 1))];
     }
 
     // Flips some boolean slots of the current game and hands over an item, as a damaged or
@@ -202,8 +227,10 @@ private:
         ++report_.checks;
         if (!idle()) {
             std::string held;
-            if (auto* w = dynamic_cast<wx::WxScene*>(sh_->scenarch.currentScene()))
-                held += ", the scene holds " + std::to_string(w->busyHolds());
+            if (auto* f = dynamic_cast<game::FrameScene*>(sh_->scenarch.currentScene())) {
+                held += ", the scene holds " + std::to_string(f->busyHolds());
+                if (f->showHeld()) held += " and a one-off show";
+            }
             if (eng::Group* next = sh_->scenarch.nextView(); next && next->numChildren() > 0)
                 held += ", a change under way";
             if (!sh_->state.currentInventoryPop.empty()) held += ", pop-up " + sh_->state.currentInventoryPop;
@@ -296,6 +323,28 @@ private:
 PlayerReport runRandomPlayer(const PlayerOptions& options) {
     Player p(options);
     return p.run();
+}
+
+std::map<std::string, Coverage> coverage(const std::map<std::string, int>& scenes) {
+    auto engine = eng::makeHeadlessEngine();
+    shell::Shell sh(*engine);
+    sh.startUp();
+    std::map<std::string, Coverage> out;
+    for (const std::string& n : sh.registry.names()) {
+        const std::string game = sh.registry.gameOf(n);
+        if (game.empty()) continue;
+        const shell::SceneRole role = sh.registry.roleOf(n);
+        const bool reached = scenes.count(n) > 0;
+        Coverage& c = out[game];
+        if (role == shell::SceneRole::Location) {
+            ++c.locations;
+            c.locationsReached += reached;
+        } else if (role == shell::SceneRole::CloseUp) {
+            ++c.closeUps;
+            c.closeUpsReached += reached;
+        }
+    }
+    return out;
 }
 
 }  // namespace robust

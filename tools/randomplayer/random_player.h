@@ -27,4 +27,12 @@ struct PlayerReport {
 
 PlayerReport runRandomPlayer(const PlayerOptions& options);
 
+// How much of each game's world a set of scenes reaches.
+struct Coverage {
+    int locations = 0, locationsReached = 0;
+    int closeUps = 0, closeUpsReached = 0;
+};
+// By game ("wx", "qz", "vh"), for the scenes of one or more reports.
+std::map<std::string, Coverage> coverage(const std::map<std::string, int>& scenes);
+
 }  // namespace robust

@@ -1,21 +1,15 @@
-#include "tools/walkthrough/wx_walkthrough.h"
-
+// Game one's autoplayer: the house's exits, what each of the 68 hint rows leaves behind, the row
+// that gives each item, and each step as the slots call for it.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <deque>
 #include <map>
 #include <numbers>
 #include <optional>
-#include <set>
-#include <sstream>
 
-#include "core/display.h"
 #include "games/wx/closeup_falcons.h"
 #include "games/wx/closeup_trunklock.h"
 #include "games/wx/state.h"
-#include "shell/hud.h"
-#include "shell/satchel.h"
+#include "tools/walkthrough/walker.h"
 
 namespace walk {
 
@@ -30,9 +24,6 @@ namespace hint = wx::hint;
 using Gate = bool (*)(const shell::GameState&);
 
 bool on(const shell::GameState& g, int s) { return g.gameData.has(s) && g.gameData[s].isTrue(); }
-double num(const shell::GameState& g, int s, double fallback) {
-    return g.gameData.has(s) ? g.gameData[s].numberOr(fallback) : fallback;
-}
 
 // A tap in `from` that leads to `to` while the gate holds. Doors that open at a first tap
 // (the hall's, the back door, the rug, the drawer) count as passable: the tap opens them and
@@ -129,90 +120,80 @@ const std::map<std::string, std::string> kParent = {
     {"closeup_basementdoor", "basement"},
 };
 
-// A hop: an exit's tap, or the back button (x < 0).
-struct Hop {
-    std::string to;
-    double x = -1, y = -1;
-};
-
 // ---- What each step leaves behind ---------------------------------------------------------
 
-bool retired(const shell::GameState& g, int row) {
-    const auto i = static_cast<size_t>(row - 1);
-    return i < g.removedHints.size() && g.removedHints[i] == 0;
-}
 bool holds(const shell::GameState& g, int it) { return g.hasItem(g.invname(it)); }
 
 // The slots (and items) a row's step leaves, so that a run cut short between the hint's
-// file and the slots' is taken up again. Rows whose step sets nothing lasting answer true.
-bool effect(const shell::GameState& g, int row) {
+// file and the slots' is taken up again. Rows whose step sets nothing lasting answer None.
+Effect effect(const shell::GameState& g, int row) {
     switch (row) {
-    case 1: return on(g, slot::looseBrickRemoved);
-    case 2: return on(g, slot::skeletonKeyTaken);
-    case 3: return on(g, slot::frontDoorOpen);
-    case 4: return on(g, slot::chessPieceTaken);
-    case 5: return on(g, slot::chessPieceReplaced);
-    case 6: return on(g, slot::chessSilverKeyTaken);
-    case 7: return on(g, slot::atticDoorUnlocked);
-    case 8: return on(g, slot::butterflyTaken);
-    case 9: return on(g, slot::trunkTilesSolved);
-    case 10: return on(g, slot::trunkOpen);
-    case 11: return on(g, slot::magnetTaken);
-    case 12: return on(g, slot::foyerRugFlipped);
-    case 13: return on(g, slot::magnetLowered);
-    case 14: return on(g, slot::tuningForkTaken);
-    case 15: return on(g, slot::shedDoorOpen);
-    case 16: return on(g, slot::malletTaken);
-    case 17: return on(g, slot::piggyBankBroken);
-    case 18: return on(g, slot::brassTokenTaken);
-    case 19: return on(g, slot::gumballTokenInserted);
-    case 20: return on(g, slot::gumballJewelTaken);
-    case 21: return on(g, slot::gargoyleJewelPlaced);
-    case 22: return on(g, slot::icePickTaken);
-    case 23: return on(g, slot::iceChipped);
-    case 24: return on(g, slot::wrenchTaken);
-    case 25: return on(g, slot::wrenchOnBolt);
-    case 26: return on(g, slot::bathroomPanelOpen);
-    case 27: return on(g, slot::carvedFalconTaken);
-    case 28: return on(g, slot::thirdFalconPlaced);
-    case 30: return on(g, slot::falconsSolved);
-    case 31: return on(g, slot::fuseTaken);
-    case 32: return on(g, slot::fuseFitted);
-    case 34: return on(g, slot::deskGoldenKeyTaken);
-    case 35: return on(g, slot::stairStepOpen);
-    case 36: return on(g, slot::ornateRodTaken);
-    case 37: return on(g, slot::rodInStump);
-    case 38: return on(g, slot::runesSolved);
-    case 39: return on(g, slot::clockSolved);
-    case 40: return on(g, slot::stopperTaken);
-    case 41: return on(g, slot::drainPlugged);
-    case 42: return on(g, slot::tubFilled);
-    case 43: return on(g, slot::fishBowlTaken);
-    case 44: return on(g, slot::goldfishInTub) && !holds(g, item::goldfishBowl);
-    case 45: return holds(g, item::bowlOfWater) || (on(g, slot::boxBurnt) && !on(g, slot::fireBurning));
-    case 46: return on(g, slot::logTaken);
-    case 47: return on(g, slot::matchesTaken);
-    case 48: return on(g, slot::logInFireplace);
-    case 49: return on(g, slot::fireBurning) || on(g, slot::boxBurnt);
-    case 50: return on(g, slot::studyDoorOpen);
-    case 51: return on(g, slot::posterSeen);
-    case 52: return on(g, slot::globeSolved);
-    case 53: return on(g, slot::sealedBoxTaken);
-    case 54: return on(g, slot::boxBurnt);
-    case 55: return on(g, slot::boxBurnt) && !on(g, slot::fireBurning);
-    case 56: return on(g, slot::weightTaken);
-    case 57: return on(g, slot::weightOnScales);
-    case 58: return on(g, slot::paperOneTaken);
-    case 59: return on(g, slot::silverKnobTaken);
-    case 60: return on(g, slot::drawerKnobFitted);
-    case 61: return on(g, slot::drawerRustyKeyTaken);
-    case 62: return on(g, slot::shedCabinetOpen);
-    case 63: return on(g, slot::paperTwoTaken);
-    case 64: return on(g, slot::wallSafeOpen);
-    case 65: return on(g, slot::safeIronKeyTaken);
-    case 66: return on(g, slot::basementDoorOpen);
-    case 67: return on(g, slot::finalDoorOpen);
-    default: return true;
+    case 1: return doneIf(on(g, slot::looseBrickRemoved));
+    case 2: return doneIf(on(g, slot::skeletonKeyTaken));
+    case 3: return doneIf(on(g, slot::frontDoorOpen));
+    case 4: return doneIf(on(g, slot::chessPieceTaken));
+    case 5: return doneIf(on(g, slot::chessPieceReplaced));
+    case 6: return doneIf(on(g, slot::chessSilverKeyTaken));
+    case 7: return doneIf(on(g, slot::atticDoorUnlocked));
+    case 8: return doneIf(on(g, slot::butterflyTaken));
+    case 9: return doneIf(on(g, slot::trunkTilesSolved));
+    case 10: return doneIf(on(g, slot::trunkOpen));
+    case 11: return doneIf(on(g, slot::magnetTaken));
+    case 12: return doneIf(on(g, slot::foyerRugFlipped));
+    case 13: return doneIf(on(g, slot::magnetLowered));
+    case 14: return doneIf(on(g, slot::tuningForkTaken));
+    case 15: return doneIf(on(g, slot::shedDoorOpen));
+    case 16: return doneIf(on(g, slot::malletTaken));
+    case 17: return doneIf(on(g, slot::piggyBankBroken));
+    case 18: return doneIf(on(g, slot::brassTokenTaken));
+    case 19: return doneIf(on(g, slot::gumballTokenInserted));
+    case 20: return doneIf(on(g, slot::gumballJewelTaken));
+    case 21: return doneIf(on(g, slot::gargoyleJewelPlaced));
+    case 22: return doneIf(on(g, slot::icePickTaken));
+    case 23: return doneIf(on(g, slot::iceChipped));
+    case 24: return doneIf(on(g, slot::wrenchTaken));
+    case 25: return doneIf(on(g, slot::wrenchOnBolt));
+    case 26: return doneIf(on(g, slot::bathroomPanelOpen));
+    case 27: return doneIf(on(g, slot::carvedFalconTaken));
+    case 28: return doneIf(on(g, slot::thirdFalconPlaced));
+    case 30: return doneIf(on(g, slot::falconsSolved));
+    case 31: return doneIf(on(g, slot::fuseTaken));
+    case 32: return doneIf(on(g, slot::fuseFitted));
+    case 34: return doneIf(on(g, slot::deskGoldenKeyTaken));
+    case 35: return doneIf(on(g, slot::stairStepOpen));
+    case 36: return doneIf(on(g, slot::ornateRodTaken));
+    case 37: return doneIf(on(g, slot::rodInStump));
+    case 38: return doneIf(on(g, slot::runesSolved));
+    case 39: return doneIf(on(g, slot::clockSolved));
+    case 40: return doneIf(on(g, slot::stopperTaken));
+    case 41: return doneIf(on(g, slot::drainPlugged));
+    case 42: return doneIf(on(g, slot::tubFilled));
+    case 43: return doneIf(on(g, slot::fishBowlTaken));
+    case 44: return doneIf(on(g, slot::goldfishInTub) && !holds(g, item::goldfishBowl));
+    case 45: return doneIf(holds(g, item::bowlOfWater) || (on(g, slot::boxBurnt) && !on(g, slot::fireBurning)));
+    case 46: return doneIf(on(g, slot::logTaken));
+    case 47: return doneIf(on(g, slot::matchesTaken));
+    case 48: return doneIf(on(g, slot::logInFireplace));
+    case 49: return doneIf(on(g, slot::fireBurning) || on(g, slot::boxBurnt));
+    case 50: return doneIf(on(g, slot::studyDoorOpen));
+    case 51: return doneIf(on(g, slot::posterSeen));
+    case 52: return doneIf(on(g, slot::globeSolved));
+    case 53: return doneIf(on(g, slot::sealedBoxTaken));
+    case 54: return doneIf(on(g, slot::boxBurnt));
+    case 55: return doneIf(on(g, slot::boxBurnt) && !on(g, slot::fireBurning));
+    case 56: return doneIf(on(g, slot::weightTaken));
+    case 57: return doneIf(on(g, slot::weightOnScales));
+    case 58: return doneIf(on(g, slot::paperOneTaken));
+    case 59: return doneIf(on(g, slot::silverKnobTaken));
+    case 60: return doneIf(on(g, slot::drawerKnobFitted));
+    case 61: return doneIf(on(g, slot::drawerRustyKeyTaken));
+    case 62: return doneIf(on(g, slot::shedCabinetOpen));
+    case 63: return doneIf(on(g, slot::paperTwoTaken));
+    case 64: return doneIf(on(g, slot::wallSafeOpen));
+    case 65: return doneIf(on(g, slot::safeIronKeyTaken));
+    case 66: return doneIf(on(g, slot::basementDoorOpen));
+    case 67: return doneIf(on(g, slot::finalDoorOpen));
+    default: return Effect::None;
     }
 }
 
@@ -251,273 +232,31 @@ int producer(int it) {
     }
 }
 
-struct Stop {
-    std::string why;
-};
 
-// ---- The player ---------------------------------------------------------------------------
-
-class Walker {
+class WxWalker : public Walker {
 public:
-    Walker(eng::Engine& e, shell::Shell& s, eng::Harness& h, const Options& o)
-        : engine_(e), sh_(s), harness_(h), opt_(o), deadline_(e.now() + o.maxVirtualMs) {}
+    WxWalker(eng::Engine& e, shell::Shell& s, eng::Harness& h, const Options& o) : Walker(e, s, h, o, "wx") {}
 
-    Result run() {
-        Result r;
-        try {
-            loop();
-            r.ok = true;
-        } catch (const Stop& s) {
-            r.failure = s.why;
-        }
-        r.finished = finished_;
-        r.rowsCompleted = completed_;
-        return r;
+protected:
+    int lastRow() const override { return wx::kHintCount; }
+    Effect effectOf(int row) const override { return effect(g(), row); }
+    int producer(int it) const override { return walk::producer(it); }
+    std::string gistOf(int row) const override {
+        const wx::HintStep* h = wx::hintStep(row);
+        return h ? std::string(h->gist) : "?";
     }
-
-private:
-    // A goal: the scene a step is done in, and the step.
-    struct Goal {
-        int row = 0;  // 0: a move the step needs first, not a step of its own
-        std::string scene;
-        std::function<void()> act;
-    };
-
-    shell::GameState& g() { return sh_.state.wx; }
-    std::string scene() const { return sh_.scenarch.currentName(); }
-
-    [[noreturn]] void fail(const std::string& what) {
-        std::ostringstream s;
-        s << what << " (scene '" << scene() << "', busy " << sh_.state.busy << ", selected '" << sh_.state.currentInv
-          << "', hint row " << nextRow(sh_) << ", at " << engine_.now() << " ms)";
-        throw Stop{s.str()};
-    }
-    void trace(const std::string& what) {
-        if (opt_.trace) std::fprintf(stderr, "walk %.0f %s: %s\n", engine_.now(), scene().c_str(), what.c_str());
-    }
-
-    // ---- Time and input ------------------------------------------------------------------
-    void step(int frames = 1) {
-        if (engine_.now() > deadline_) fail("out of virtual time");
-        engine_.step(frames);
-    }
-    void stepMs(double ms) {
-        for (double t = 0; t < ms; t += eng::Engine::kFrameMs) step();
-    }
-    // Runs frames until busy is 0; a hold of more than a minute is a failure.
-    void settle() {
-        const double until = engine_.now() + 60000;
-        while (sh_.state.busy > 0) {
-            if (engine_.now() > until) fail("input held for a minute");
-            step();
-        }
-    }
-    bool runUntil(const std::function<bool()>& pred, double ms) {
-        const double until = engine_.now() + ms;
-        while (!pred()) {
-            if (engine_.now() > until) return false;
-            step();
-        }
-        return true;
-    }
-    eng::DisplayObject* onStage(const std::string& name) { return engine_.stage().find(name); }
-    bool shown(const std::string& name, double alpha = 1) {
-        eng::DisplayObject* o = onStage(name);
-        return o && o->visibleOnStage() && o->alpha >= alpha;
-    }
-    bool tapName(const std::string& name) {
-        if (!harness_.tapName(name)) return false;
-        step(2);
-        return true;
-    }
-    void tapAt(double x, double y) {
-        const eng::Vec2 p = sh_.scenarch.designToDevice(x, y);
-        harness_.tap(p.x, p.y);
-    }
-    // Nothing selected and the satchel shut, so a plain tap acts as a bare hand.
-    void handFree() {
-        shell::Hud* hud = sh_.hudModule();
-        if (!hud) return;
-        if (hud->satchel().isOpen() || !sh_.state.currentInv.empty()) {
-            stepMs(500);
-            if (hud->satchel().isOpen()) {
-                if (!harness_.tapName("hud_satchel")) fail("cannot shut the satchel: " + harness_.error());
-                stepMs(600);
-            }
-        }
-        if (!sh_.state.currentInv.empty()) fail("an item stays selected with the satchel shut");
-    }
-    void tap(double x, double y) {
-        settle();
-        handFree();
-        settle();
-        tapAt(x, y);
-        step(2);
-        settle();
-    }
-    // Selects a satchel item by its icon, paging the bar as a player would.
-    void choose(int row) {
-        settle();
-        shell::Hud* hud = sh_.hudModule();
-        if (!hud) fail("no HUD");
-        shell::Satchel& bar = hud->satchel();
-        stepMs(500);  // an item just added is still popping in
-        if (!bar.isOpen()) {
-            if (!harness_.tapName("hud_satchel")) fail("cannot open the satchel: " + harness_.error());
-            stepMs(600);
-        }
-        if (!bar.isOpen()) fail("the satchel does not open");
-        shell::InvItem* icon = bar.iconFor(row);
-        if (!icon) fail("item " + std::to_string(row) + " is not in the satchel");
-        for (int turns = 0; turns < 10 && !icon->isVisible; ++turns) {
-            const auto& inv = g().inv;
-            const int index = static_cast<int>(std::find(inv.begin(), inv.end(), g().invname(row)) - inv.begin()) + 1;
-            const int page = (index - 1) / shell::Satchel::kPerPage;
-            harness_.tapName(page > bar.pageCounter() ? "inv_right" : "inv_left");
-            stepMs(400);
-        }
-        if (!harness_.tapName("inv_item_" + std::to_string(row))) fail("cannot tap item: " + harness_.error());
-        step(2);
-        if (sh_.state.currentInv != g().invname(row)) fail("item " + std::to_string(row) + " did not become selected");
-    }
-    void useOn(int row, double x, double y) {
-        choose(row);
-        tapAt(x, y);
-        step(2);
-        settle();
-        // A refused item stays selected; put it away so the next tap is bare-handed.
-        if (!sh_.state.currentInv.empty()) handFree();
-    }
-    void drag(double x1, double y1, double x2, double y2, double ms = 500) {
-        settle();
-        handFree();
-        const eng::Vec2 a = sh_.scenarch.designToDevice(x1, y1), b = sh_.scenarch.designToDevice(x2, y2);
-        harness_.drag(a.x, a.y, b.x, b.y, ms);
-        step(2);
-    }
-    // Where a named object of the scene stands, in design points.
-    eng::Vec2 at(const std::string& name) {
-        eng::Vec2 p;
-        if (!harness_.centreOf(name, p)) fail("no visible " + name);
-        return sh_.scenarch.currentScene()->contentToLocal(p.x, p.y);
-    }
-
-    // ---- The front end, the journal, the maps -------------------------------------------
-    bool inHouse() {
-        const std::string n = scene();
-        if (sh_.state.currentGame != "wx" || sh_.registry.gameOf(n) != "wx") return false;
-        const shell::SceneRole role = sh_.registry.roleOf(n);
-        return role == shell::SceneRole::Location || role == shell::SceneRole::CloseUp;
-    }
-
-    // One move toward game one's rooms from anywhere else.
-    void frontStep() {
-        settle();
-        const std::string n = scene();
-        trace("front end");
-        if (!sh_.state.currentInventoryPop.empty()) {
-            if (runUntil([&] { return shown("hud_close"); }, 3000) && tapName("hud_close")) return settle();
-        }
-        if (n == "vdk") {
-            runUntil([&] { return shown("fader", 0); }, 3000);
-            if (!tapName("fader")) stepMs(500);
-            return settle();
-        }
-        if (n == "mainmenu") {
-            if (!runUntil([&] { return shown("wx_button"); }, 8000)) fail("the collection menu shows no wx_button");
-            tapName("wx_button");
-            return settle();
-        }
-        if (n == "ending") {
-            if (runUntil([&] { return sh_.state.busy == 0 && shown("ending_continue", 0.8); }, 60000))
-                tapName("ending_continue");
-            return;
-        }
-        if (n.find("_story") != std::string::npos) {
-            if (runUntil([&] { return sh_.state.busy == 0 && shown("story_continue"); }, 60000))
-                tapName("story_continue");
-            return;
-        }
-        if (n.size() > 6 && n.compare(n.size() - 6, 6, "_title") == 0) {
-            stepMs(1000);
-            tapAt(480, 320);
-            step(2);
-            return settle();
-        }
-        if (n == "wx_mainmenu") {
-            runUntil([&] { return shown("wx_continue") || shown("wx_start"); }, 8000);
-            if (!tapName("wx_continue") && !tapName("wx_start")) fail("the game menu shows neither Continue nor Start");
-            return settle();
-        }
-        // The journal, the maps, the hint guide, the instructions and another game's menu close
-        // with the HUD's close button; another game's rooms go to its menu first.
-        if (runUntil([&] { return shown("hud_close"); }, 3000) && tapName("hud_close")) return settle();
-        if (shown("options_mainmenu") && tapName("options_mainmenu")) return settle();
-        if (shown("selectlanguage_options") && tapName("selectlanguage_options")) return settle();
-        if (shown("hud_menu") && tapName("hud_menu")) return settle();
-        fail("no way on from this scene");
-    }
-
-    // ---- Routes --------------------------------------------------------------------------
-    std::vector<Hop> hopsFrom(const std::string& from) {
+    std::vector<Hop> hopsFrom(const std::string& from) override {
         std::vector<Hop> out;
         for (const Exit& e : kExits)
             if (from == e.from && (!e.gate || e.gate(g()))) out.push_back({e.to, e.x, e.y});
         if (auto p = kParent.find(from); p != kParent.end()) out.push_back({p->second});
         return out;
     }
-    // The first hop of a shortest route, or none.
-    std::optional<Hop> firstHop(const std::string& from, const std::string& to) {
-        std::map<std::string, Hop> first;
-        std::deque<std::string> queue{from};
-        std::set<std::string> seen{from};
-        while (!queue.empty()) {
-            const std::string at = queue.front();
-            queue.pop_front();
-            if (at == to) return first[at];
-            for (const Hop& h : hopsFrom(at)) {
-                if (!seen.insert(h.to).second) continue;
-                first[h.to] = at == from ? h : first[at];
-                queue.push_back(h.to);
-            }
-        }
-        return std::nullopt;
-    }
-    void move(const Hop& h) {
-        trace("to " + h.to);
-        if (h.x < 0) {
-            settle();
-            handFree();
-            if (!runUntil([&] { return shown("hud_back"); }, 5000)) fail("no back button");
-            if (!tapName("hud_back")) fail("back button: " + harness_.error());
-            settle();
-        } else {
-            tap(h.x, h.y);
-        }
-        fresh_ = scene() == h.to;
-    }
 
-    // ---- Steps ---------------------------------------------------------------------------
-    Goal goal(int row, const char* sceneName, std::function<void()> act) { return {row, sceneName, std::move(act)}; }
-    Goal tapStep(int row, const char* sceneName, double x, double y) {
-        return goal(row, sceneName, [this, x, y] { tap(x, y); });
-    }
-    Goal useStep(int row, const char* sceneName, int it, double x, double y) {
-        return goal(row, sceneName, [this, it, x, y] { useOn(it, x, y); });
-    }
-    // The goal for `row`, or that of the step an item it needs comes from.
-    Goal needing(int it, Goal then) {
-        if (holds(g(), it)) return then;
-        const int from = producer(it);
-        if (from == 0 || (effect(g(), from) && retired(g(), from)))
-            fail("item " + std::to_string(it) + " is needed for hint row " + std::to_string(then.row) +
-                 " but is neither held nor to be had");
-        return goalFor(from);
-    }
-    Goal needingRow(int before, Goal then) {
-        if (effect(g(), before) && retired(g(), before)) return then;
-        return goalFor(before);
-    }
+private:
+    bool on(int s) const { return Walker::on(s); }
+    double num(const shell::GameState&, int s, double fallback) const { return Walker::num(s, fallback); }
+    bool on(const shell::GameState&, int s) const { return Walker::on(s); }
 
     void trunkTiles() {
         int taps = 0;
@@ -598,7 +337,7 @@ private:
     }
     void dials() {
         // The dials start square on every visit; a visit already turned is left and entered again.
-        if (!fresh_) {
+        if (!fresh()) {
             move({"basement"});
             move({"closeup_basementdoor", 220, 240});
             if (scene() != "closeup_basementdoor") return;
@@ -610,11 +349,6 @@ private:
         drag(480, 238 - r, 480 + r * std::cos(40 * d), 238 + r * std::sin(40 * d));
         drag(790 + r, 178, 790 + r * std::cos(130 * d), 178 + r * std::sin(130 * d));
         settle();
-    }
-    void finalDoor() {
-        tap(220, 240);
-        if (scene() != "ending") fail("the final door does not lead to the ending");
-        finalDoorTapped_ = true;
     }
 
     Goal goalFor(int row) {
@@ -676,7 +410,7 @@ private:
             return needingRow(32, goal(33, "secretpassage", [this] {
                                   tap(285, 148);
                                   // Found raised, the tap lowered it: the next raises it.
-                                  if (!retired(g(), 33)) tap(285, 148);
+                                  if (!retired(33)) tap(285, 148);
                               }));
         case 34:
             if (!on(s, slot::studySecretDoorOpen) && !on(s, slot::studyDoorOpen)) return raiseHandle(34);
@@ -732,92 +466,18 @@ private:
         return {0, "secretpassage", [this] { tap(285, 148); }};
     }
 
-    void loop() {
-        int tries = 0;
-        int lastRow = -1;
-        while (true) {
-            settle();
-            if (scene() == "wx_credits2") {
-                finished_ = true;
-                return;
-            }
-            if (finalDoorTapped_ || !inHouse()) {
-                if (++tries > 400) fail("no way into game one's rooms");
-                frontStep();
-                continue;
-            }
-            const int row = nextRow(sh_);
-            if (row != lastRow) {
-                lastRow = row;
-                tries = 0;
-            }
-            if (++tries > 80) fail("no progress on hint row " + std::to_string(row));
-            Goal goal = goalFor(row);
-            const std::vector<int> before = g().removedHints;
-            if (goal.scene != scene()) {
-                const std::optional<Hop> hop = firstHop(scene(), goal.scene);
-                if (!hop) fail("no way from " + scene() + " to " + goal.scene);
-                move(*hop);
-                // Some steps are done by coming in (the drawing, the poster).
-                if (goal.row != 0 && scene() == goal.scene && !wasRetired(before, goal.row) && retired(g(), goal.row) &&
-                    effect(g(), goal.row))
-                    report(goal.row, before);
-                if (stopped()) return;
-                continue;
-            }
-            trace("step " + std::to_string(goal.row));
-            const std::string where = scene();
-            goal.act();
-            fresh_ = false;
-            settle();
-            if (goal.row == 0) continue;
-            if (goal.row <= wx::kHintCount - 1 && !retired(g(), goal.row)) {
-                const wx::HintStep* h = wx::hintStep(goal.row);
-                fail("the step of hint row " + std::to_string(goal.row) + " (" + std::string(h ? h->gist : "?") +
-                     ") left it open");
-            }
-            report(goal.row, before, where);
-            if (stopped()) return;
-        }
+    void finalDoor() {
+        tap(220, 240);
+        if (scene() != "ending") fail("the final door does not lead to the ending");
+        leftForEnding();
     }
-    static bool wasRetired(const std::vector<int>& hints, int row) {
-        const auto i = static_cast<size_t>(row - 1);
-        return i < hints.size() && hints[i] == 0;
-    }
-    void report(int row, const std::vector<int>& before, const std::string& where = "") {
-        StepDone done;
-        done.row = row;
-        done.scene = where.empty() ? scene() : where;
-        for (size_t i = 0; i < before.size() && i < g().removedHints.size(); ++i)
-            if (before[i] != 0 && g().removedHints[i] == 0) done.retired.push_back(static_cast<int>(i) + 1);
-        ++completed_;
-        trace("done " + std::to_string(row));
-        if (opt_.afterStep) opt_.afterStep(done);
-    }
-    bool stopped() const { return opt_.maxSteps >= 0 && completed_ >= opt_.maxSteps; }
-
-    eng::Engine& engine_;
-    shell::Shell& sh_;
-    eng::Harness& harness_;
-    Options opt_;
-    double deadline_;
-    bool finished_ = false;
-    bool fresh_ = false;
-    bool finalDoorTapped_ = false;
-    int completed_ = 0;
 };
 
 }  // namespace
 
-int nextRow(const shell::Shell& shell) {
-    const shell::GameState& g = shell.state.wx;
-    for (int r = 1; r <= wx::kHintCount - 1; ++r)
-        if (!retired(g, r) || !effect(g, r)) return r;
-    return wx::kHintCount;
-}
-
-Result playToCredits(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness, const Options& options) {
-    return Walker(engine, shell, harness, options).run();
+std::unique_ptr<Walker> makeWxWalker(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness,
+                                     const Options& options) {
+    return std::make_unique<WxWalker>(engine, shell, harness, options);
 }
 
 }  // namespace walk

@@ -1,0 +1,161 @@
+#pragma once
+// What every game's autoplayer shares: the loop that picks the next hint row and walks to its
+// step, the routes over a game's exits, the front end between the collection menu and the game,
+// and a player's hands (taps at points on the screen, drags, satchel selections, waiting for the
+// input lock). A game's walker derives from Walker and tells the rest: its exits, what each
+// row's step leaves behind, the row that gives each item and how each step is done.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/engine.h"
+#include "core/geometry.h"
+#include "headless/harness.h"
+#include "shell/shell.h"
+#include "tools/walkthrough/walkthrough.h"
+
+namespace walk {
+
+// What a row's step leaves in the state: nothing lasting of its own, or its mark, missing or there.
+enum class Effect { None, Missing, Done };
+inline Effect doneIf(bool b) { return b ? Effect::Done : Effect::Missing; }
+
+class Walker {
+public:
+    Walker(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness, const Options& options, std::string game);
+    virtual ~Walker() = default;
+    Walker(const Walker&) = delete;
+    Walker& operator=(const Walker&) = delete;
+
+    Result run();
+
+    // The row the next step is taken for: the first whose effect is missing, or the first with
+    // no lasting effect that is still open while no later step has been done; lastRow() when
+    // every step before it is done.
+    int nextRow() const;
+    // Is the step of `row` done? (Its effect there, or, for a row without one, retired or
+    // followed by a later step's effect.)
+    bool stepDone(int row) const;
+
+protected:
+    // A tap that leads to `to`, or the back button (x < 0).
+    struct Hop {
+        std::string to;
+        double x = -1, y = -1;
+    };
+    // The scene a step is done in and the step. Row 0: a move another step needs first.
+    struct Goal {
+        int row = 0;
+        std::string scene;
+        std::function<void()> act;
+    };
+
+    // ---- What each game tells -----------------------------------------------------------
+    virtual int lastRow() const = 0;  // the final step, which retires no row
+    virtual Effect effectOf(int row) const = 0;
+    // The row whose step puts the item into the satchel (0: none).
+    virtual int producer(int item) const = 0;
+    virtual Goal goalFor(int row) = 0;
+    // The hops out of a scene of the game as things stand.
+    virtual std::vector<Hop> hopsFrom(const std::string& scene) = 0;
+    // A goal that opens the way when no route reaches `to` (none: the play fails).
+    virtual std::optional<Goal> wayTo(const std::string& /*to*/) { return std::nullopt; }
+    virtual std::string creditsScene() const { return game_ + "_credits2"; }
+    // The gist of a row for failure messages.
+    virtual std::string gistOf(int row) const = 0;
+
+    // ---- State --------------------------------------------------------------------------
+    shell::GameState& g() const;
+    bool on(int slot) const;
+    double num(int slot, double fallback) const;
+    bool retired(int row) const;
+    bool holds(int item) const;
+    std::string scene() const;
+    std::string season() const;  // settings slot 15 as text ("" when none)
+
+    // ---- Failure and trace --------------------------------------------------------------
+    [[noreturn]] void fail(const std::string& what);
+    void trace(const std::string& what);
+
+    // ---- Time ---------------------------------------------------------------------------
+    void step(int frames = 1);
+    void stepMs(double ms);
+    // Runs frames until busy is 0; a hold of more than a minute is a failure.
+    void settle();
+    bool runUntil(const std::function<bool()>& pred, double ms);
+
+    // ---- Hands --------------------------------------------------------------------------
+    eng::DisplayObject* onStage(const std::string& name);
+    bool shown(const std::string& name, double alpha = 1);
+    // A named object through the harness (it must show).
+    bool tapName(const std::string& name);
+    // A design point through the real hit test; it must lie on the screen.
+    void tapAt(double x, double y);
+    // Bare-handed: the satchel shut and nothing selected, then a tap at the design point.
+    void tap(double x, double y);
+    // The middle of the part of a named object of the scene that lies on the screen (shown or
+    // not, as invisible hotspots are), bare-handed.
+    void tapSpot(const std::string& name);
+    // Selects a satchel item by its icon, paging the bar as a player would.
+    void choose(int item);
+    // The item selected, then a tap at the design point; a refused item is put away.
+    void useOn(int item, double x, double y);
+    void drag(double x1, double y1, double x2, double y2, double ms = 500);
+    void handFree();
+    // Where a named object of the scene is centred, in design points (shown or not).
+    eng::Vec2 at(const std::string& name);
+    bool has(const std::string& name);
+
+    // ---- Goals --------------------------------------------------------------------------
+    Goal goal(int row, const std::string& sceneName, std::function<void()> act);
+    Goal tapStep(int row, const std::string& sceneName, double x, double y);
+    Goal spotStep(int row, const std::string& sceneName, const std::string& spot);
+    Goal useStep(int row, const std::string& sceneName, int item, double x, double y);
+    // A step done by coming in: leave first if already there, so the scene is built again.
+    Goal arrive(int row, const std::string& sceneName);
+    // The goal, or that of the step the item comes from while it is not held.
+    Goal needing(int item, Goal then);
+    // The goal, or that of row `before` while that is not done.
+    Goal needingRow(int before, Goal then);
+
+    // Front end: one move toward the game's locations; games add their endings' own scenes.
+    virtual void frontStep();
+    bool inGame() const;
+
+    // Call from the act of the final step once it has handed over to the ending.
+    void leftForEnding() { leftForEnding_ = true; }
+    // The current scene was entered by the last move and no step has acted in it since.
+    bool fresh() const { return fresh_; }
+
+    eng::Engine& engine_;
+    shell::Shell& sh_;
+    eng::Harness& harness_;
+    const Options opt_;
+    const std::string game_;
+
+    // One hop: an exit's tap or the back button.
+    void move(const Hop& h);
+
+private:
+    std::optional<Hop> firstHop(const std::string& from, const std::string& to);
+    void loop();
+    void report(int row, const std::vector<int>& before, const std::string& where = "");
+    bool stopped() const { return opt_.maxSteps >= 0 && completed_ >= opt_.maxSteps; }
+    bool laterDone(int row) const;
+    bool offScreen(eng::Vec2 device) const;
+
+    double deadline_;
+    bool finished_ = false;
+    bool leftForEnding_ = false;
+    bool fresh_ = false;
+    int completed_ = 0;
+};
+
+std::unique_ptr<Walker> makeWxWalker(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness,
+                                     const Options& options);
+std::unique_ptr<Walker> makeQzWalker(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness,
+                                     const Options& options);
+
+}  // namespace walk
