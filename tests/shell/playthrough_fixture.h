@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/device.h"
@@ -53,6 +54,47 @@ protected:
     int hintOpen(const std::string& id, int r) { return game(id).removedHints[static_cast<size_t>(r - 1)]; }
     std::vector<std::string> lines(const std::string& n) {
         return engine->documents().readLines(n).value_or(std::vector<std::string>{});
+    }
+
+    // Stopped after its first step (still in that step's close-up), then left in the game menu
+    // and in the journal, the play of `id` goes on from there each time, to the credits and the
+    // reset; `steps` are the steps played before the menu and before the journal.
+    void takeUpPlaysLeftAround(const std::string& id, const std::string& firstCloseUp, int hintCount,
+                               int journalItem, std::pair<int, int> steps) {
+        walk::Options o;
+        o.maxSteps = 1;
+        walk::Result r = play(id, o);
+        ASSERT_TRUE(r.ok) << r.failure;
+        ASSERT_FALSE(r.finished);
+        ASSERT_EQ(sh->scenarch.currentName(), firstCloseUp);
+
+        o.maxSteps = steps.first;
+        r = play(id, o);
+        ASSERT_TRUE(r.ok) << r.failure;
+        settle();
+        ASSERT_TRUE(harness->tapName("hud_menu")) << harness->error();
+        settle();
+        ASSERT_EQ(sh->scenarch.currentName(), id + "_mainmenu");
+
+        o.maxSteps = steps.second;
+        r = play(id, o);
+        ASSERT_TRUE(r.ok) << r.failure;
+        settle();
+        stepMs(600);
+        if (!hud().satchel().isOpen()) {
+            ASSERT_TRUE(harness->tapName("hud_satchel")) << harness->error();
+        }
+        stepMs(600);
+        ASSERT_TRUE(harness->tapName("inv_item_" + std::to_string(journalItem))) << harness->error();
+        step(2);
+        settle();
+        ASSERT_EQ(sh->registry.roleOf(sh->scenarch.currentName()), shell::SceneRole::Journal)
+            << sh->scenarch.currentName();
+
+        r = play(id);
+        ASSERT_TRUE(r.ok) << r.failure;
+        EXPECT_TRUE(r.finished);
+        for (int row = 1; row < hintCount; ++row) EXPECT_EQ(hintOpen(id, row), 1) << "the reset reopens hint " << row;
     }
 
     std::unique_ptr<eng::Engine> engine;

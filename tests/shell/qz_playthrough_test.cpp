@@ -65,39 +65,7 @@ TEST_P(QzPlayThrough, FromANewGameToTheCreditsByTheHintWalkthrough) {
 
 // Stopped after a step and left where a player might leave it, the play goes on from there.
 TEST_P(QzPlayThrough, TakesUpAPlayLeftInACloseUpTheGameMenuOrTheJournal) {
-    walk::Options o;
-    o.maxSteps = 1;  // the flints taken: still in their close-up
-    walk::Result r = play(o);
-    ASSERT_TRUE(r.ok) << r.failure;
-    ASSERT_FALSE(r.finished);
-    ASSERT_EQ(sh->scenarch.currentName(), "closeup_flints");
-
-    o.maxSteps = 30;
-    r = play(o);
-    ASSERT_TRUE(r.ok) << r.failure;
-    settle();
-    ASSERT_TRUE(harness->tapName("hud_menu")) << harness->error();
-    settle();
-    ASSERT_EQ(sh->scenarch.currentName(), "qz_mainmenu");
-
-    o.maxSteps = 20;
-    r = play(o);
-    ASSERT_TRUE(r.ok) << r.failure;
-    settle();
-    stepMs(600);
-    if (!hud().satchel().isOpen()) {
-        ASSERT_TRUE(harness->tapName("hud_satchel")) << harness->error();
-    }
-    stepMs(600);
-    ASSERT_TRUE(harness->tapName("inv_item_" + std::to_string(qz::item::blankJournal))) << harness->error();
-    step(2);
-    settle();
-    ASSERT_EQ(sh->registry.roleOf(sh->scenarch.currentName()), shell::SceneRole::Journal) << sh->scenarch.currentName();
-
-    r = play();
-    ASSERT_TRUE(r.ok) << r.failure;
-    EXPECT_TRUE(r.finished);
-    for (int row = 1; row < qz::kHintCount; ++row) EXPECT_EQ(hintOpen(row), 1) << "the reset reopens hint " << row;
+    takeUpPlaysLeftAround("qz", "closeup_flints", qz::kHintCount, qz::item::blankJournal, {30, 20});
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, QzPlayThrough, ::testing::ValuesIn(playtest::kProfiles));

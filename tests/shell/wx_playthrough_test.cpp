@@ -60,39 +60,7 @@ TEST_P(WxPlayThrough, FromANewGameToTheCreditsByTheHintWalkthrough) {
 
 // Stopped after a step and left where a player might leave it, the play goes on from there.
 TEST_P(WxPlayThrough, TakesUpAPlayLeftInACloseUpTheGameMenuOrTheJournal) {
-    walk::Options o;
-    o.maxSteps = 1;  // the brick removed: still in its close-up
-    walk::Result r = play(o);
-    ASSERT_TRUE(r.ok) << r.failure;
-    ASSERT_FALSE(r.finished);
-    ASSERT_EQ(sh->scenarch.currentName(), "closeup_loosebrick");
-
-    o.maxSteps = 20;
-    r = play(o);
-    ASSERT_TRUE(r.ok) << r.failure;
-    settle();
-    ASSERT_TRUE(harness->tapName("hud_menu")) << harness->error();
-    settle();
-    ASSERT_EQ(sh->scenarch.currentName(), "wx_mainmenu");
-
-    o.maxSteps = 12;
-    r = play(o);
-    ASSERT_TRUE(r.ok) << r.failure;
-    settle();
-    stepMs(600);
-    if (!hud().satchel().isOpen()) {
-        ASSERT_TRUE(harness->tapName("hud_satchel")) << harness->error();
-    }
-    stepMs(600);
-    ASSERT_TRUE(harness->tapName("inv_item_" + std::to_string(wx::item::blankJournal))) << harness->error();
-    step(2);
-    settle();
-    ASSERT_EQ(sh->registry.roleOf(sh->scenarch.currentName()), shell::SceneRole::Journal) << sh->scenarch.currentName();
-
-    r = play();
-    ASSERT_TRUE(r.ok) << r.failure;
-    EXPECT_TRUE(r.finished);
-    for (int row = 1; row <= wx::kHintCount - 1; ++row) EXPECT_EQ(hintOpen(row), 1) << "the reset reopens hint " << row;
+    takeUpPlaysLeftAround("wx", "closeup_loosebrick", wx::kHintCount, wx::item::blankJournal, {20, 12});
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, WxPlayThrough, ::testing::ValuesIn(playtest::kProfiles));

@@ -327,41 +327,6 @@ std::vector<std::string> seasonsFor(int row) {
 
 // ---- Boards ----------------------------------------------------------------------------------
 
-// The fewest drags that bring the chest's gold piece to its lock, one block any distance per
-// drag, by a breadth-first search over the board's free runs.
-struct ChestMove {
-    int block, from, to;
-};
-std::vector<ChestMove> chestSolution(const qz::chest::Positions& start) {
-    namespace chest = qz::chest;
-    std::map<chest::Positions, std::pair<chest::Positions, ChestMove>> parent;
-    std::deque<chest::Positions> open{start};
-    parent[start] = {start, {-1, 0, 0}};
-    while (!open.empty()) {
-        const chest::Positions p = open.front();
-        open.pop_front();
-        if (chest::solved(p)) {
-            std::vector<ChestMove> path;
-            for (chest::Positions at = p; at != start; at = parent[at].first) path.push_back(parent[at].second);
-            std::reverse(path.begin(), path.end());
-            return path;
-        }
-        const chest::Grid g = chest::buildGrid(p);
-        for (int i = 0; i < chest::kBlockCount; ++i) {
-            const chest::Run run = chest::freeRun(g, i, p[static_cast<size_t>(i)]);
-            for (int d = -run.before; d <= run.after; ++d) {
-                if (d == 0) continue;
-                chest::Positions q = p;
-                q[static_cast<size_t>(i)] += d;
-                if (parent.count(q)) continue;
-                parent[q] = {p, {i, p[static_cast<size_t>(i)], q[static_cast<size_t>(i)]}};
-                open.push_back(q);
-            }
-        }
-    }
-    return {};
-}
-
 // The picture grid: 3 rows of 4; a row shifts right, a column down, wrapping. The fewest shifts
 // that bring 11, 5, 1, 2 into the middle row; moves 0 to 2 are rows 1 to 3, 3 to 6 columns 1 to 4.
 using Grid = std::array<int, 12>;
@@ -712,7 +677,7 @@ private:
             const double saved = slotNum(sh_, chest::kBlocks[static_cast<size_t>(i)].slot, chest::kStart[static_cast<size_t>(i)]);
             pos[static_cast<size_t>(i)] = std::clamp(static_cast<int>(saved), 0, chest::maxPosition(i));
         }
-        const std::vector<ChestMove> path = chestSolution(pos);
+        const std::vector<chest::Move> path = chest::shortestSolution(pos);
         if (path.empty() && !chest::solved(pos)) fail("the chest's board has no way to the lock");
         // The gold piece at the lock already (a run cut short before the lock was saved open): a
         // drag that leaves it where it is tests the board again.
@@ -723,7 +688,7 @@ private:
             settle();
             return;
         }
-        for (const ChestMove& m : path) {
+        for (const chest::Move& m : path) {
             if (scene() != "closeup_unblockme") return;
             const bool v = chest::kBlocks[static_cast<size_t>(m.block)].vertical;
             const double by = chest::kCell * (m.to - m.from);
