@@ -1,6 +1,7 @@
 #include "core/display.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -427,6 +428,14 @@ Rect Line::localBounds() const {
 
 // ---------------------------------------------------------------------------------------------
 // Text
+
+bool rightToLeft(const std::string& language) {
+    std::string primary = language.substr(0, language.find_first_of("-_"));
+    for (auto& ch : primary) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return primary == "ar" || primary == "fa" || primary == "ur" || primary == "he";
+}
+
+Align startAlign(const std::string& language) { return rightToLeft(language) ? Align::Right : Align::Left; }
 
 Text::Text(std::string text, TextStyle style)
     : DisplayObject(Kind::Text), text_(std::move(text)), style_(std::move(style)) {}

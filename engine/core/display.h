@@ -306,6 +306,12 @@ struct TextStyle {
     bool operator==(const TextStyle&) const = default;
 };
 
+// Whether a language's script runs right to left (ar, fa, ur, he; case and region ignored).
+bool rightToLeft(const std::string& language);
+// The alignment that sets each line flush where reading starts: right for right-to-left
+// languages, left for the others.
+Align startAlign(const std::string& language);
+
 // Multi-line text. The box is wrapWidth wide when wrapping, else the measured width; the height
 // is measured. Changing text or style bumps version() so caches re-render.
 class Text : public DisplayObject {

@@ -299,9 +299,7 @@ SdlTextRasterizer::Faces SdlTextRasterizer::facesFor(const std::string& text, co
     add({"Hebr", true, "he"});
     // The language's direction, or for a language that does not set one, the direction of
     // the text's first letter.
-    const std::string lang = lower(style.language);
-    const std::string p = lang.substr(0, lang.find('-'));
-    if (p == "ar" || p == "fa" || p == "ur" || p == "he") {
+    if (rightToLeft(style.language)) {
         out.rtl = true;
     } else {
         for (const Cp& cp : decode(text)) {
