@@ -9,7 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "core/display.h"
@@ -351,12 +351,12 @@ uint64_t keyOf(const Grid& g) {
 }
 std::vector<int> gridSolution(const Grid& start) {
     if (gridOpens(start)) return {};
-    std::map<uint64_t, std::pair<uint64_t, int>> parent;
-    std::map<uint64_t, Grid> grids;
+    // The autoplayer's own grids lie within six shifts of the code; the bound only keeps a
+    // damaged grid from taking all memory.
+    std::unordered_map<uint64_t, std::pair<uint64_t, int>> parent;
     std::deque<Grid> open{start};
     parent[keyOf(start)] = {keyOf(start), -1};
-    grids[keyOf(start)] = start;
-    while (!open.empty() && parent.size() < 3000000) {
+    while (!open.empty() && parent.size() < 500000) {
         const Grid g = open.front();
         open.pop_front();
         for (int m = 0; m < 7; ++m) {

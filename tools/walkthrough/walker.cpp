@@ -147,7 +147,11 @@ bool Walker::offScreen(eng::Vec2 p) const {
 
 void Walker::tapAt(double x, double y) {
     const eng::Vec2 p = sh_.scenarch.designToDevice(x, y);
-    if (offScreen(p)) fail("(" + std::to_string(x) + ", " + std::to_string(y) + ") is off the screen");
+    if (offScreen(p)) {
+        char where[64];
+        std::snprintf(where, sizeof where, "(%g, %g)", x, y);
+        fail(std::string(where) + " is off the screen");
+    }
     harness_.tap(p.x, p.y);
 }
 
