@@ -7,6 +7,7 @@
 
 #include "core/assets.h"
 #include "core/engine.h"
+#include "core/redraw.h"
 #include "core/render.h"
 
 namespace eng {
@@ -67,6 +68,8 @@ Rect DisplayObject::localBounds() const {
     const double w = width(), h = height();
     return {-anchorX * w, -anchorY * h, w, h};
 }
+
+void DisplayObject::recordDrawing(DrawRecord& out) const { out.addUnknown(); }
 
 bool DisplayObject::hitLocal(Vec2 p) const { return localBounds().contains(p.x, p.y); }
 

@@ -20,6 +20,7 @@ namespace eng {
 class Engine;
 class Group;
 class Canvas;
+class DrawRecord;
 struct Bitmap;
 struct TouchEvent;
 
@@ -85,6 +86,10 @@ public:
     virtual bool hitLocal(Vec2 p) const;
     // Custom objects draw themselves; m maps local coordinates to the canvas.
     virtual void drawCustom(Canvas&, const Affine& m, double alpha) const { (void)m, (void)alpha; }
+    // Custom objects: adds what their drawing depends on beyond the properties above, so an
+    // unchanged frame is not drawn again (core/redraw.h). The default cannot tell, which makes
+    // every frame with this object on show count as changed.
+    virtual void recordDrawing(DrawRecord& out) const;
 
     Affine localMatrix() const;  // parent <- local
     Affine worldMatrix() const;  // stage <- local; includes the stage's own transform, as drawing does
