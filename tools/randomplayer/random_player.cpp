@@ -255,9 +255,11 @@ private:
 
     // The files as saved, loaded by a fresh shell, give the state in memory.
     void checkFiles() {
-        // Puzzle close-ups keep their pieces in memory until they are left (their clean-up
-        // saves them), so the files are held against memory outside close-ups only.
-        if (sh_->scenarch.currentName().find("closeup") != std::string::npos) return;
+        // Game one's puzzle close-ups keep their pieces in memory until they are left (their
+        // clean-up saves them), so its files are held against memory outside close-ups only;
+        // game two's close-ups save every move at once.
+        const std::string& here = sh_->scenarch.currentName();
+        if (here.find("closeup") != std::string::npos && sh_->registry.gameOf(here) == "wx") return;
         auto* docs = dynamic_cast<eng::MemoryDocuments*>(&engine_->documents());
         if (!docs || !entered_) return;
         const std::string game = sh_->state.currentGame;
