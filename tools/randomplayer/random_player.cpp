@@ -162,8 +162,16 @@ private:
             if (hud) hud->changeHUDfromGameToJournal();
         } else switch (sh_->registry.roleOf(target)) {
         case shell::SceneRole::Location:
-        case shell::SceneRole::CloseUp:
             if (hud) hud->changeHUDtoGame();
+            break;
+        case shell::SceneRole::CloseUp:
+            // A talk is entered with the HUD slid off, as its location's talk entry leaves it.
+            if (hud) {
+                if (shell::isTalkCloseUp(target))
+                    hud->changeHUDfromGameToMenu();
+                else
+                    hud->changeHUDtoGame();
+            }
             break;
         case shell::SceneRole::Journal:
             if (hud) hud->changeHUDfromGameToJournal();
@@ -227,10 +235,8 @@ private:
         ++report_.checks;
         if (!idle()) {
             std::string held;
-            if (auto* f = dynamic_cast<game::FrameScene*>(sh_->scenarch.currentScene())) {
-                held += ", the scene holds " + std::to_string(f->busyHolds());
-                if (f->showHeld()) held += " and a one-off show";
-            }
+            if (auto* f = dynamic_cast<game::FrameScene*>(sh_->scenarch.currentScene()))
+                held += ", the scene holds " + std::to_string(f->busyHolds() + (f->showHeld() ? 1 : 0));
             if (eng::Group* next = sh_->scenarch.nextView(); next && next->numChildren() > 0)
                 held += ", a change under way";
             if (!sh_->state.currentInventoryPop.empty()) held += ", pop-up " + sh_->state.currentInventoryPop;

@@ -3,7 +3,7 @@
 //
 //   autoplay [--game G] [--device D] --folder DIR [--scratch] [--die-at-frame N] [--die-in-write K]
 //            [--trace]
-//       start-up, then the autoplayer of game G (wx, the default, or qz) on device profile D
+//       start-up, then the autoplayer of game G (wx, the default, qz or vh) on device profile D
 //       (desktop, the default, phone or tablet) from whatever DIR holds; with --scratch on a copy
 //       in memory of DIR's files, leaving DIR as it is. --die-at-frame raises
 //       SIGKILL at frame N; --die-in-write cuts the K-th file write of the run short half-way
@@ -99,6 +99,8 @@ int resetFiles(const std::string& game, const std::string& dir) {
     sh.enterGame(game);
     if (game == "qz")
         shell::qz_resetGame(sh);
+    else if (game == "vh")
+        shell::vh_resetGame(sh);
     else
         shell::wx_resetGame(sh);
     engine->step();
@@ -132,10 +134,10 @@ int compare(const std::string& game, const std::string& a, const std::string& b)
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: autoplay [--game wx|qz] [--device NAME] --folder DIR [--scratch] [--die-at-frame N]\n"
+                 "usage: autoplay [--game wx|qz|vh] [--device NAME] --folder DIR [--scratch] [--die-at-frame N]\n"
                  "                [--die-in-write K] [--trace]\n"
-                 "       autoplay [--game wx|qz] --reset-files DIR\n"
-                 "       autoplay [--game wx|qz] --compare DIR1 DIR2\n");
+                 "       autoplay [--game wx|qz|vh] --reset-files DIR\n"
+                 "       autoplay [--game wx|qz|vh] --compare DIR1 DIR2\n");
     return 2;
 }
 

@@ -181,6 +181,12 @@ void Walker::tapSpot(const std::string& name) {
     settle();
     handFree();
     settle();
+    tapSpotNow(name);
+    step(2);
+    settle();
+}
+
+void Walker::tapSpotNow(const std::string& name) {
     eng::Group* sc = sh_.scenarch.currentScene();
     eng::DisplayObject* o = sc ? sc->find(name) : nullptr;
     if (!o) fail("no " + name + " in the scene");
@@ -197,8 +203,6 @@ void Walker::tapSpot(const std::string& name) {
     x1 = std::min(x1, sh_.state.deviceWidth - 1), y1 = std::min(y1, sh_.state.deviceHeight - 1);
     if (x0 > x1 || y0 > y1) fail(name + " lies off the screen");
     harness_.tap((x0 + x1) / 2, (y0 + y1) / 2);
-    step(2);
-    settle();
 }
 
 void Walker::choose(int item) {
@@ -234,6 +238,14 @@ void Walker::useOn(int item, double x, double y) {
     step(2);
     settle();
     // A refused item stays selected; put it away so the next tap is bare-handed.
+    if (!sh_.state.currentInv.empty()) handFree();
+}
+
+void Walker::useOnSpot(int item, const std::string& spot) {
+    choose(item);
+    tapSpotNow(spot);
+    step(2);
+    settle();
     if (!sh_.state.currentInv.empty()) handFree();
 }
 
@@ -330,7 +342,7 @@ void Walker::frontStep() {
         return settle();
     }
     // The endings, each with its continue button once it has faded in.
-    if (n.rfind("ending", 0) == 0 && sh_.registry.gameOf(n) == game_) {
+    if ((n.rfind("ending", 0) == 0 || n == game_ + "_ending") && sh_.registry.gameOf(n) == game_) {
         const std::string button = n + "_continue";
         if (runUntil([&] { return sh_.state.busy == 0 && shown(button, 0.8); }, 60000)) tapName(button);
         return;
@@ -382,14 +394,18 @@ std::optional<Walker::Hop> Walker::firstHop(const std::string& from, const std::
 
 void Walker::move(const Hop& h) {
     trace("to " + h.to);
-    if (h.x < 0) {
+    if (!h.spot.empty()) {
+        tapSpot(h.spot);
+    } else if (h.x >= 0) {
+        tap(h.x, h.y);
+    } else {
+        const std::string button = h.button.empty() ? "hud_back" : h.button;
         settle();
         handFree();
-        if (!runUntil([&] { return shown("hud_back"); }, 5000)) fail("no back button");
-        if (!tapName("hud_back")) fail("back button: " + harness_.error());
+        // A talk's continue takes a tap once its button is almost faded in.
+        if (!runUntil([&] { return shown(button, h.button.empty() ? 1 : 0.9); }, 8000)) fail("no " + button);
+        if (!tapName(button)) fail(button + ": " + harness_.error());
         settle();
-    } else {
-        tap(h.x, h.y);
     }
     fresh_ = scene() == h.to;
 }

@@ -40,10 +40,13 @@ public:
     bool stepDone(int row) const;
 
 protected:
-    // A tap that leads to `to`, or the back button (x < 0).
+    // A tap that leads to `to`: at (x, y), at the middle of the scene's spot of that name, or,
+    // with neither (x < 0), on the HUD's back button or a named button (a talk's continue).
     struct Hop {
         std::string to;
         double x = -1, y = -1;
+        std::string spot = {};
+        std::string button = {};
     };
     // The scene a step is done in and the step. Row 0: a move another step needs first.
     struct Goal {
@@ -100,8 +103,10 @@ protected:
     void tapSpot(const std::string& name);
     // Selects a satchel item by its icon, paging the bar as a player would.
     void choose(int item);
-    // The item selected, then a tap at the design point; a refused item is put away.
+    // The item selected, then a tap at the design point (or on the named spot); a refused or a
+    // kept item is put away.
     void useOn(int item, double x, double y);
+    void useOnSpot(int item, const std::string& spot);
     void drag(double x1, double y1, double x2, double y2, double ms = 500);
     void handFree();
     // Where a named object of the scene is centred, in design points (shown or not).
@@ -140,6 +145,7 @@ protected:
 
 private:
     std::optional<Hop> firstHop(const std::string& from, const std::string& to);
+    void tapSpotNow(const std::string& name);
     void loop();
     void report(int row, const std::vector<int>& before, const std::string& where = "");
     bool stopped() const { return opt_.maxSteps >= 0 && completed_ >= opt_.maxSteps; }
@@ -156,6 +162,8 @@ private:
 std::unique_ptr<Walker> makeWxWalker(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness,
                                      const Options& options);
 std::unique_ptr<Walker> makeQzWalker(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness,
+                                     const Options& options);
+std::unique_ptr<Walker> makeVhWalker(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness,
                                      const Options& options);
 
 }  // namespace walk

@@ -40,10 +40,12 @@ struct Result {
     int rowsCompleted = 0;  // steps completed by this call
 };
 
-// The games that have an autoplayer ("wx", "qz").
+// The games that have an autoplayer ("wx", "qz", "vh").
 const std::vector<std::string>& games();
 // Plays `game` to its credits; a game without an autoplayer fails at once.
 Result playToCredits(const std::string& game, eng::Engine& engine, shell::Shell& shell, eng::Harness& harness,
                      const Options& options = {});
+// The hint row the next step of `game` is taken for (0 for a game without an autoplayer).
+int nextRow(const std::string& game, shell::Shell& shell);
 
 }  // namespace walk
