@@ -68,6 +68,10 @@ public:
     uint64_t bytesWritten = 0;
 };
 
+// Can saves be made in folder? Creates it when missing; false with why (naming the cause, not
+// the folder) when it is not a folder or a file cannot be created in it.
+bool checkDocumentsFolder(const std::string& folder, std::string& why);
+
 // Split text into lines as readLines does.
 std::vector<std::string> splitLines(const std::string& text);
 
