@@ -10,7 +10,7 @@
 #include "tools/randomplayer/random_player.h"
 
 int main(int argc, char** argv) {
-    int seeds = 20, events = 50000, burst = 40, traceFrom = -1;
+    int seeds = 20, events = 50000, burst = robust::PlayerOptions{}.burst, traceFrom = -1;
     unsigned long long first = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         const char* k = argv[i];

@@ -123,13 +123,14 @@ private:
         idle();
         if (sh_->state.busy > 0) return;
         // A game's scenes are reached only through its entry, which loads its files. Games are
-        // chosen in proportion to their scenes, so the larger worlds get their share.
-        if (rng_.range(1, 10) == 1 || !entered_) {
+        // chosen in proportion to their scenes not yet reached, so every world gets its share.
+        if (rng_.range(1, 4) == 1 || !entered_) {
             std::vector<std::string> games;
             for (const std::string& n : sh_->registry.names())
-                if (const std::string g = sh_->registry.gameOf(n); !g.empty()) games.push_back(g);
-            if (!games.empty())
-                sh_->enterGame(games[static_cast<size_t>(rng_.range(0, static_cast<int>(games.size()) - 1))]);
+                if (const std::string g = sh_->registry.gameOf(n); !g.empty() && !report_.scenes.count(n))
+                    games.push_back(g);
+            for (const std::string& g : shell::gameIds()) games.push_back(g);
+            sh_->enterGame(games[static_cast<size_t>(rng_.range(0, static_cast<int>(games.size()) - 1))]);
             entered_ = true;
         }
         const std::string game = sh_->state.currentGame;

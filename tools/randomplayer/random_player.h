@@ -12,7 +12,7 @@ namespace robust {
 struct PlayerOptions {
     uint64_t seed = 1;
     int events = 2000;      // input events in all
-    int burst = 40;         // events between two checks
+    int burst = 25;         // events between two checks
     bool jumps = true;      // a burst may start in a random scene with a random state
     int traceFrom = -1;     // from this event on, print each event and the scene it leaves
 };

@@ -65,15 +65,15 @@ struct Assume {
 
 // ---- The world -------------------------------------------------------------------------------
 
-using Gate = bool (*)(const shell::Shell&, const Assume&);
+using PathGate = bool (*)(const shell::Shell&, const Assume&);
 
 // A tap in `from` that leads to `to` while the gate holds, at a point inside the spot that
 // every profile shows. Spots that only open at a first tap (the trapdoor) count as passable.
-struct Exit {
+struct Path {
     const char* from;
     const char* to;
     double x, y;
-    Gate gate;
+    PathGate gate;
 };
 
 constexpr double kBackX = 480, kBackY = 615;
@@ -82,7 +82,7 @@ std::string seasonNow(const shell::Shell& sh, const Assume& a) { return a.season
 
 #define G(expr) [](const shell::Shell& sh, const Assume& a) { (void)a; (void)sh; return static_cast<bool>(expr); }
 #define SEASON seasonNow(sh, a)
-const Exit kExits[] = {
+const Path kPaths[] = {
     {"frontgate", "frontgateleft", 60, 300, nullptr},
     {"frontgate", "frontgateright", 900, 300, nullptr},
     {"frontgate", "forkedpath1", 520, 270, G(slotOn(sh, slot::frontGateOpened))},
@@ -400,9 +400,12 @@ protected:
 
     std::vector<Hop> hopsFrom(const std::string& from) override { return hops(from, assume_); }
 
+    // The wall clue is offered only until the front gate opens.
+    bool doneByLaterSteps(int row) const override { return row == hint::viewWallClue; }
+
     std::vector<Hop> hops(const std::string& from, const Assume& a) const {
         std::vector<Hop> out;
-        for (const Exit& e : kExits)
+        for (const Path& e : kPaths)
             if (from == e.from && (!e.gate || e.gate(sh_, a))) out.push_back({e.to, e.x, e.y});
         // Every close-up goes back to the last location by the HUD's back button.
         if (sh_.registry.roleOf(from) == shell::SceneRole::CloseUp) {

@@ -15,15 +15,21 @@ namespace walk {
 
 namespace {
 
-struct Stop {
-    std::string why;
-};
-
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
+
+bool on(const shell::GameState& g, int s) { return g.gameData.has(s) && g.gameData[s].isTrue(); }
+double num(const shell::GameState& g, int s, double fallback) {
+    return g.gameData.has(s) ? g.gameData[s].numberOr(fallback) : fallback;
+}
+bool retired(const shell::GameState& g, int row) {
+    const auto i = static_cast<size_t>(row - 1);
+    return i < g.removedHints.size() && g.removedHints[i] == 0;
+}
+bool holds(const shell::GameState& g, int item) { return g.hasItem(g.invname(item)); }
 
 Walker::Walker(eng::Engine& e, shell::Shell& s, eng::Harness& h, const Options& o, std::string game)
     : engine_(e), sh_(s), harness_(h), opt_(o), game_(std::move(game)), deadline_(e.now() + o.maxVirtualMs) {}
@@ -55,9 +61,9 @@ bool Walker::stepDone(int row) const {
     case Effect::Missing: return false;
     case Effect::None: break;
     }
-    // A lost hint file reopens rows whose steps leave nothing behind; the walkthrough is one
-    // road, so a later step's mark shows they were done.
-    return retired(row) || laterDone(row);
+    // A lost hint file reopens rows whose steps leave nothing behind; where such a step cannot
+    // be done again the walkthrough's one road shows it done by a later step's mark.
+    return retired(row) || (doneByLaterSteps(row) && laterDone(row));
 }
 
 int Walker::nextRow() const {
@@ -69,15 +75,10 @@ int Walker::nextRow() const {
 // ---- State ---------------------------------------------------------------------------------
 
 shell::GameState& Walker::g() const { return sh_.state.game(game_); }
-bool Walker::on(int s) const { return g().gameData.has(s) && g().gameData[s].isTrue(); }
-double Walker::num(int s, double fallback) const {
-    return g().gameData.has(s) ? g().gameData[s].numberOr(fallback) : fallback;
-}
-bool Walker::retired(int row) const {
-    const auto i = static_cast<size_t>(row - 1);
-    return i < g().removedHints.size() && g().removedHints[i] == 0;
-}
-bool Walker::holds(int item) const { return g().hasItem(g().invname(item)); }
+bool Walker::on(int s) const { return walk::on(g(), s); }
+double Walker::num(int s, double fallback) const { return walk::num(g(), s, fallback); }
+bool Walker::retired(int row) const { return walk::retired(g(), row); }
+bool Walker::holds(int item) const { return walk::holds(g(), item); }
 std::string Walker::scene() const { return sh_.scenarch.currentName(); }
 std::string Walker::season() const {
     const shell::Value& v = sh_.state.userSettings[shell::slot::season];
@@ -300,9 +301,10 @@ Walker::Goal Walker::arrive(int row, const std::string& sceneName) {
     return goal(row, sceneName, [this] { settle(); });
 }
 
-Walker::Goal Walker::needing(int item, Goal then) {
+Walker::Goal Walker::needing(int item, Goal then) { return needing(item, producer(item), std::move(then)); }
+
+Walker::Goal Walker::needing(int item, int from, Goal then) {
     if (holds(item)) return then;
-    const int from = producer(item);
     if (from == 0 || stepDone(from))
         fail("item " + std::to_string(item) + " is needed for hint row " + std::to_string(then.row) +
              " but is neither held nor to be had");
@@ -312,6 +314,16 @@ Walker::Goal Walker::needing(int item, Goal then) {
 Walker::Goal Walker::needingRow(int before, Goal then) {
     if (stepDone(before)) return then;
     return goalFor(before);
+}
+
+std::vector<Walker::Hop> Walker::hopsOf(std::span<const Exit> exits, const std::map<std::string, Way>& ways,
+                                       const std::string& from) const {
+    std::vector<Hop> out;
+    for (const Exit& e : exits)
+        if (from == e.from && (!e.gate || e.gate(g())))
+            out.push_back({.to = e.to, .x = e.x, .y = e.y, .spot = e.spot ? e.spot : ""});
+    if (auto w = ways.find(from); w != ways.end()) out.push_back({.to = w->second.to, .button = w->second.button});
+    return out;
 }
 
 // ---- The front end, the journal, the maps --------------------------------------------------

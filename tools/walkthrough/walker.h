@@ -5,8 +5,10 @@
 // input lock). A game's walker derives from Walker and tells the rest: its exits, what each
 // row's step leaves behind, the row that gives each item and how each step is done.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,27 @@ namespace walk {
 enum class Effect { None, Missing, Done };
 inline Effect doneIf(bool b) { return b ? Effect::Done : Effect::Missing; }
 
+// A game's world as tables (games one and three keep theirs so): the state as the gates read it,
+// a tap in `from` that leads to `to` while the gate holds (at (x, y), or at the middle of the
+// scene's spot of that name), and what leads out of a scene with no exit of its own (the HUD's
+// back button, or a named button such as a talk's continue).
+bool on(const shell::GameState& g, int slot);
+double num(const shell::GameState& g, int slot, double fallback);
+bool retired(const shell::GameState& g, int row);
+bool holds(const shell::GameState& g, int item);
+using Gate = bool (*)(const shell::GameState&);
+struct Exit {
+    const char* from;
+    const char* to;
+    double x, y;
+    Gate gate;
+    const char* spot = nullptr;
+};
+struct Way {
+    std::string to;
+    std::string button;
+};
+
 class Walker {
 public:
     Walker(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness, const Options& options, std::string game);
@@ -31,12 +54,11 @@ public:
 
     Result run();
 
-    // The row the next step is taken for: the first whose effect is missing, or the first with
-    // no lasting effect that is still open while no later step has been done; lastRow() when
+    // The row the next step is taken for: the first whose step is not done; lastRow() when
     // every step before it is done.
     int nextRow() const;
-    // Is the step of `row` done? (Its effect there, or, for a row without one, retired or
-    // followed by a later step's effect.)
+    // Is the step of `row` done? Its effect there, or, for a row without one, retired (or, for
+    // a step the game says cannot be done again, followed by a later step's effect).
     bool stepDone(int row) const;
 
 protected:
@@ -47,6 +69,10 @@ protected:
         double x = -1, y = -1;
         std::string spot = {};
         std::string button = {};
+    };
+    // What a failure throws, to the end of run().
+    struct Stop {
+        std::string why;
     };
     // The scene a step is done in and the step. Row 0: a move another step needs first.
     struct Goal {
@@ -63,6 +89,11 @@ protected:
     virtual Goal goalFor(int row) = 0;
     // The hops out of a scene of the game as things stand.
     virtual std::vector<Hop> hopsFrom(const std::string& scene) = 0;
+    // A row without a lasting effect whose step cannot be done again once the play is past it:
+    // a lost hint file that reopens it must not stop the play (see laterDone).
+    virtual bool doneByLaterSteps(int /*row*/) const { return false; }
+    // Has any step after `row` left its effect?
+    bool laterDone(int row) const;
     // A goal that opens the way when no route reaches `to` (none: the play fails).
     virtual std::optional<Goal> wayTo(const std::string& /*to*/) { return std::nullopt; }
     virtual std::string creditsScene() const { return game_ + "_credits2"; }
@@ -120,8 +151,13 @@ protected:
     Goal useStep(int row, const std::string& sceneName, int item, double x, double y);
     // A step done by coming in: leave first if already there, so the scene is built again.
     Goal arrive(int row, const std::string& sceneName);
-    // The goal, or that of the step the item comes from while it is not held.
+    // The goal, or that of the step the item comes from while it is not held (the row named,
+    // or the game's producer of the item).
     Goal needing(int item, Goal then);
+    Goal needing(int item, int from, Goal then);
+    // The hops of the tables out of `from`, as things stand.
+    std::vector<Hop> hopsOf(std::span<const Exit> exits, const std::map<std::string, Way>& ways,
+                            const std::string& from) const;
     // The goal, or that of row `before` while that is not done.
     Goal needingRow(int before, Goal then);
 
@@ -149,7 +185,6 @@ private:
     void loop();
     void report(int row, const std::vector<int>& before, const std::string& where = "");
     bool stopped() const { return opt_.maxSteps >= 0 && completed_ >= opt_.maxSteps; }
-    bool laterDone(int row) const;
     bool offScreen(eng::Vec2 device) const;
 
     double deadline_;

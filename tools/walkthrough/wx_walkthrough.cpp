@@ -21,20 +21,6 @@ namespace hint = wx::hint;
 
 // ---- The house ----------------------------------------------------------------------------
 
-using Gate = bool (*)(const shell::GameState&);
-
-bool on(const shell::GameState& g, int s) { return g.gameData.has(s) && g.gameData[s].isTrue(); }
-
-// A tap in `from` that leads to `to` while the gate holds. Doors that open at a first tap
-// (the hall's, the back door, the rug, the drawer) count as passable: the tap opens them and
-// the next one goes through.
-struct Exit {
-    const char* from;
-    const char* to;
-    double x, y;
-    Gate gate;
-};
-
 #define G(expr) [](const shell::GameState& g) { return static_cast<bool>(expr); }
 const Exit kExits[] = {
     {"frontofhouse", "foyer", 414, 236, G(on(g, slot::frontDoorOpen))},
@@ -122,7 +108,6 @@ const std::map<std::string, std::string> kParent = {
 
 // ---- What each step leaves behind ---------------------------------------------------------
 
-bool holds(const shell::GameState& g, int it) { return g.hasItem(g.invname(it)); }
 
 // The slots (and items) a row's step leaves, so that a run cut short between the hint's
 // file and the slots' is taken up again. Rows whose step sets nothing lasting answer None.
