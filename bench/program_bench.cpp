@@ -24,7 +24,7 @@
 #include "shell/scene.h"
 #include "shell/shell.h"
 #include "tools/randomplayer/random_player.h"
-#include "tools/walkthrough/wx_walkthrough.h"
+#include "tools/walkthrough/walkthrough.h"
 
 extern char** environ;
 
@@ -305,7 +305,7 @@ int playThroughChild() {
     shell::Shell sh(*engine);
     eng::Harness harness(*engine);
     sh.startUp();
-    const walk::Result r = walk::playToCredits(*engine, sh, harness);
+    const walk::Result r = walk::playToCredits("wx", *engine, sh, harness);
     return r.ok && r.finished ? 0 : 1;
 }
 

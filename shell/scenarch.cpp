@@ -199,6 +199,18 @@ void Scenarch::completeSceneChange() {
         swapPending_ = false;
         shell_.state.release();
     }
+    auto waiting = std::move(afterEntry_);
+    afterEntry_.clear();
+    for (auto& [scene, fn] : waiting)
+        if (scene == currentScene() && fn) fn();
+}
+
+bool Scenarch::entering(const Scene* scene) const {
+    return scene && swapPending_ && loaded() && scene->parent() == nextView_;
+}
+
+void Scenarch::afterEntry(const Scene* scene, std::function<void()> fn) {
+    if (entering(scene)) afterEntry_.emplace_back(scene, std::move(fn));
 }
 
 void Scenarch::loadPopUp(const std::string& name) {

@@ -18,41 +18,8 @@ namespace {
 using namespace qz;
 using chest::Positions;
 
-struct Move {
-    int block, from, to;
-};
-
-// The fewest drags from `start` to a solved board (one block any distance per drag), by a
-// breadth-first search over the board's own free runs.
-std::vector<Move> shortestSolution(const Positions& start) {
-    std::map<Positions, std::pair<Positions, Move>> parent;
-    std::queue<Positions> open;
-    parent[start] = {start, {-1, 0, 0}};
-    open.push(start);
-    while (!open.empty()) {
-        const Positions p = open.front();
-        open.pop();
-        if (chest::solved(p)) {
-            std::vector<Move> path;
-            for (Positions at = p; at != start; at = parent[at].first) path.push_back(parent[at].second);
-            std::reverse(path.begin(), path.end());
-            return path;
-        }
-        const chest::Grid g = chest::buildGrid(p);
-        for (int i = 0; i < chest::kBlockCount; ++i) {
-            const chest::Run run = chest::freeRun(g, i, p[static_cast<size_t>(i)]);
-            for (int d = -run.before; d <= run.after; ++d) {
-                if (d == 0) continue;
-                Positions q = p;
-                q[static_cast<size_t>(i)] += d;
-                if (parent.count(q)) continue;
-                parent[q] = {p, {i, p[static_cast<size_t>(i)], q[static_cast<size_t>(i)]}};
-                open.push(q);
-            }
-        }
-    }
-    return {};
-}
+using chest::Move;
+using chest::shortestSolution;
 
 std::string gridText(const chest::Grid& g) {
     std::string out;

@@ -336,6 +336,25 @@ TEST_F(WxFrame, OneOffShowIsSeenBeforeItPlaysAndReleasesBusyOnce) {
     }
 }
 
+// A close-up that leaves by itself while the scene manager still brings it in (a success found
+// at its build) is not refused by the entry's own hold: it leaves once the entry is over.
+TEST_F(WxFrame, ALeaveAskedWhileTheSceneStillComesInRunsOnceTheEntryEnds) {
+    start();
+    sh->registry.add("closeup_quick", shell::SceneRole::CloseUp, "wx", [](shell::Shell& s) {
+        auto room = std::make_unique<wx::WxScene>(s, "closeup_quick");
+        room->addBackground();
+        wx::WxScene* r = room.get();
+        s.engine.timers().after(300, [r] { r->leave("elsewhere", "fade"); }, r);
+        return room;
+    });
+    sh->changeScene("closeup_quick", "fade");
+    stepMs(400);
+    EXPECT_GT(sh->state.busy, 0);
+    settle();
+    EXPECT_EQ(sh->scenarch.currentName(), "elsewhere");
+    EXPECT_EQ(sh->state.busy, 0);
+}
+
 TEST_F(WxFrame, ThrottledSoundAndLightningEndWithTheVisit) {
     start();
     wx::WxScene* room = enter([](wx::WxScene& r) {

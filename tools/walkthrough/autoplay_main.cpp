@@ -1,24 +1,30 @@
-// autoplay: plays game one to its credits, headless, with its documents in a folder on disk, and
-// can kill itself part-way for the kill test.
+// autoplay: plays a game to its credits, headless, with its documents in a folder on disk, and
+// can kill itself part-way for the kill and loss tests.
 //
-//   autoplay --folder DIR [--die-at-frame N] [--die-in-write K] [--trace]
-//       start-up, then the autoplayer from whatever DIR holds. --die-at-frame raises SIGKILL at
-//       frame N; --die-in-write cuts the K-th file write of the run short half-way (the
-//       temporary file half-written, never renamed) and raises SIGKILL inside it. Exit 0 at the
-//       credits, 1 (the reason on stderr) when the play fails, 2 for a bad command line.
+//   autoplay [--game G] [--device D] --folder DIR [--scratch] [--die-at-frame N] [--die-in-write K]
+//            [--trace]
+//       start-up, then the autoplayer of game G (wx, the default, qz or vh) on device profile D
+//       (desktop, the default, phone or tablet) from whatever DIR holds; with --scratch on a copy
+//       in memory of DIR's files, leaving DIR as it is. --die-at-frame raises
+//       SIGKILL at frame N; --die-in-write cuts the K-th file write of the run short half-way
+//       (the temporary file half-written, never renamed) and raises SIGKILL inside it. Exit 0 at
+//       the credits, 1 (the reason on stderr) when the play fails, 2 for a bad command line.
 //       It prints "row R" after each step and, on exit, "frames F writes W rows N".
-//   autoplay --reset-files DIR      writes into DIR the files a fresh reset of game one leaves.
-//   autoplay --compare DIR1 DIR2    exit 0 when game one's files (and its lines of the settings
+//   autoplay [--game G] --reset-files DIR    writes into DIR the files a fresh reset of G leaves.
+//   autoplay [--game G] --compare DIR1 DIR2  exit 0 when G's files (and its lines of the settings
 //       file) are the same in both folders, else 1 with the differences on stderr.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/device.h"
 #include "core/documents.h"
 #include "core/engine.h"
 #include "headless/harness.h"
@@ -26,7 +32,7 @@
 #include "shell/files.h"
 #include "shell/hints.h"
 #include "shell/shell.h"
-#include "tools/walkthrough/wx_walkthrough.h"
+#include "tools/walkthrough/walkthrough.h"
 
 namespace {
 
@@ -50,9 +56,20 @@ private:
     long dieIn_;
 };
 
+// In memory, counting its writes like the folder above.
+class CountingMemory : public eng::MemoryDocuments {
+public:
+    bool replace(const std::string& name, const std::string& content) override {
+        ++counted;
+        return MemoryDocuments::replace(name, content);
+    }
+    long counted = 0;
+};
+
 // The headless engine's set-up, with the documents above.
-std::unique_ptr<eng::Engine> makeEngine(std::unique_ptr<eng::Documents> docs) {
+std::unique_ptr<eng::Engine> makeEngine(std::unique_ptr<eng::Documents> docs, const eng::DeviceProfile& device) {
     eng::EngineConfig cfg;
+    cfg.device = device;
     cfg.audio = std::make_unique<eng::RecordingAudioDevice>();
     cfg.documents = std::move(docs);
     cfg.links = std::make_unique<eng::RecordingLinkOpener>();
@@ -66,37 +83,42 @@ std::unique_ptr<eng::Engine> makeEngine(std::unique_ptr<eng::Documents> docs) {
     return engine;
 }
 
-std::vector<std::string> gameFiles() {
+std::vector<std::string> gameFiles(const std::string& game) {
     using F = shell::Files;
-    return {F::gameDataFile("wx"), F::inventoryFile("wx"),    F::journalFile("wx"),
-            F::mapFile("wx"),      F::removedHintsFile("wx"), F::currentHintFile("wx")};
+    return {F::gameDataFile(game), F::inventoryFile(game),    F::journalFile(game),
+            F::mapFile(game),      F::removedHintsFile(game), F::currentHintFile(game)};
 }
 
-int resetFiles(const std::string& dir) {
+int resetFiles(const std::string& game, const std::string& dir) {
     eng::HeadlessOptions o;
     o.documentsFolder = dir;
     auto engine = eng::makeHeadlessEngine(std::move(o));
     shell::Shell sh(*engine);
     sh.startUp();
     engine->step();
-    sh.enterGame("wx");
-    shell::wx_resetGame(sh);
+    sh.enterGame(game);
+    if (game == "qz")
+        shell::qz_resetGame(sh);
+    else if (game == "vh")
+        shell::vh_resetGame(sh);
+    else
+        shell::wx_resetGame(sh);
     engine->step();
     return 0;
 }
 
-int compare(const std::string& a, const std::string& b) {
+int compare(const std::string& game, const std::string& a, const std::string& b) {
     eng::DiskDocuments da(a), db(b);
     int diffs = 0;
-    for (const std::string& f : gameFiles())
+    for (const std::string& f : gameFiles(game))
         if (da.readText(f) != db.readText(f)) {
             std::fprintf(stderr, "autoplay: %s differs\n", f.c_str());
             ++diffs;
         }
-    // Game one's lines of the settings file.
+    // The game's lines of the settings file.
     auto engine = eng::makeHeadlessEngine();
     shell::Shell sh(*engine);
-    const int base = sh.state.settingsBase("wx");
+    const int base = sh.state.settingsBase(game);
     const auto la = da.readLines("userdata.txt").value_or(std::vector<std::string>{});
     const auto lb = db.readLines("userdata.txt").value_or(std::vector<std::string>{});
     for (int off = 1; off <= 8; ++off) {
@@ -112,18 +134,20 @@ int compare(const std::string& a, const std::string& b) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: autoplay --folder DIR [--die-at-frame N] [--die-in-write K] [--trace]\n"
-                 "       autoplay --reset-files DIR\n"
-                 "       autoplay --compare DIR1 DIR2\n");
+                 "usage: autoplay [--game wx|qz|vh] [--device NAME] --folder DIR [--scratch] [--die-at-frame N]\n"
+                 "                [--die-in-write K] [--trace]\n"
+                 "       autoplay [--game wx|qz|vh] --reset-files DIR\n"
+                 "       autoplay [--game wx|qz|vh] --compare DIR1 DIR2\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string folder;
+    std::string folder, game = "wx", resetInto, compareA, compareB;
+    eng::DeviceProfile device = eng::DeviceProfile::desktop();
     long dieAtFrame = 0, dieInWrite = 0;
-    bool trace = false;
+    bool trace = false, scratch = false;
     for (int i = 1; i < argc; ++i) {
         const std::string k = argv[i];
         auto value = [&]() -> std::optional<std::string> {
@@ -132,6 +156,17 @@ int main(int argc, char** argv) {
         };
         if (k == "--trace") {
             trace = true;
+        } else if (k == "--scratch") {
+            scratch = true;
+        } else if (k == "--game") {
+            auto v = value();
+            if (!v) return usage();
+            game = *v;
+            const auto& known = walk::games();
+            if (std::find(known.begin(), known.end(), game) == known.end()) return usage();
+        } else if (k == "--device") {
+            auto v = value();
+            if (!v || !eng::DeviceProfile::byName(*v, device)) return usage();
         } else if (k == "--folder") {
             auto v = value();
             if (!v) return usage();
@@ -146,19 +181,38 @@ int main(int argc, char** argv) {
         } else if (k == "--reset-files") {
             auto v = value();
             if (!v) return usage();
-            return resetFiles(*v);
+            resetInto = *v;
         } else if (k == "--compare") {
             if (i + 2 >= argc) return usage();
-            return compare(argv[i + 1], argv[i + 2]);
+            compareA = argv[i + 1];
+            compareB = argv[i + 2];
+            i += 2;
         } else {
             return usage();
         }
     }
+    if (!resetInto.empty()) return resetFiles(game, resetInto);
+    if (!compareA.empty()) return compare(game, compareA, compareB);
     if (folder.empty()) return usage();
 
-    auto docs = std::make_unique<KillingDocuments>(folder, dieInWrite);
-    KillingDocuments* counter = docs.get();
-    auto engine = makeEngine(std::move(docs));
+    std::unique_ptr<eng::Documents> docs;
+    long* writes = nullptr;
+    if (scratch) {
+        auto memory = std::make_unique<CountingMemory>();
+        eng::DiskDocuments disk(folder);
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_regular_file() || !eng::Documents::validName(name)) continue;
+            if (auto text = disk.readText(name)) memory->files[name] = *text;
+        }
+        writes = &memory->counted;
+        docs = std::move(memory);
+    } else {
+        auto killing = std::make_unique<KillingDocuments>(folder, dieInWrite);
+        writes = &killing->writes;
+        docs = std::move(killing);
+    }
+    auto engine = makeEngine(std::move(docs), device);
     if (dieAtFrame > 0)
         engine->frameListeners().add([&engine, dieAtFrame](const eng::FrameEvent&) {
             if (static_cast<long>(engine->frame()) >= dieAtFrame) {
@@ -176,8 +230,8 @@ int main(int argc, char** argv) {
         std::printf("row %d\n", d.row);
         std::fflush(stdout);
     };
-    const walk::Result r = walk::playToCredits(*engine, sh, harness, o);
-    std::printf("frames %llu writes %ld rows %d\n", static_cast<unsigned long long>(engine->frame()), counter->writes,
+    const walk::Result r = walk::playToCredits(game, *engine, sh, harness, o);
+    std::printf("frames %llu writes %ld rows %d\n", static_cast<unsigned long long>(engine->frame()), *writes,
                 r.rowsCompleted);
     if (!r.finished) {
         std::fprintf(stderr, "autoplay: %s\n", r.ok ? "stopped before the credits" : r.failure.c_str());
