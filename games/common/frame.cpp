@@ -202,11 +202,6 @@ void FrameScene::takeNote(const std::string& key, bool again) {
     if (shell::Hud* hud = shell().hudModule()) hud->takeNote(key, again);
 }
 
-bool FrameScene::inventoryFileHolds(const std::string& nm) const {
-    const auto saved = shell().engine.documents().readLines(shell::Files::inventoryFile(game().id));
-    return saved && std::find(saved->begin(), saved->end(), nm) != saved->end();
-}
-
 void FrameScene::leave(const std::string& target, const std::string& effect, const std::string& sound,
                        shell::EffectArgs args) {
     cleanUp();

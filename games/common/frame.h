@@ -142,7 +142,6 @@ protected:
     eng::RectShape* makeSpot(const std::string& name, double cx, double cy, double w, double h, double rotation);
     bool acts(const eng::TouchEvent& e) const;
     void releaseShow();
-    bool inventoryFileHolds(const std::string& itemName) const;
 
 private:
     std::string gameId_;

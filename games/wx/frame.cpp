@@ -49,21 +49,21 @@ bool WxScene::take(const Take& t) {
     if (t.emptied) t.emptied->alpha = 1;
     if (t.message) popText(t.message);
     playSFX(t.sound);
-    // The satchel's file is written before the slot's, and the slot records the take only once
-    // that file holds the item: a failure between (or of) the writes leaves the take open with
-    // the item held at most once, never the take recorded and the item lost.
+    // The satchel's file is saved before the slot's, and the documents folder writes in order
+    // and never past a failed write: the disk never holds the take recorded and the item lost.
+    // A kill between the two writes leaves the item held with the take open, which taking
+    // again closes without a second item.
     const std::string& nm = itemName(t.item);
     if (!nm.empty()) {
         if (game().hasItem(nm)) {
             shell().state.currentInv.clear();
-            shell().files.saveInventory();  // held from a take whose file write failed
+            shell().files.saveInventory();  // held from a take cut short between its writes
         } else if (shell::Hud* hud = shell().hudModule()) {
             hud->satchel().updateInventory(t.item);
         } else {
             game().inv.push_back(nm);
             shell().files.saveInventory();
         }
-        if (!inventoryFileHolds(nm)) return true;
     }
     if (t.takenSlot) {
         setSlot(t.takenSlot, true);

@@ -10,6 +10,7 @@
 //   autoplay --reset-files DIR      writes into DIR the files a fresh reset of game one leaves.
 //   autoplay --compare DIR1 DIR2    exit 0 when game one's files (and its lines of the settings
 //       file) are the same in both folders, else 1 with the differences on stderr.
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,21 +31,23 @@
 
 namespace {
 
-// A disk folder that counts its writes and dies inside the chosen one.
+// A disk folder that counts its file writes (on its writer thread) and dies inside the chosen one.
 class KillingDocuments : public eng::DiskDocuments {
 public:
     KillingDocuments(std::string folder, long dieInWrite) : DiskDocuments(std::move(folder)), dieIn_(dieInWrite) {}
-    bool replace(const std::string& name, const std::string& content) override {
-        ++writes;
-        if (dieIn_ > 0 && writes == dieIn_) {
+    ~KillingDocuments() override { stopWriter(); }
+    std::atomic<long> writes{0};
+
+protected:
+    int writeFile(const std::string& name, const std::string& content) override {
+        if (++writes == dieIn_) {
             crashWriteAfter(name, content.size() / 2);
-            DiskDocuments::replace(name, content);
-            std::fprintf(stderr, "autoplay: killed in write %ld (%s)\n", writes, name.c_str());
+            DiskDocuments::writeFile(name, content);
+            std::fprintf(stderr, "autoplay: killed in write %ld (%s)\n", dieIn_, name.c_str());
             std::raise(SIGKILL);
         }
-        return DiskDocuments::replace(name, content);
+        return DiskDocuments::writeFile(name, content);
     }
-    long writes = 0;
 
 private:
     long dieIn_;
@@ -177,8 +180,9 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     };
     const walk::Result r = walk::playToCredits(*engine, sh, harness, o);
-    std::printf("frames %llu writes %ld rows %d\n", static_cast<unsigned long long>(engine->frame()), counter->writes,
-                r.rowsCompleted);
+    engine->documents().flush();
+    std::printf("frames %llu writes %ld rows %d\n", static_cast<unsigned long long>(engine->frame()),
+                counter->writes.load(), r.rowsCompleted);
     if (!r.finished) {
         std::fprintf(stderr, "autoplay: %s\n", r.ok ? "stopped before the credits" : r.failure.c_str());
         return 1;
