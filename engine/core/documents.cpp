@@ -209,7 +209,9 @@ bool DiskDocuments::remove(const std::string& name) {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kFirstRetry{100}, kLastRetry{5000};
+constexpr std::chrono::milliseconds kListenEvery{10}, kListenFor{10000};
 
 std::string reasonOf(int err) { return std::error_code(err, std::generic_category()).message(); }
 
@@ -222,29 +224,39 @@ const DiskDocuments::Pending* DiskDocuments::pendingFor(const std::string& name)
 }
 
 void DiskDocuments::enqueue(const std::string& name, const std::string& content, bool removal) {
-    bool wasIdle = false;
-    {
-        std::lock_guard lock(mu_);
-        // The front may be on its way to the disk already; anything behind it may still change.
-        const bool backBeingWritten = writing_ && queue_.size() == 1;
-        if (!queue_.empty() && queue_.back().name == name && !backBeingWritten) {
-            queue_.back().content = content;
-            queue_.back().removal = removal;
-            return;
-        }
-        wasIdle = queue_.empty();
-        queue_.push_back({name, content, removal});
+    std::lock_guard lock(mu_);
+    // The front may be on its way to the disk already; anything behind it may still change.
+    const bool backBeingWritten = writing_ && queue_.size() == 1;
+    if (!queue_.empty() && queue_.back().name == name && !backBeingWritten) {
+        queue_.back().content = content;
+        queue_.back().removal = removal;
+        return;
     }
-    // A writer with work in hand comes back for the rest on its own.
-    if (wasIdle) wake_.notify_one();
+    queue_.push_back({name, content, removal});
+    if (asleep_) wakeAtFrameEnd_.store(true, std::memory_order_relaxed);
+}
+
+void DiskDocuments::endFrame() {
+    // Set only while the writer sleeps in its wait, so no lock is needed to wake it.
+    if (wakeAtFrameEnd_.exchange(false, std::memory_order_relaxed)) wake_.notify_one();
 }
 
 void DiskDocuments::writerLoop() {
     std::unique_lock lock(mu_);
     auto retryAfter = kFirstRetry;
+    auto listenUntil = Clock::now();
+    const auto hasWork = [this] { return stopping_ || !queue_.empty(); };
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty()) return;
+        // Waking a sleeping thread costs the waker a system call (tens of microseconds on a
+        // busy virtual machine), so for a while after its last write the writer looks for work
+        // on its own; only then does it sleep until the end of a frame that saved wakes it.
+        while (!hasWork() && Clock::now() < listenUntil) wake_.wait_for(lock, kListenEvery, hasWork);
+        if (!hasWork()) {
+            asleep_ = true;
+            wake_.wait(lock, hasWork);
+            asleep_ = false;
+        }
+        if (queue_.empty()) return;  // stopping, and all written
         // Only this thread pops, and nothing merges into the front while it is written, so the
         // reference holds with the lock let go.
         const Pending& next = queue_.front();
@@ -258,6 +270,7 @@ void DiskDocuments::writerLoop() {
         }
         lock.lock();
         writing_ = false;
+        listenUntil = Clock::now() + kListenFor;
         if (err == 0) {
             reported_.erase(next.name);
             queue_.pop_front();
@@ -277,9 +290,7 @@ void DiskDocuments::writerLoop() {
         done_.notify_all();
         if (stopping_) return;
         retryNow_ = false;
-        waitingToRetry_ = true;
         wake_.wait_for(lock, retryAfter, [this] { return retryNow_ || stopping_; });
-        waitingToRetry_ = false;
         retryAfter = std::min(retryAfter * 2, kLastRetry);
     }
 }
@@ -289,8 +300,9 @@ bool DiskDocuments::flush() {
     if (queue_.empty()) return true;
     if (stopped_) return false;
     const uint64_t failed = failures_;
-    // A write waiting to be retried goes now; any other try is a fresh one already.
-    if (waitingToRetry_) {
+    // A writer that is waiting (for work, or to retry a write) goes now; a write under way is a
+    // fresh try already.
+    if (!writing_) {
         retryNow_ = true;
         wake_.notify_all();
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The documents folder: small text files read as lines and replaced whole. Names are plain
 // file names (no folders, no "..", no leading dot); anything else is refused.
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -34,14 +35,19 @@ public:
     // Waits until every save asked for so far is on disk: false when one failed (it stays
     // queued, with those after it).
     virtual bool flush() { return true; }
+    // The end of a frame: its saves may go to the disk now (while the frame thread waits for
+    // the next frame) rather than in the middle of the frame's work.
+    virtual void endFrame() {}
 
     // Non-empty, at most 128 characters, no '/', '\\' or NUL, not starting with '.'.
     static bool validName(const std::string& name);
 };
 
 // A real folder on disk. Saves go through one writer thread, in the order they were asked
-// for, so the frame never waits for the disk; two queued saves of one file with nothing
-// between them become the later one. A write that fails is retried (after 0.1 s, doubling up
+// for, so the frame never waits for the disk: for 10 s after its last write the writer looks
+// for saves every 10 ms, and after that it sleeps until the end of a frame that saved (or a
+// flush) wakes it. Two queued saves of one file with nothing between them become the later
+// one. A write that fails is retried (after 0.1 s, doubling up
 // to 5 s) and holds every later one behind it: the disk only ever holds what the files were
 // at some earlier moment, never a later save without an earlier one. Each file that starts
 // failing is reported once, with the reason, until it is saved again. Destroying the folder
@@ -60,6 +66,7 @@ public:
     bool exists(const std::string& name) override;
     bool remove(const std::string& name) override;
     bool flush() override;
+    void endFrame() override;
 
     // The default folder: $XDG_DATA_HOME/triptych, else ~/.local/share/triptych, else (no HOME)
     // ./triptych-data.
@@ -108,7 +115,8 @@ private:
     std::condition_variable done_;  // flush: a write finished or failed
     std::deque<Pending> queue_;     // front is the next (or the current) write
     bool writing_ = false;          // the front is being written: nothing merges into it
-    bool waitingToRetry_ = false;
+    bool asleep_ = false;           // the writer waits for work and must be woken
+    std::atomic<bool> wakeAtFrameEnd_{false};
     bool retryNow_ = false;
     bool stopping_ = false;
     bool stopped_ = false;

@@ -180,6 +180,7 @@ TEST_F(DiskDocumentsTest, SavesLandInOrderAndAdjacentSavesOfAFileMerge) {
     {
         GatedDocuments docs(folder.string());
         ASSERT_TRUE(docs.replace("a.txt", "1"));
+        docs.endFrame();  // wakes the writer, asleep since it has written nothing yet
         docs.waitUntilWriting();
         for (const char* v : {"2", "3"}) docs.replace("a.txt", v);
         docs.replace("b.txt", "x");
