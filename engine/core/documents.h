@@ -47,11 +47,11 @@ public:
 // for, so the frame never waits for the disk: for 10 s after its last write the writer looks
 // for saves every 10 ms, and after that it sleeps until the end of a frame that saved (or a
 // flush) wakes it. Two queued saves of one file with nothing between them become the later
-// one. A write that fails is retried (after 0.1 s, doubling up
-// to 5 s) and holds every later one behind it: the disk only ever holds what the files were
-// at some earlier moment, never a later save without an earlier one. Each file that starts
-// failing is reported once, with the reason, until it is saved again. Destroying the folder
-// writes what is queued, stopping at a write that fails again.
+// one. A write that fails is retried (after 0.1 s, doubling up to 5 s) and holds every later
+// one behind it: the disk only ever holds what the files were at some earlier moment, never a
+// later save without an earlier one. Each file that starts failing is reported once, with the
+// reason, until it is saved again. Destroying the folder writes what is queued, stopping at a
+// write that fails again.
 class DiskDocuments : public Documents {
 public:
     explicit DiskDocuments(std::string folder);  // created if missing
@@ -107,10 +107,10 @@ private:
     void report(const std::string& line);
 
     std::string folder_;
+
+    std::mutex mu_;  // guards everything below but the thread itself
     std::map<std::string, bool> failOpen_;
     std::map<std::string, size_t> crashAfter_;
-
-    std::mutex mu_;
     std::condition_variable wake_;  // the writer: work, a retry asked for, or the end
     std::condition_variable done_;  // flush: a write finished or failed
     std::deque<Pending> queue_;     // front is the next (or the current) write

@@ -1,4 +1,5 @@
 #include "core/documents.h"
+#include "core/engine.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -201,6 +202,24 @@ TEST_F(DiskDocumentsTest, SavesLandInOrderAndAdjacentSavesOfAFileMerge) {
     EXPECT_EQ(slurp(folder / "a.txt"), "19");
     EXPECT_EQ(slurp(folder / "b.txt"), "18");
     EXPECT_EQ(entries(), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+// Without a flush: the end of the frame that saved wakes the sleeping writer, and for a while
+// after a write it finds later saves by itself.
+TEST_F(DiskDocumentsTest, SavesReachTheDiskWithoutAFlush) {
+    eng::EngineConfig cfg;
+    cfg.documents = std::make_unique<DiskDocuments>(folder.string());
+    eng::Engine engine(std::move(cfg));
+    auto lands = [&](const std::string& text) {
+        for (int i = 0; i < 1000 && slurp(folder / "save.txt") != text; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return slurp(folder / "save.txt") == text;
+    };
+    ASSERT_TRUE(engine.documents().replace("save.txt", "1"));
+    engine.step();
+    EXPECT_TRUE(lands("1"));
+    ASSERT_TRUE(engine.documents().replace("save.txt", "2"));
+    EXPECT_TRUE(lands("2"));
 }
 
 // A write that fails keeps the old file and holds the later saves behind it until it is
