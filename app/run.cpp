@@ -1,8 +1,14 @@
 #include "app/run.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/script.h"
 #include "app/shell_host.h"
@@ -39,6 +45,24 @@ int runTestSceneHeadless(eng::Engine& engine, const Options& opts, std::ostream&
     BasicHost host("testscene", [&scene] { return scene.busy(); });
     ScriptRunner runner(harness, host, out);
     return runScriptFile(opts.script, runner, err);
+}
+
+// For the start-up benchmark: with TRIPTYCH_FIRST_PRESENT_FD naming a descriptor the caller
+// opened, the monotonic clock (ns) of the first frame shown is written there, so the time
+// from exec to it can be taken outside the process. Nothing to do otherwise.
+std::function<void()> firstPresentReport() {
+    const char* fdText = std::getenv("TRIPTYCH_FIRST_PRESENT_FD");
+    if (!fdText || !*fdText || std::strlen(fdText) > 4 || std::strspn(fdText, "0123456789") != std::strlen(fdText))
+        return {};
+    const int fd = std::atoi(fdText);
+    if (fd < 3) return {};  // never the standard streams
+    return [fd] {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        const std::string line = std::to_string(static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec) + "\n";
+        if (::write(fd, line.data(), line.size()) < 0) return;
+        ::close(fd);
+    };
 }
 
 // Refused scene names and long busy holds are worth seeing whenever the program runs.
@@ -78,6 +102,15 @@ int runHeadless(const Options& opts, std::ostream& out, std::ostream& err) {
 
 int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
     (void)out;
+    // The window first: without one there is nothing to run, and its byte order is the canvas's.
+    eng::DeviceProfile device = opts.device;
+    device.language = opts.language;
+    eng::SdlWindow window(device);
+    if (!window.ok()) {
+        err << "triptych: cannot open a window: " << window.error() << " (try --headless)\n";
+        return 1;
+    }
+
     eng::EngineConfig cfg;
     cfg.device = opts.device;
     cfg.device.language = opts.language;
@@ -85,21 +118,22 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
     cfg.assetRoot = opts.assets;
     cfg.text = std::make_shared<eng::SdlTextRasterizer>();
     cfg.images = std::make_shared<eng::SdlImageDecoder>();
-    cfg.audio = std::make_unique<eng::SdlMixerDevice>();
+    auto audio = std::make_unique<eng::SdlMixerDevice>();
+    // Opening audio (or failing to, with no sound card) is slow: it starts once the first frame
+    // is up, unless a sound is loaded before.
+    window.onFirstPresent([mixer = audio.get(), report = firstPresentReport()] {
+        if (report) report();
+        mixer->startOpening();
+    });
+    cfg.audio = std::move(audio);
     cfg.documents = std::make_unique<eng::DiskDocuments>(opts.documents.empty() ? eng::DiskDocuments::defaultFolder()
                                                                                 : opts.documents);
     cfg.links = std::make_unique<eng::DesktopLinkOpener>();
     // The real backend is the one place the wall clock comes in.
     cfg.wallClock = [] { return static_cast<int64_t>(std::time(nullptr)); };
     eng::Engine engine(std::move(cfg));
-
-    eng::SdlWindow window(engine.device());
-    if (!window.ok()) {
-        err << "triptych: cannot open a window: " << window.error() << "\n"
-            << "triptych: --headless runs without one\n";
-        return 1;
-    }
-    eng::Canvas canvas(engine.device().pixelWidth, engine.device().pixelHeight);
+    engine.assets().setPixelOrder(window.pixelOrder());
+    eng::Canvas canvas(engine.device().pixelWidth, engine.device().pixelHeight, window.pixelOrder());
     if (opts.testScene) {
         TestScene scene(engine);
         window.run(engine, canvas);

@@ -45,7 +45,8 @@ QzEnding::QzEnding(Shell& sh, int step) : Scene(sh), step_(step) {
     vignette->alpha = 0;
 
     eng::Text* caption = eng::newText(*this, sh.state.game("qz").gameTextRow(kFirstRow - 1 + step).text,
-                                      kCaptionLeft, kCaptionTop, frontTextStyle(sh, language, kCaptionW));
+                                      kCaptionLeft, kCaptionTop,
+                                      frontTextStyle(sh, language, kCaptionW, eng::startAlign(language)));
     caption->name = prefix + "_caption";
     caption->anchorX = 0;
     caption->anchorY = 0;

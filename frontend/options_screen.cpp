@@ -14,7 +14,8 @@ constexpr double kStageCX = 480, kStageCY = 320, kBackW = 1440, kBackH = 726;
 // Art sizes the screen's images are drawn at (the tap areas are as large as their glows).
 constexpr double kKnobW = 56, kKnobH = 56;
 constexpr double kBlockW = 400, kBlockH = 230, kBlockX = 190, kBlockY = 150;
-constexpr double kCaptionRight = 370;  // right edge of the translated slider captions
+constexpr double kCaptionRight = 370, kCaptionBoxW = 300;  // the translated slider captions' box
+constexpr double kMinCaptionSize = 12;
 constexpr double kMainMenuW = 200, kMainMenuH = 60, kMainMenuX = 480, kMainMenuY = 580, kBracketTop = 560;
 constexpr double kGlowW = 320, kGlowH = 90;
 constexpr double kResetX = 260, kLanguageX = 700, kRowY = 340, kCreditsX = 480, kCreditsY = 450;
@@ -24,6 +25,16 @@ constexpr int kRowOptionsReset = 6, kRowSelectLanguage = 7, kRowCredits = 8;
 constexpr int kRowMusicVolume = 12, kRowEffectsVolume = 14, kRowMainMenu = 15, kRowOk = 16, kRowCancel = 17;
 
 bool began(const eng::TouchEvent& e) { return e.phase == eng::TouchPhase::Began; }
+
+// A caption beside its slider must stay one line: a wording too wide for its box is drawn
+// smaller, at the largest whole size that fits.
+void shrinkToWidth(eng::Text& label, double width) {
+    double size = label.style().size;
+    while (label.measuredWidth() > width && size > kMinCaptionSize) {
+        size = std::max(kMinCaptionSize, std::min(size - 1, std::floor(size * width / label.measuredWidth())));
+        label.setSize(size);
+    }
+}
 }  // namespace
 
 OptionsScreen::OptionsScreen(Shell& sh) : Scene(sh) {
@@ -49,6 +60,7 @@ OptionsScreen::OptionsScreen(Shell& sh) : Scene(sh) {
             eng::Text* caption = buildLabel(*this, st.ui(rows[i]), kCaptionRight, ys[i], labelSize_);
             caption->anchorX = 1;
             caption->setAlign(eng::Align::Right);
+            shrinkToWidth(*caption, kCaptionBoxW);
             caption->name = names[i];
         }
     }

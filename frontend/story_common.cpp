@@ -23,8 +23,9 @@ eng::Image* StoryScene::addPicture(const std::string& path, double w, double h, 
     return img;
 }
 
-eng::Text* StoryScene::addText(const std::string& text, double x, double y, double wrapWidth, eng::Align align) {
-    eng::Text* t = eng::newText(*this, text, x, y, frontTextStyle(shell(), language_, wrapWidth, align));
+eng::Text* StoryScene::addCaption(const std::string& text, double x, double y, double wrapWidth) {
+    eng::Text* t =
+        eng::newText(*this, text, x, y, frontTextStyle(shell(), language_, wrapWidth, eng::startAlign(language_)));
     t->anchorX = 0;
     t->anchorY = 0;
     return t;

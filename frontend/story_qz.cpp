@@ -26,8 +26,7 @@ const QzStoryPage::PageLayout QzStoryPage::kStory2{"qz_story2", "images_qz/story
 
 QzStoryPage::QzStoryPage(Shell& sh, const PageLayout& button) : StoryScene(sh, button.scene, "qz"), layout_(button) {
     addPicture(button.picture, kArtW, kArtH, kStageCX, kStageCY, 1)->name = "qz_story_picture";
-    caption_ = addText(sh.state.qz.gameTextRow(button.captionRow).text, button.left, button.top, button.width,
-                       eng::Align::Left);
+    caption_ = addCaption(sh.state.qz.gameTextRow(button.captionRow).text, button.left, button.top, button.width);
     caption_->name = "qz_story_caption";
     caption_->alpha = 0;
     addContinueButton(qzButton());
@@ -62,10 +61,10 @@ QzStory3::QzStory3(Shell& sh) : StoryScene(sh, "qz_story3", "qz") {
     stone_->alpha = 0;
 
     const GameState& qz = sh.state.qz;
-    caption1_ = addText(qz.gameTextRow(161).text, 20, 20, 880, eng::Align::Left);
+    caption1_ = addCaption(qz.gameTextRow(161).text, 20, 20, 880);
     caption1_->name = "qz_story3_caption1";
     caption1_->alpha = 0;
-    caption2_ = addText(qz.gameTextRow(162).text, 20, 20, 880, eng::Align::Left);
+    caption2_ = addCaption(qz.gameTextRow(162).text, 20, 20, 880);
     caption2_->name = "qz_story3_caption2";
     caption2_->alpha = 0;
     addContinueButton(qzButton());

@@ -45,8 +45,9 @@ protected:
     // Builds the button (the stories put the pressed image on top) with the tap handler
     // onContinue on the up image, above what is built so far; all three pieces at alpha 0.
     void addContinueButton(const ContinueButton::Layout& layout);
-    // A top-left anchored text in myFont at size 30 in the game's language.
-    eng::Text* addText(const std::string& text, double x, double y, double wrapWidth, eng::Align align);
+    // A caption box anchored by its top-left corner, in myFont at size 30 in the game's language,
+    // its lines flush where reading starts (at the right in Arabic).
+    eng::Text* addCaption(const std::string& text, double x, double y, double wrapWidth);
     eng::Image* addPicture(const std::string& path, double w, double h, double x, double y, double alpha);
 
     // Fades the up image (and the label when translated) to 1 over `time` after `delay`.

@@ -138,6 +138,15 @@ void Assets::setRoot(std::string root) {
     existsCache_.clear();
 }
 
+void Assets::setPixelOrder(PixelOrder order) {
+    if (order == order_) return;
+    order_ = order;
+    imageCache_.clear();
+    placeholderCache_.clear();
+    textCache_.clear();
+    textCacheBytes_ = 0;
+}
+
 std::optional<std::string> Assets::resolve(const std::string& rel) const {
     if (rel.empty() || rel.front() == '/') return std::nullopt;
     if (rel.find('\\') != std::string::npos || rel.find('\0') != std::string::npos) return std::nullopt;
@@ -166,6 +175,7 @@ std::shared_ptr<const Bitmap> Assets::image(const std::string& rel) {
                 uint8_t* p = pic->px.data() + i;
                 p[0] = std::min(p[0], p[3]), p[1] = std::min(p[1], p[3]), p[2] = std::min(p[2], p[3]);
             }
+            if (order_ == PixelOrder::BGRA) swapRedBlue(*pic);
         }
     }
     imageCache_.emplace(rel, pic);
@@ -178,7 +188,7 @@ std::shared_ptr<const Bitmap> Assets::placeholder(const std::string& label, int 
     const auto key = std::make_tuple(label, w, h);
     if (auto it = placeholderCache_.find(key); it != placeholderCache_.end()) return it->second;
 
-    Canvas canvas(w, h);
+    Canvas canvas(w, h, order_);
     const Color grey{0.5, 0.5, 0.5, 1}, dark{0.3, 0.3, 0.3, 1};
     canvas.clear(grey);
     const Affine id;
@@ -195,6 +205,7 @@ std::shared_ptr<const Bitmap> Assets::placeholder(const std::string& label, int 
         if (style.size >= 4) {
             const TextMetrics fit = text_->measure(label, style);
             if (auto bmp = text_->render(label, style, 1.0); bmp && bmp->width > 0 && bmp->height > 0) {
+                if (order_ == PixelOrder::BGRA) swapRedBlue(*bmp);
                 const double x = std::round((W - fit.width) / 2), y = std::round((H - fit.height) / 2);
                 // A dark band behind the label keeps it readable over the cross.
                 canvas.fillRect(id, {x - 2, y - 1, fit.width + 4, fit.height + 2}, dark, 1, BlendMode::Normal);
@@ -239,8 +250,9 @@ std::shared_ptr<const Bitmap> Assets::text(const std::string& text, const TextSt
     TextKey key{text, style.font, style.size, style.wrapWidth, static_cast<int>(style.align), style.language, milli};
     if (auto it = textCache_.find(key); it != textCache_.end()) return it->second;
     ++textRenders_;
-    std::shared_ptr<const Bitmap> bmp = text_->render(text, style, milli / 1000.0);
-    if (!bmp) bmp = std::make_shared<const Bitmap>();
+    std::shared_ptr<Bitmap> made = text_->render(text, style, milli / 1000.0);
+    if (made && order_ == PixelOrder::BGRA) swapRedBlue(*made);
+    std::shared_ptr<const Bitmap> bmp = made ? std::move(made) : std::make_shared<const Bitmap>();
     const size_t bytes = bmp->px.size();
     // Text that changes every frame (counters, clocks) must not pile up: start over when big.
     if (textCacheBytes_ + bytes > kMaxTextCacheBytes || textCache_.size() >= kMaxCachedTexts) {

@@ -51,6 +51,10 @@ public:
 
     const std::string& root() const { return root_; }
     void setRoot(std::string root);
+    // The byte order of every picture handed out (decoded, placeholder, text): that of the
+    // canvas they are drawn into. Pictures already handed out keep theirs.
+    void setPixelOrder(PixelOrder order);
+    PixelOrder pixelOrder() const { return order_; }
     // Full path of a relative asset path, or nothing when the path is refused.
     std::optional<std::string> resolve(const std::string& rel) const;
 
@@ -72,6 +76,7 @@ private:
     std::string root_;
     std::shared_ptr<ImageDecoder> images_;
     std::shared_ptr<TextRasterizer> text_;
+    PixelOrder order_ = PixelOrder::RGBA;
     std::map<std::string, std::shared_ptr<const Bitmap>> imageCache_;
     std::map<std::tuple<std::string, int, int>, std::shared_ptr<const Bitmap>> placeholderCache_;
     struct TextKey {

@@ -1,11 +1,13 @@
 #include "core/display.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "core/assets.h"
 #include "core/engine.h"
+#include "core/redraw.h"
 #include "core/render.h"
 
 namespace eng {
@@ -66,6 +68,8 @@ Rect DisplayObject::localBounds() const {
     const double w = width(), h = height();
     return {-anchorX * w, -anchorY * h, w, h};
 }
+
+void DisplayObject::recordDrawing(DrawRecord& out) const { out.addUnknown(); }
 
 bool DisplayObject::hitLocal(Vec2 p) const { return localBounds().contains(p.x, p.y); }
 
@@ -427,6 +431,14 @@ Rect Line::localBounds() const {
 
 // ---------------------------------------------------------------------------------------------
 // Text
+
+bool rightToLeft(const std::string& language) {
+    std::string primary = language.substr(0, language.find_first_of("-_"));
+    for (auto& ch : primary) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return primary == "ar" || primary == "fa" || primary == "ur" || primary == "he";
+}
+
+Align startAlign(const std::string& language) { return rightToLeft(language) ? Align::Right : Align::Left; }
 
 Text::Text(std::string text, TextStyle style)
     : DisplayObject(Kind::Text), text_(std::move(text)), style_(std::move(style)) {}

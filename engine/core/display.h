@@ -20,6 +20,7 @@ namespace eng {
 class Engine;
 class Group;
 class Canvas;
+class DrawRecord;
 struct Bitmap;
 struct TouchEvent;
 
@@ -85,6 +86,10 @@ public:
     virtual bool hitLocal(Vec2 p) const;
     // Custom objects draw themselves; m maps local coordinates to the canvas.
     virtual void drawCustom(Canvas&, const Affine& m, double alpha) const { (void)m, (void)alpha; }
+    // Custom objects: adds what their drawing depends on beyond the properties above, so an
+    // unchanged frame is not drawn again (core/redraw.h). The default cannot tell, which makes
+    // every frame with this object on show count as changed.
+    virtual void recordDrawing(DrawRecord& out) const;
 
     Affine localMatrix() const;  // parent <- local
     Affine worldMatrix() const;  // stage <- local; includes the stage's own transform, as drawing does
@@ -305,6 +310,12 @@ struct TextStyle {
     std::string language; // BCP-47-ish code that picks script and direction ("ar" runs right to left)
     bool operator==(const TextStyle&) const = default;
 };
+
+// Whether a language's script runs right to left (ar, fa, ur, he; case and region ignored).
+bool rightToLeft(const std::string& language);
+// The alignment that sets each line flush where reading starts: right for right-to-left
+// languages, left for the others.
+Align startAlign(const std::string& language);
 
 // Multi-line text. The box is wrapWidth wide when wrapping, else the measured width; the height
 // is measured. Changing text or style bumps version() so caches re-render.

@@ -5,6 +5,7 @@
 
 #include "core/assets.h"
 #include "core/engine.h"
+#include "core/redraw.h"
 #include "core/render.h"
 
 namespace eng {
@@ -70,6 +71,28 @@ public:
         }
         // Keep the slots (no allocation next frame) but not the pictures.
         std::fill(bitmaps_.begin(), bitmaps_.end(), nullptr);
+    }
+
+    void recordDrawing(DrawRecord& out) const override {
+        const auto& parts = emitter_.particles();
+        out.add(static_cast<uint64_t>(parts.size()));
+        if (parts.empty()) return;
+        // Types may be edited while their particles live.
+        out.add(static_cast<uint64_t>(system_.types_.size()));
+        for (const auto& t : system_.types_) {
+            out.add(t->props.image);
+            out.add(t->props.width);
+            out.add(t->props.height);
+            out.add(static_cast<int>(t->props.blend));
+        }
+        for (const Particle& p : parts) {
+            out.add(static_cast<uint64_t>(p.type));
+            out.add(p.x);
+            out.add(p.y);
+            out.add(p.rotation);
+            out.add(p.scale);
+            out.add(p.alpha);
+        }
     }
 
 private:

@@ -412,6 +412,10 @@ struct Canvas::Impl {
     int depth = 0;
     IRect baseDirty;
     std::vector<float> acc;  // coverage accumulation, kept all zero between uses
+    PixelOrder order = PixelOrder::RGBA;
+
+    // Colours come as R, G, B; the words they become are in the canvas's order.
+    Color inOrder(Color c) const { return order == PixelOrder::BGRA ? Color{c.b, c.g, c.r, c.a} : c; }
 
     Bitmap& surface() { return depth > 0 ? layers[static_cast<size_t>(depth - 1)]->bmp : base; }
     IRect& dirty() { return depth > 0 ? layers[static_cast<size_t>(depth - 1)]->dirty : baseDirty; }
@@ -573,24 +577,30 @@ void Canvas::Impl::fillAxisRect(double x0, double y0, double x1, double y1, uint
 }
 
 void Canvas::Impl::shape(const Affine& m, std::vector<Poly> local, Color c, double alpha, BlendMode blend) {
-    const uint32_t colour = premul(c, alpha);
+    const uint32_t colour = premul(inOrder(c), alpha);
     if (colour == 0) return;
     for (Poly& p : local)
         for (Vec2& v : p) v = m.apply(v);
     fillPolys(local, colour, blend);
 }
 
-Canvas::Canvas(int w, int h) : impl_(std::make_unique<Impl>()) {
+Canvas::Canvas(int w, int h, PixelOrder order) : impl_(std::make_unique<Impl>()) {
     impl_->base = Bitmap(std::max(w, 0), std::max(h, 0));
+    impl_->order = order;
 }
 Canvas::~Canvas() = default;
 Bitmap& Canvas::target() { return impl_->base; }
 int Canvas::width() const { return impl_->base.width; }
 int Canvas::height() const { return impl_->base.height; }
+PixelOrder Canvas::order() const { return impl_->order; }
+
+void swapRedBlue(Bitmap& bmp) {
+    for (size_t i = 0; i + 3 < bmp.px.size(); i += 4) std::swap(bmp.px[i], bmp.px[i + 2]);
+}
 
 void Canvas::clear(Color c) {
     Bitmap& s = impl_->surface();
-    const uint32_t v = premul(c, 1);
+    const uint32_t v = premul(impl_->inOrder(c), 1);
     uint8_t* p = s.px.data();
     const size_t n = static_cast<size_t>(s.width) * s.height;
     if (v == 0) {
@@ -616,7 +626,7 @@ void Canvas::drawBitmap(const Bitmap& src, Rect sr, const Affine& m, double w, d
     const Vec2 corners[4] = {m.apply({0, 0}), m.apply({w, 0}), m.apply({0, h}), m.apply({w, h})};
     const IRect box = pixelBox(corners, 4, s.width, s.height);
     if (box.empty()) return;
-    const Tint t(tint, alpha);
+    const Tint t(impl_->inOrder(tint), alpha);
     const bool add = blend == BlendMode::Add;
 
     // Unscaled, unrotated, on whole pixels: a straight copy.
@@ -671,7 +681,7 @@ void Canvas::fillRect(const Affine& m, Rect r, Color c, double alpha, BlendMode 
     if (m.b == 0 && m.c == 0) {
         const double xa = m.a * r.x + m.tx, xb = m.a * (r.x + r.w) + m.tx;
         const double ya = m.d * r.y + m.ty, yb = m.d * (r.y + r.h) + m.ty;
-        impl_->fillAxisRect(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb), premul(c, alpha),
+        impl_->fillAxisRect(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb), premul(impl_->inOrder(c), alpha),
                             blend);
         return;
     }

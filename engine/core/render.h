@@ -1,6 +1,6 @@
 #pragma once
-// Software rendering: the display list is drawn into an RGBA bitmap. Both backends use it: the
-// window uploads the bitmap each frame, headless runs write it to PNG on demand.
+// Software rendering: the display list is drawn into an RGBA (or BGRA) bitmap. Both backends
+// use it: the window shows the bitmap, headless runs write it to PNG on demand.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,7 +13,8 @@ namespace eng {
 
 class Assets;
 
-// Premultiplied RGBA, 8 bits a channel, rows top to bottom, bytes R, G, B, A.
+// Premultiplied RGBA, 8 bits a channel, rows top to bottom, bytes R, G, B, A (or B, G, R, A
+// where it is drawn into a BGRA canvas, see PixelOrder).
 struct Bitmap {
     int width = 0, height = 0;
     std::vector<uint8_t> px;
@@ -23,13 +24,22 @@ struct Bitmap {
     const uint8_t* at(int x, int y) const { return px.data() + (static_cast<size_t>(y) * width + x) * 4; }
 };
 
+// The byte order of a canvas. The blender treats the three colour channels alike, so a canvas
+// can be kept in the order a window shows, with no conversion per frame: the colours given as
+// Color are put in its order, and the pictures drawn into it must already be in it (Assets
+// makes them so, see Assets::setPixelOrder).
+enum class PixelOrder { RGBA, BGRA };
+// Swaps the red and blue bytes: a bitmap from one order to the other.
+void swapRedBlue(Bitmap& bmp);
+
 class Canvas {
 public:
-    Canvas(int w, int h);
+    Canvas(int w, int h, PixelOrder order = PixelOrder::RGBA);
     ~Canvas();
     Bitmap& target();
     int width() const;
     int height() const;
+    PixelOrder order() const;
     void clear(Color c);
 
     // Draw src's srcRect stretched over the local box (0,0)-(w,h), mapped to the canvas by m.

@@ -6,6 +6,12 @@
 //
 // Fails soft: when audio cannot be opened (no device, CI) ok() is false, every call does
 // nothing and loads return -1, so the core plays everything silently by the clock.
+//
+// Opening the device (and failing to, with no sound card) can take a tenth of a second, so it
+// runs on a thread of its own, started by startOpening() (the window calls it once its first
+// frame is shown) or by the first load of a file that exists, which waits for the open to end.
+// Volumes set before are applied once it is open; nothing can play before, as nothing is
+// loaded. Missing files load as missing at once.
 #include <memory>
 
 #include "core/audio.h"
@@ -19,7 +25,10 @@ public:
     SdlMixerDevice(const SdlMixerDevice&) = delete;
     SdlMixerDevice& operator=(const SdlMixerDevice&) = delete;
 
-    bool ok() const { return ok_; }
+    // Starts opening the device, unless already started; returns at once.
+    void startOpening();
+    // Waits for the open to end (starting it if need be); true when audio plays.
+    bool ok();
 
     int load(const std::string& file, bool stream, double& lengthMs) override;
     void play(int channel, int id, int loops) override;
@@ -31,8 +40,10 @@ public:
 private:
     struct State;
     static void onChannelFinished(int channel);
+    // True once the open has ended well; until then nothing is loaded, so nothing plays.
+    bool isOpen() const;
+    bool waitOpen();
     std::unique_ptr<State> state_;
-    bool ok_ = false;
 };
 
 }  // namespace eng

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "core/engine.h"
+#include "core/redraw.h"
 #include "core/render.h"
 
 namespace eng {
@@ -75,25 +79,100 @@ void PointerRouter::cancel() {
     emit(static_cast<int>(TouchPhase::Ended), lastX_, lastY_, true);
 }
 
+// ---- frames -----------------------------------------------------------------------------
+
+FramePacer::FramePacer(uint64_t startMs) : last_(startMs), pending_(Engine::kFrameMs) {}
+
+int FramePacer::framesDue(uint64_t nowMs) {
+    pending_ += static_cast<double>(nowMs - last_);
+    last_ = nowMs;
+    int steps = static_cast<int>(pending_ / Engine::kFrameMs);
+    if (steps > 5) {
+        steps = 5;
+        pending_ = 0;
+    } else {
+        pending_ -= steps * Engine::kFrameMs;
+    }
+    return steps;
+}
+
+int FramePacer::waitMs(uint64_t nowMs) const {
+    // A turn that took longer than a frame leaves the next one due already.
+    const double wait = std::ceil(Engine::kFrameMs - pending_ - static_cast<double>(nowMs - last_));
+    return wait > 0 ? static_cast<int>(wait) : 0;
+}
+
 // ---- window -----------------------------------------------------------------------------
 
 namespace {
 SDL_Window* win(void* p) { return static_cast<SDL_Window*>(p); }
 SDL_Renderer* ren(void* p) { return static_cast<SDL_Renderer*>(p); }
 SDL_Texture* tex(void* p) { return static_cast<SDL_Texture*>(p); }
+SDL_Surface* surf(void* p) { return static_cast<SDL_Surface*>(p); }
+
+// The SDL format whose bytes in memory are the canvas's.
+Uint32 sdlFormat(PixelOrder order) {
+    return order == PixelOrder::BGRA ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888;
+}
+
+// Can there be a GPU behind OpenGL at all? On Linux the drivers go through these device nodes;
+// without them OpenGL is a software rasterizer, dearer than copying into the window's surface.
+bool mayHaveGpu() {
+#if defined(__linux__)
+    if (std::getenv("WAYLAND_DISPLAY") == nullptr && std::getenv("DISPLAY") == nullptr) return true;  // console
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidiactl", ec)) return true;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+#else
+    return true;
+#endif
+}
+
+// The OpenGL implementations that draw on the CPU.
+bool softwareGl() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    if (!SDL_GL_GetCurrentContext()) return false;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+    if (!name) return false;
+    const std::string r(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"})
+        if (r.find(soft) != std::string::npos) return true;
+    return false;
+}
 }  // namespace
 
-SdlWindow::SdlWindow(const DeviceProfile& device, std::string title) {
+SdlWindow::SdlWindow(const DeviceProfile& device, std::string title, Present present) {
     // The mouse and real touches are separate paths into the engine: SDL must not make one
     // from the other.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error_ = std::string("SDL video: ") + SDL_GetError();
+    // The window's surface is a plain memory copy to the screen; SDL would otherwise back it
+    // with a renderer of its own, OpenGL where there is one, even a software one.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // X11's input method loads the locale's whole compose table (a fifth of start-up) for text
+    // input with dead keys, which this program never takes: give it an empty one. Set only
+    // while video starts, so that programs started later (the browser) keep the user's own.
+    const bool composeSet = std::getenv("XCOMPOSEFILE") != nullptr;
+    if (!composeSet) setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const int videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (!composeSet) unsetenv("XCOMPOSEFILE");
+    if (videoUp != 0) {
+        const bool noDisplay = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
+        error_ = noDisplay ? "no display" : std::string("SDL video: ") + SDL_GetError();
         return;
     }
     sdlUp_ = true;
+    // Drivers that show nothing: a window there would run unseen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        error_ = "no display";
+        return;
+    }
 
     int w = std::max(1, device.pixelWidth), h = std::max(1, device.pixelHeight);
     SDL_Rect usable;
@@ -104,46 +183,80 @@ SdlWindow::SdlWindow(const DeviceProfile& device, std::string title) {
         w = std::max(1, static_cast<int>(w * s));
         h = std::max(1, static_cast<int>(h * s));
     }
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const bool tryRenderer = present == Present::Texture || (present == Present::Auto && mayHaveGpu());
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#if defined(__linux__)
+    // The hardware renderer is OpenGL here; asking for it now spares making the window again.
+    if (tryRenderer) flags |= SDL_WINDOW_OPENGL;
+#endif
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         error_ = std::string("SDL window: ") + SDL_GetError();
         return;
     }
+    if (tryRenderer && useRenderer(present == Present::Texture)) return;
+    if (present != Present::Texture) useSurface();
+}
+
+bool SdlWindow::useRenderer(bool force) {
     renderer_ = SDL_CreateRenderer(win(window_), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(win(window_), -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) {
-        renderer_ = SDL_CreateRenderer(win(window_), -1, SDL_RENDERER_SOFTWARE);
-        software_ = renderer_ != nullptr;
-    }
+    if (!renderer_ && force) renderer_ = SDL_CreateRenderer(win(window_), -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         error_ = std::string("SDL renderer: ") + SDL_GetError();
-        return;
+        return false;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(ren(renderer_), &info) == 0) {
-        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const bool known = SDL_GetRendererInfo(ren(renderer_), &info) == 0;
+    if (!force && (!known || (info.flags & SDL_RENDERER_SOFTWARE) || softwareGl())) {
+        // Drawing on the CPU after all: the window's surface is cheaper.
+        SDL_DestroyRenderer(ren(renderer_));
+        renderer_ = nullptr;
+        return false;
     }
+    vsync_ = known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // The renderer's own first format, when it is one of the canvas's, needs no conversion.
+    order_ = PixelOrder::RGBA;
+    if (known && info.num_texture_formats > 0 && info.texture_formats[0] == sdlFormat(PixelOrder::BGRA))
+        order_ = PixelOrder::BGRA;
+    return true;
+}
+
+bool SdlWindow::useSurface() {
+    SDL_Surface* ws = SDL_GetWindowSurface(win(window_));
+    if (!ws) {
+        error_ = std::string("SDL window surface: ") + SDL_GetError();
+        return false;
+    }
+    switch (ws->format->format) {
+        case SDL_PIXELFORMAT_RGB888:  // B, G, R, unused
+        case SDL_PIXELFORMAT_ARGB8888: order_ = PixelOrder::BGRA; break;
+        case SDL_PIXELFORMAT_BGR888:
+        case SDL_PIXELFORMAT_ABGR8888: order_ = PixelOrder::RGBA; break;
+        default: convert_ = true; break;  // rare displays: each copy converts
+    }
+    surfacePath_ = true;
+    error_.clear();
+    return true;
 }
 
 SdlWindow::~SdlWindow() {
+    if (frameView_) SDL_FreeSurface(surf(frameView_));
     if (texture_) SDL_DestroyTexture(tex(texture_));
     if (renderer_) SDL_DestroyRenderer(ren(renderer_));
     if (window_) SDL_DestroyWindow(win(window_));
     if (sdlUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-std::string SdlWindow::rendererKind() const {
-    if (!renderer_) return {};
-    return software_ ? "software" : "accelerated";
+std::string SdlWindow::presentPath() const {
+    if (!ok()) return {};
+    return surfacePath_ ? "surface" : "texture";
 }
 
 bool SdlWindow::ensureTexture(int w, int h) {
     if (texture_ && texW_ == w && texH_ == h) return true;
     if (texture_) SDL_DestroyTexture(tex(texture_));
-    // RGBA32 is the byte order R, G, B, A of Bitmap on any host.
-    texture_ = SDL_CreateTexture(ren(renderer_), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    texture_ = SDL_CreateTexture(ren(renderer_), sdlFormat(order_), SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!texture_) {
         error_ = std::string("SDL texture: ") + SDL_GetError();
         texW_ = texH_ = 0;
@@ -156,24 +269,73 @@ bool SdlWindow::ensureTexture(int w, int h) {
     return true;
 }
 
-void SdlWindow::present(int canvasW, int canvasH) {
-    int ow = 0, oh = 0;
-    if (SDL_GetRendererOutputSize(ren(renderer_), &ow, &oh) != 0) SDL_GetWindowSize(win(window_), &ow, &oh);
-    const Letterbox lb = Letterbox::fit(ow, oh, canvasW, canvasH);
-    SDL_SetRenderDrawColor(ren(renderer_), 0, 0, 0, 255);
-    SDL_RenderClear(ren(renderer_));
-    SDL_Rect dst{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
-                 static_cast<int>(std::lround(canvasW * lb.scale)), static_cast<int>(std::lround(canvasH * lb.scale))};
-    SDL_RenderCopy(ren(renderer_), tex(texture_), nullptr, &dst);
-    SDL_RenderPresent(ren(renderer_));
-    ++presents_;
+void SdlWindow::upload(const Bitmap& frame) {
+    if (!surfacePath_) SDL_UpdateTexture(tex(texture_), nullptr, frame.px.data(), frame.width * 4);
+}
+
+bool SdlWindow::presentSurface(const Bitmap& frame) {
+    // Fetched each time: a resize replaces the surface.
+    SDL_Surface* ws = SDL_GetWindowSurface(win(window_));
+    if (!ws) return false;
+    const int cw = frame.width, ch = frame.height;
+    if (!convert_ && ws->w == cw && ws->h == ch) {
+        // The usual case: the window is the canvas's size and order, a copy of rows.
+        if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
+        for (int y = 0; y < ch; ++y)
+            std::memcpy(static_cast<uint8_t*>(ws->pixels) + static_cast<size_t>(y) * ws->pitch, frame.at(0, y),
+                        static_cast<size_t>(cw) * 4);
+        if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+    } else {
+        // In the window's own format where the bytes agree (its fourth byte unused), so that
+        // the smoothed stretch, which takes one format only, applies.
+        const Uint32 format = convert_ ? sdlFormat(order_) : ws->format->format;
+        if (!frameView_ || frameViewOf_ != frame.px.data() || surf(frameView_)->format->format != format) {
+            if (frameView_) SDL_FreeSurface(surf(frameView_));
+            frameView_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(frame.px.data()), cw, ch, 32, cw * 4,
+                                                            format);
+            frameViewOf_ = frame.px.data();
+            if (!frameView_) return false;
+        }
+        const Letterbox lb = Letterbox::fit(ws->w, ws->h, cw, ch);
+        SDL_Rect dst{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
+                     static_cast<int>(std::lround(cw * lb.scale)), static_cast<int>(std::lround(ch * lb.scale))};
+        SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
+        // Smoothed like the texture path's scaling; a format of the window's own goes through
+        // SDL's converting blitter.
+        if (convert_ || SDL_SoftStretchLinear(surf(frameView_), nullptr, ws, &dst) != 0)
+            SDL_BlitScaled(surf(frameView_), nullptr, ws, &dst);
+    }
+    return SDL_UpdateWindowSurface(win(window_)) == 0;
+}
+
+bool SdlWindow::present(const Bitmap& frame) {
+    bool shown = false;
+    if (surfacePath_) {
+        shown = presentSurface(frame);
+    } else {
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(ren(renderer_), &ow, &oh) != 0) SDL_GetWindowSize(win(window_), &ow, &oh);
+        const Letterbox lb = Letterbox::fit(ow, oh, frame.width, frame.height);
+        SDL_SetRenderDrawColor(ren(renderer_), 0, 0, 0, 255);
+        SDL_RenderClear(ren(renderer_));
+        SDL_Rect dst{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
+                     static_cast<int>(std::lround(frame.width * lb.scale)),
+                     static_cast<int>(std::lround(frame.height * lb.scale))};
+        SDL_RenderCopy(ren(renderer_), tex(texture_), nullptr, &dst);
+        SDL_RenderPresent(ren(renderer_));
+        shown = true;
+    }
+    if (!shown) return false;
+    if (++presents_ == 1 && firstPresent_) firstPresent_();
+    return true;
 }
 
 void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFrame) {
-    turns_ = presents_ = 0;
+    turns_ = drawn_ = presents_ = 0;
     if (!ok()) return;
     const int cw = canvas.width(), ch = canvas.height();
-    if (cw <= 0 || ch <= 0 || !ensureTexture(cw, ch)) return;
+    if (cw <= 0 || ch <= 0) return;
+    if (!surfacePath_ && !ensureTexture(cw, ch)) return;
 
     PointerRouter pointer(engine);
     // Window points to canvas pixels. Mouse positions are in window points; fingers in 0..1
@@ -191,9 +353,9 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
         toCanvas(nx * ww, ny * wh, cx, cy);
     };
 
-    uint64_t last = SDL_GetTicks64();
-    double pending = 0;  // wall ms not yet turned into frames
-    bool drawn = false, dirty = true;
+    RedrawCheck check;
+    FramePacer pacer(SDL_GetTicks64());
+    bool show = true;
     while (!quit_) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
@@ -231,52 +393,38 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_HIDDEN ||
                         ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
                         pointer.cancel();
-                    dirty = true;  // exposed, resized, …: show the frame again
+                    show = true;  // exposed, resized, …: show the frame again
                     break;
                 case SDL_RENDER_TARGETS_RESET:
                 case SDL_RENDER_DEVICE_RESET:
+                    if (surfacePath_) break;
                     // The texture's contents (or the texture) are gone: make and fill it again.
                     if (texture_) SDL_DestroyTexture(tex(texture_));
                     texture_ = nullptr;
                     if (!ensureTexture(cw, ch)) return;
-                    drawn = false;
+                    check.forget();
                     break;
                 default: break;
             }
         }
         if (quit_) break;
 
-        const uint64_t now = SDL_GetTicks64();
-        pending += static_cast<double>(now - last);
-        last = now;
-        int steps = static_cast<int>(pending / Engine::kFrameMs);
-        if (steps > 5) {
-            // Far behind (a stall, a debugger): run a few frames and let the rest go.
-            steps = 5;
-            pending = 0;
-        } else {
-            pending -= steps * Engine::kFrameMs;
-        }
+        const int steps = pacer.framesDue(SDL_GetTicks64());
         if (steps > 0) engine.step(steps);
         ++turns_;
         if (perFrame) perFrame();
 
-        if (steps > 0 || !drawn) {
+        if (steps > 0 && check.needsDraw(engine.stage(), engine.assets())) {
             canvas.clear(Color{0, 0, 0, 1});
             renderDisplayList(canvas, engine.stage(), engine.assets());
-            const Bitmap& frame = canvas.target();
-            SDL_UpdateTexture(tex(texture_), nullptr, frame.px.data(), frame.width * 4);
-            drawn = true;
-            dirty = true;
+            upload(canvas.target());
+            ++drawn_;
+            show = true;
         }
-        if (dirty) {
-            present(cw, ch);
-            dirty = false;
-        }
-        // Give the time back until the next frame is due. A vsync'd present has usually
-        // waited already, but some drivers claim vsync and return at once.
-        const double wait = Engine::kFrameMs - pending;
-        if (wait >= 1 && !quit_) SDL_Delay(static_cast<uint32_t>(wait));
+        if (show) show = !present(canvas.target());
+        // Rest until the next frame is due, or input comes.
+        const int wait = pacer.waitMs(SDL_GetTicks64());
+        if (wait > 0 && !quit_) SDL_WaitEventTimeout(nullptr, wait);
     }
     pointer.cancel();
 }

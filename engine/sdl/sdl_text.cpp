@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace eng {
 
@@ -181,9 +182,21 @@ void blitWhite(SDL_Surface* surf, Bitmap& bmp, int x0, int y0) {
 SdlTextRasterizer::SdlTextRasterizer() {
     // TTF_Init is reference counted; each rasterizer holds one reference.
     ttfUp_ = TTF_Init() == 0;
+    // Loading fontconfig's configuration and caches and matching the first faces takes tens
+    // of milliseconds: do it while the program makes its window, not in its first frame.
+    warm_ = std::thread([this] {
+        if (!ttfUp_) return;
+        const TextStyle plain;
+        facesFor("a", plain);
+    });
+}
+
+void SdlTextRasterizer::ready() {
+    if (warm_.joinable()) warm_.join();
 }
 
 SdlTextRasterizer::~SdlTextRasterizer() {
+    ready();
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(static_cast<TTF_Font*>(f));
     fonts_.clear();
@@ -299,9 +312,7 @@ SdlTextRasterizer::Faces SdlTextRasterizer::facesFor(const std::string& text, co
     add({"Hebr", true, "he"});
     // The language's direction, or for a language that does not set one, the direction of
     // the text's first letter.
-    const std::string lang = lower(style.language);
-    const std::string p = lang.substr(0, lang.find('-'));
-    if (p == "ar" || p == "fa" || p == "ur" || p == "he") {
+    if (rightToLeft(style.language)) {
         out.rtl = true;
     } else {
         for (const Cp& cp : decode(text)) {
@@ -403,6 +414,7 @@ std::vector<SdlTextRasterizer::Run> SdlTextRasterizer::runs(const Faces& faces, 
 
 std::vector<uint32_t> SdlTextRasterizer::missingGlyphs(const std::string& text, const TextStyle& style) {
     std::vector<uint32_t> out;
+    ready();
     if (!ttfUp_) return out;
     const Faces faces = facesFor(text, style);
     const int px = std::max(1, static_cast<int>(std::lround(std::max(style.size, 1.0))));
@@ -520,16 +532,19 @@ bool SdlTextRasterizer::layout(const std::string& text, const TextStyle& style, 
 }
 
 bool SdlTextRasterizer::hasFonts() {
+    ready();
     return ttfUp_ && faceFor("", Script{"Latn", false, "en"}) != nullptr;
 }
 
 std::string SdlTextRasterizer::fontFileFor(const std::string& text, const TextStyle& style) {
+    ready();
     const Face* f = faceFor(style.font, scriptFor(text, style));
     if (!f) return {};
     return f->index ? f->file + "#" + std::to_string(f->index) : f->file;
 }
 
 TextMetrics SdlTextRasterizer::measure(const std::string& text, const TextStyle& style) {
+    ready();
     Layout lay;
     if (!layout(text, style, lay)) return fallback_.measure(text, style);
     TextMetrics m;
@@ -540,6 +555,7 @@ TextMetrics SdlTextRasterizer::measure(const std::string& text, const TextStyle&
 }
 
 std::shared_ptr<Bitmap> SdlTextRasterizer::render(const std::string& text, const TextStyle& style, double scale) {
+    ready();
     Layout lay;
     if (!(scale > 0) || !layout(text, style, lay)) return fallback_.render(text, style, scale);
     const double boxW = style.wrapWidth > 0 ? style.wrapWidth : lay.width;

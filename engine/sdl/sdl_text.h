@@ -16,10 +16,12 @@
 // the box x scale, each line aligned within the box; the caller's alignment is kept for
 // right-to-left text too. Fonts are opened at whole pixel sizes and cached per file, face
 // and size. When no font file is found at all, or SDL2_ttf does not start, both calls fall
-// back to BuiltinTextRasterizer. Needs no video subsystem; safe in headless runs.
+// back to BuiltinTextRasterizer. Needs no video subsystem; safe in headless runs. The fonts
+// are looked up on a thread of its own from construction on; the first call waits for it.
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -91,11 +93,14 @@ private:
     // Runs in visual order, left to right.
     std::vector<Run> runs(const Faces& faces, const std::string& line, int px);
     bool layout(const std::string& text, const TextStyle& style, Layout& out);
+    // Waits for the first lookups (see the constructor); every public call starts with it.
+    void ready();
 
     bool ttfUp_ = false;
     std::map<std::tuple<std::string, std::string>, std::unique_ptr<Face>> faces_;  // (font, lang) -> face or null
     std::map<std::tuple<std::string, int, int>, void*> fonts_;                    // (file, index, px)
     BuiltinTextRasterizer fallback_;
+    std::thread warm_;  // last: it uses the members above
 };
 
 }  // namespace eng

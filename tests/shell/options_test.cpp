@@ -174,6 +174,27 @@ TEST_F(Options, LabelsFollowTheCurrentGamesLanguageOnly) {
     }
 }
 
+TEST_F(Options, ASliderCaptionTooWideForItsBoxShrinksOntoOneLine) {
+    // French UI table with an effects caption far wider than its 300-point box.
+    shell::TextTable fr = *shell::findTable("text_ui_fr");
+    fr.rows[13].text = "Volume de tous les effets sonores du jeu";
+    shell::registerTableForTests(fr);
+    sh->state.userSettings[shell::slot::wxLanguage] = Value("fr");
+    enterOptions("wx");
+    auto* music = dynamic_cast<eng::Text*>(find("options_musicCaption"));
+    auto* effects = dynamic_cast<eng::Text*>(find("options_effectsCaption"));
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(effects, nullptr);
+    EXPECT_EQ(music->style().size, 28);
+    EXPECT_LT(effects->style().size, 28);
+    EXPECT_LE(effects->width(), 300);
+    EXPECT_GT(effects->width(), 270) << "shrunk further than it needed";
+    EXPECT_EQ(effects->style().wrapWidth, 0);
+    EXPECT_EQ(effects->x, music->x) << "both end at the sliders";
+    EXPECT_EQ(effects->anchorX, 1);
+    shell::clearTablesForTests();
+}
+
 TEST_F(Options, ResetAsksFirstThenWritesWhatTheGamesResetWrites) {
     sh->enterGame("wx");
     // Game one played a while, every file of it away from a new game; game two has files too.
