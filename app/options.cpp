@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "shell/text.h"
+
 namespace app {
 
 namespace {
@@ -33,6 +35,21 @@ std::optional<std::string> fromLocaleName(std::string v) {
     return std::string("zh-Hans");
 }
 
+// "WxH" with digits on both sides, whatever their size.
+bool looksLikeSize(const std::string& s) {
+    const auto x = s.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 == s.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (i != x && !std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
+
+const std::string& sideRange() {
+    static const std::string r = "each side " + std::to_string(eng::DeviceProfile::kMinSide) + " to " +
+                                 std::to_string(eng::DeviceProfile::kMaxSide) + " pixels";
+    return r;
+}
+
 bool parseSeed(const std::string& s, uint64_t& out) {
     if (s.empty() || s.size() > 19) return false;
     uint64_t v = 0;
@@ -45,6 +62,28 @@ bool parseSeed(const std::string& s, uint64_t& out) {
 }
 
 }  // namespace
+
+std::string shown(const std::string& value) {
+    constexpr size_t kMax = 200;
+    if (value.size() <= kMax) return "\"" + value + "\"";
+    size_t cut = kMax;
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    return "\"" + value.substr(0, cut) + "\"... (" + std::to_string(value.size()) + " bytes)";
+}
+
+std::string gameOneLanguages() {
+    std::string out;
+    for (const std::string& code : shell::supportedLanguages("wx"))
+        if (!code.empty()) out += (out.empty() ? "" : ", ") + code;
+    return out;
+}
+
+std::string languageWarning(const std::string& code) {
+    for (const std::string& c : shell::supportedLanguages("wx"))
+        if (!c.empty() && c == code) return "";
+    return "--language " + shown(code) + ": game one does not offer it, so it starts in English; its codes are " +
+           gameOneLanguages() + " (games two and three always start in English)";
+}
 
 std::string languageFromLocale(const std::vector<std::string>& values) {
     for (size_t i = 0; i < values.size(); ++i) {
@@ -72,11 +111,16 @@ std::string usage() {
     return "Usage: triptych [options]\n"
            "  --headless          run without a window\n"
            "  --script FILE       run the steps in FILE headless; exit 0 when all pass\n"
-           "  --documents DIR     folder for saved files (headless default: in memory)\n"
+           "  --documents DIR     folder for saved files, made if missing; it must be writable\n"
+           "                      (default: $XDG_DATA_HOME/triptych; headless: in memory)\n"
            "  --assets DIR        asset root (default: assets)\n"
-           "  --device NAME       desktop, phone, tablet or WxH (default: desktop)\n"
-           "  --language CODE     interface language (default: from the locale)\n"
+           "  --device NAME       desktop, phone, tablet or WxH, " + sideRange() + "\n"
+           "                      (default: desktop)\n"
+           "  --language CODE     game one's language at the first start: " + gameOneLanguages() + "\n"
+           "                      (default: from the locale; a saved language is kept)\n"
            "  --seed N            random seed (default: 1)\n"
+           "  --show-hotspots     outline every object that takes touches, with its name\n"
+           "                      (H toggles it in the window; the script step: hotspots on|off)\n"
            "  --test-scene        show the engine's test scene instead of the games\n"
            "  --help              show this help\n"
            "  --version           show the version\n";
@@ -123,6 +167,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!flag(out.help)) return false;
         } else if (arg == "--version") {
             if (!flag(out.version)) return false;
+        } else if (arg == "--show-hotspots") {
+            if (!flag(out.showHotspots)) return false;
         } else if (arg == "--test-scene") {
             if (!flag(out.testScene)) return false;
         } else if (arg == "--documents") {
@@ -132,28 +178,31 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (arg == "--device") {
             if (!value(v)) return false;
             if (!eng::DeviceProfile::byName(v, out.device)) {
-                error = "--device: unknown device \"" + v + "\" (desktop, phone, tablet or WxH)";
+                error = "--device " + shown(v) +
+                        (looksLikeSize(v) ? ": out of range, " + sideRange()
+                                          : ": unknown device (desktop, phone, tablet or WxH, " + sideRange() + ")");
                 return false;
             }
             out.deviceName = v;
         } else if (arg == "--language") {
             if (!value(v)) return false;
             if (v.size() > 16 || v.find_first_of(" \t/\\") != std::string::npos) {
-                error = "--language: bad language code \"" + v + "\"";
+                error = "--language " + shown(v) + ": not a language code";
                 return false;
             }
             out.language = v;
+            out.languageGiven = true;
         } else if (arg == "--seed") {
             if (!value(v)) return false;
             if (!parseSeed(v, out.seed)) {
-                error = "--seed: not a whole number: \"" + v + "\"";
+                error = "--seed " + shown(v) + ": not a whole number";
                 return false;
             }
         } else if (arg == "--script") {
             if (!value(out.script)) return false;
             out.headless = true;
         } else {
-            error = "unknown option \"" + args[i] + "\"";
+            error = "unknown option " + shown(args[i]);
             return false;
         }
     }

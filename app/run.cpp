@@ -22,6 +22,7 @@
 #include "sdl/sdl_image.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/sdl_text.h"
+#include "shell/files.h"
 #include "shell/shell.h"
 
 #ifndef TRIPTYCH_VERSION
@@ -36,6 +37,7 @@ namespace {
 int runTestSceneHeadless(eng::Engine& engine, const Options& opts, std::ostream& out, std::ostream& err) {
     TestScene scene(engine);
     eng::Harness harness(engine);
+    harness.setShowHotspots(opts.showHotspots);
     harness.setDesignToDevice(scene.designToDevice());
     if (opts.script.empty()) {
         // Nothing to drive: one frame shows the scene builds and runs.
@@ -46,6 +48,29 @@ int runTestSceneHeadless(eng::Engine& engine, const Options& opts, std::ostream&
     ScriptRunner runner(harness, host, out);
     return runScriptFile(opts.script, runner, err);
 }
+
+// The command line's language counts only at the first start: a documents folder that already
+// holds the settings keeps the languages saved there.
+class LanguageNote {
+public:
+    LanguageNote(const Options& opts, eng::Documents& docs)
+        : given_(opts.languageGiven ? opts.language : ""),
+          saved_(!given_.empty() && docs.exists(shell::Files::settingsFile)) {}
+    // After start-up, once the saved language is loaded.
+    void report(const shell::Shell& sh, const std::string& folder, std::ostream& err) const {
+        if (!saved_) return;
+        const shell::ShellState& st = sh.state;
+        const std::string kept = st.userSettings[st.settingsBase("wx") + shell::slot::language].saved();
+        if (kept == given_) return;
+        err << "triptych: --language " << shown(given_) << " has no effect: " << shown(folder)
+            << " already holds the saved languages (game one: " << kept
+            << "); change a game's language in the game: Options, then Select Language\n";
+    }
+
+private:
+    std::string given_;
+    bool saved_;
+};
 
 // For the start-up benchmark: with TRIPTYCH_FIRST_PRESENT_FD naming a descriptor the caller
 // opened, the monotonic clock (ns) of the first frame shown is written there, so the time
@@ -65,6 +90,16 @@ std::function<void()> firstPresentReport() {
     };
 }
 
+// Saves that cannot be made would lose the progress in silence: a folder asked for that cannot
+// be written stops the program before anything is played. Checking makes the folder when it is
+// missing, so a run that stops before (no window) leaves nothing behind.
+bool documentsUsable(const Options& opts, std::ostream& err) {
+    std::string why;
+    if (opts.documents.empty() || eng::checkDocumentsFolder(opts.documents, why)) return true;
+    err << "triptych: --documents " << shown(opts.documents) << ": " << why << "\n";
+    return false;
+}
+
 // Refused scene names and long busy holds are worth seeing whenever the program runs.
 shell::ShellOptions shellOptions() {
     shell::ShellOptions o;
@@ -75,6 +110,7 @@ shell::ShellOptions shellOptions() {
 }  // namespace
 
 int runHeadless(const Options& opts, std::ostream& out, std::ostream& err) {
+    if (!documentsUsable(opts, err)) return 2;
     eng::HeadlessOptions h;
     h.device = opts.device;
     h.device.language = opts.language;
@@ -88,8 +124,11 @@ int runHeadless(const Options& opts, std::ostream& out, std::ostream& err) {
     if (opts.testScene) return runTestSceneHeadless(*engine, opts, out, err);
 
     shell::Shell sh(*engine, shellOptions());
+    const LanguageNote note(opts, engine->documents());
     sh.startUp();
+    note.report(sh, opts.documents, err);
     eng::Harness harness(*engine);
+    harness.setShowHotspots(opts.showHotspots);
     harness.setDesignToDevice(designToDevice(sh));
     if (opts.script.empty()) {
         harness.step();
@@ -110,6 +149,7 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
         err << "triptych: cannot open a window: " << window.error() << " (try --headless)\n";
         return 1;
     }
+    if (!documentsUsable(opts, err)) return 2;
 
     eng::EngineConfig cfg;
     cfg.device = opts.device;
@@ -126,21 +166,24 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
         mixer->startOpening();
     });
     cfg.audio = std::move(audio);
-    cfg.documents = std::make_unique<eng::DiskDocuments>(opts.documents.empty() ? eng::DiskDocuments::defaultFolder()
-                                                                                : opts.documents);
+    const std::string folder = opts.documents.empty() ? eng::DiskDocuments::defaultFolder() : opts.documents;
+    cfg.documents = std::make_unique<eng::DiskDocuments>(folder);
     cfg.links = std::make_unique<eng::DesktopLinkOpener>();
     // The real backend is the one place the wall clock comes in.
     cfg.wallClock = [] { return static_cast<int64_t>(std::time(nullptr)); };
     eng::Engine engine(std::move(cfg));
     engine.assets().setPixelOrder(window.pixelOrder());
     eng::Canvas canvas(engine.device().pixelWidth, engine.device().pixelHeight, window.pixelOrder());
+    window.setShowHotspots(opts.showHotspots);
     if (opts.testScene) {
         TestScene scene(engine);
         window.run(engine, canvas);
         return 0;
     }
     shell::Shell sh(engine, shellOptions());
+    const LanguageNote note(opts, engine.documents());
     sh.startUp();
+    note.report(sh, folder, err);
     window.run(engine, canvas);
     return 0;
 }
@@ -160,7 +203,12 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         out << "triptych " TRIPTYCH_VERSION "\n";
         return 0;
     }
-    if (opts.language.empty()) opts.language = languageFromEnvironment();
+    if (opts.languageGiven) {
+        if (const std::string warning = languageWarning(opts.language); !warning.empty())
+            err << "triptych: " << warning << "\n";
+    } else {
+        opts.language = languageFromEnvironment();
+    }
     return opts.headless ? runHeadless(opts, out, err) : runWindow(opts, out, err);
 }
 

@@ -1,5 +1,7 @@
 #include "app/script.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <sstream>
 
 #include "core/display.h"
+#include "core/hotspots.h"
 
 namespace app {
 
@@ -80,7 +83,7 @@ const std::map<std::string, Grammar>& grammar() {
         {"hud", {StepKind::Hud, "BUTTON"}},
         {"select", {StepKind::Select, "ROW"}},
         {"shot", {StepKind::Shot, "FILE"}},
-        {"print", {StepKind::Print, "scene|busy|state|satchel|banner"}},
+        {"print", {StepKind::Print, "scene|busy|state|satchel|banner|hotspots"}},
         {"expect scene", {StepKind::ExpectScene, "NAME"}},
         {"expect busy", {StepKind::ExpectBusy, "N"}},
         {"expect slot", {StepKind::ExpectSlot, "N VALUE"}},
@@ -91,6 +94,7 @@ const std::map<std::string, Grammar>& grammar() {
         {"expect banner", {StepKind::ExpectBanner, "TEXT"}},
         {"expect name", {StepKind::ExpectName, "NAME"}},
         {"expect text", {StepKind::ExpectText, "NAME TEXT"}},
+        {"hotspots", {StepKind::Hotspots, "on|off"}},
     };
     return g;
 }
@@ -189,7 +193,7 @@ bool parseStep(const std::string& line, int lineNo, std::optional<ScriptStep>& o
             if (!count(1, 1)) return false;
             step.name = args[0].text;
             if (step.name != "scene" && step.name != "busy" && step.name != "state" && step.name != "satchel" &&
-                step.name != "banner")
+                step.name != "banner" && step.name != "hotspots")
                 return bad("cannot print \"" + step.name + "\"");
             break;
         case StepKind::ExpectBusy:
@@ -215,6 +219,11 @@ bool parseStep(const std::string& line, int lineNo, std::optional<ScriptStep>& o
             if (args.empty()) return bad("missing argument");
             step.name = args[0].text;
             step.text = restAfter(1);
+            break;
+        case StepKind::Hotspots:
+            if (!count(1, 1)) return false;
+            step.name = args[0].text;
+            if (step.name != "on" && step.name != "off") return bad("on or off, not \"" + step.name + "\"");
             break;
     }
     out = std::move(step);
@@ -284,12 +293,18 @@ bool ScriptRunner::run(const ScriptStep& step, std::string& why) {
             return true;
         case StepKind::Settle: {
             const double until = harness_.engine().now() + n[0];
+            // A change's colour sheet goes on fading after busy drops; what a shot would show
+            // then is not the scene yet.
             for (;;) {
                 const int b = host_.busy();
-                if (b == 0) return true;
+                const bool sheet = host_.effectShowing();
+                if (b == 0 && !sheet) return true;
                 if (harness_.engine().now() >= until) {
                     std::ostringstream msg;
-                    msg << "still busy (" << b << ") after " << n[0] << " ms";
+                    if (b == 0)
+                        msg << "the scene change's effect still shows after " << n[0] << " ms";
+                    else
+                        msg << "still busy (" << b << ") after " << n[0] << " ms";
                     why = msg.str();
                     return false;
                 }
@@ -386,6 +401,8 @@ bool ScriptRunner::run(const ScriptStep& step, std::string& why) {
             std::string text;
             if (step.name == "scene") {
                 text = host_.sceneName();
+            } else if (step.name == "hotspots") {
+                text = describeHotspots();
             } else if (step.name == "busy") {
                 text = std::to_string(host_.busy());
             } else {
@@ -402,9 +419,26 @@ bool ScriptRunner::run(const ScriptStep& step, std::string& why) {
             out_ << step.name << ": " << text << '\n';
             return true;
         }
+        case StepKind::Hotspots:
+            harness_.setShowHotspots(step.name == "on");
+            return true;
     }
     why = "step not handled";
     return false;
+}
+
+// One line a hotspot: its name ("-" when it has none) and its box on the screen in device
+// pixels, the count first.
+std::string ScriptRunner::describeHotspots() {
+    const std::vector<eng::Hotspot> spots = eng::findHotspots(harness_.engine().stage());
+    std::ostringstream s;
+    s << spots.size();
+    for (const eng::Hotspot& h : spots) {
+        const eng::Rect b = h.bounds();
+        s << "\n  " << (h.object->name.empty() ? "-" : h.object->name) << ' ' << std::lround(b.x) << ' '
+          << std::lround(b.y) << ' ' << std::lround(b.w) << ' ' << std::lround(b.h);
+    }
+    return s.str();
 }
 
 bool ScriptRunner::runAll(const std::vector<ScriptStep>& steps, ScriptError& error) {
@@ -419,6 +453,11 @@ bool ScriptRunner::runAll(const std::vector<ScriptStep>& steps, ScriptError& err
 }
 
 int runScriptFile(const std::string& file, ScriptRunner& runner, std::ostream& err) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        err << file << ": cannot read the script: it is a folder\n";
+        return 1;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         err << file << ": cannot read the script\n";

@@ -10,7 +10,8 @@
 //   expect setting N VALUE   expect has ROW          expect lacks ROW
 //   expect hint ROW open|retired                     expect banner TEXT
 //   expect name NAME         expect text NAME TEXT
-//   print scene|busy|state|satchel|banner
+//   print scene|busy|state|satchel|banner|hotspots
+//   hotspots on|off          (outline what takes touches in later shots)
 // The game's state is read through a ScriptHost, so the shell plugs in without the runner
 // knowing it.
 #include <functional>
@@ -43,6 +44,7 @@ enum class StepKind {
     ExpectText,
     Print,
     Shot,
+    Hotspots,
 };
 
 struct ScriptStep {
@@ -77,6 +79,8 @@ public:
     virtual ~ScriptHost() = default;
     virtual std::string sceneName() = 0;
     virtual int busy() = 0;
+    // A scene change's effect still showing after busy has dropped (a colour sheet fading off).
+    virtual bool effectShowing() { return false; }
 
     virtual bool slot(int n, std::string& value, std::string& why);
     virtual bool setting(int n, std::string& value, std::string& why);
@@ -114,6 +118,7 @@ public:
 
 private:
     bool shellAnswer(bool ok, const ScriptStep& step, std::string& why) const;
+    std::string describeHotspots();
     eng::Harness& harness_;
     ScriptHost& host_;
     std::ostream& out_;

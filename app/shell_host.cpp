@@ -54,6 +54,11 @@ std::string ShellHost::sceneName() { return shell_.scenarch.currentName(); }
 
 int ShellHost::busy() { return shell_.state.busy; }
 
+bool ShellHost::effectShowing() {
+    const eng::Group* sheets = shell_.scenarch.effectView();
+    return sheets && sheets->numChildren() > 0;
+}
+
 bool ShellHost::slot(int n, std::string& value, std::string& why) {
     const shell::GameState& g = shell_.state.current();
     if (!g.gameData.has(n)) {

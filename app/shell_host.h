@@ -18,6 +18,7 @@ public:
     explicit ShellHost(shell::Shell& sh) : shell_(sh) {}
     std::string sceneName() override;
     int busy() override;
+    bool effectShowing() override;
     bool slot(int n, std::string& value, std::string& why) override;
     bool setting(int n, std::string& value, std::string& why) override;
     bool hasItem(const std::string& row, bool& has, std::string& why) override;

@@ -1,9 +1,9 @@
-// The headless program as it runs: start-up, scene changes of game one, the frame update and the
-// software render of its busiest scenes, the bytes each change writes, room changes and whole
-// play-throughs with the files in memory and on disk, and the peak resident memory of a long
-// random run. Every fixture is the real shell on a headless engine (in-memory documents unless
-// a benchmark says disk, recording audio, no pictures), so the figures depend only on the code
-// (and the disk).
+// The headless program as it runs: start-up, scene changes of games one and three, the frame
+// update and the software render of game one's busiest scenes, the bytes each change writes,
+// room changes and whole play-throughs with the files in memory and on disk, and the peak
+// resident memory of a long random run. Every fixture is the real shell on a headless engine
+// (in-memory documents unless a benchmark says disk, recording audio, no pictures), so the
+// figures depend only on the code (and the disk).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/statfs.h>
@@ -32,6 +32,7 @@
 #include "games/wx/state.h"
 #include "headless/harness.h"
 #include "headless/headless.h"
+#include "shell/files.h"
 #include "shell/scene.h"
 #include "shell/shell.h"
 #include "tools/randomplayer/random_player.h"
@@ -49,19 +50,20 @@ std::unique_ptr<eng::Engine> makeEngine(const std::string& folder) {
     return eng::makeHeadlessEngine(std::move(o));
 }
 
-// A started shell inside game one, with a neutral scene to change from; its documents in
-// memory, or in `folder` on disk.
+// A started shell inside a game (game one unless told), with a neutral scene to change from; its
+// documents in memory, or in `folder` on disk.
 struct Program {
     std::unique_ptr<eng::Engine> engine;
     std::unique_ptr<shell::Shell> sh;
+    std::string game;
 
-    explicit Program(const std::string& folder = "")
-        : engine(makeEngine(folder)), sh(std::make_unique<shell::Shell>(*engine)) {
+    explicit Program(std::string gameId = "wx", const std::string& folder = "")
+        : engine(makeEngine(folder)), sh(std::make_unique<shell::Shell>(*engine)), game(std::move(gameId)) {
         sh->startUp();
         settle();
-        sh->enterGame("wx");
+        sh->enterGame(game);
         settle();
-        sh->registry.add("elsewhere", shell::SceneRole::Test, "wx",
+        sh->registry.add("elsewhere", shell::SceneRole::Test, game,
                          [](shell::Shell& s) { return std::make_unique<shell::Scene>(s); });
     }
     ~Program() {
@@ -76,7 +78,8 @@ struct Program {
         return frames;
     }
     void resetSlots() {
-        for (int s = 1; s <= wx::kSlotCount; ++s) sh->state.wx.gameData[s] = wx::resetValue(s);
+        shell::GameState& g = sh->state.game(game);
+        for (int s = 1; s <= g.slotCount; ++s) g.gameData[s] = shell::resetSlotValue(game, s);
     }
     void leave() {
         sh->changeScene("elsewhere");
@@ -86,7 +89,7 @@ struct Program {
     void enter(const std::string& scene, const Slots& slots = {}) {
         leave();
         resetSlots();
-        for (const auto& [n, v] : slots) sh->state.wx.gameData[n] = v;
+        for (const auto& [n, v] : slots) sh->state.game(game).gameData[n] = v;
         sh->changeScene(scene);
         settle();
     }
@@ -143,10 +146,10 @@ BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
 
 // ---- Scene changes -------------------------------------------------------------------------
 
-// One scene of game one built and swapped in with no effect, until busy is 0. The way back to
+// One scene of its game built and swapped in with no effect, until busy is 0. The way back to
 // the neutral scene and the slot reset are left out of the timing.
-void BM_ChangeScene(benchmark::State& state, const std::string& scene) {
-    Program p;
+void BM_ChangeScene(benchmark::State& state, const std::string& scene, const std::string& game) {
+    Program p(game);
     int frames = 0;
     bool arrived = true;
     for (auto _ : state) {
@@ -326,7 +329,7 @@ void BM_RoomChangeFiles(benchmark::State& state, bool onDisk) {
         state.SkipWithError("cannot make a folder");
         return;
     }
-    Program p(onDisk ? folder.path : "");
+    Program p("wx", onDisk ? folder.path : "");
     std::vector<std::string> rooms;
     for (const std::string& n : p.sh->registry.names())
         if (p.sh->registry.gameOf(n) == "wx" && p.sh->registry.roleOf(n) == shell::SceneRole::Location)
@@ -533,9 +536,10 @@ void registerSceneChangeBenchmarks() {
     shell::registerAllScenes(registry);
     for (const std::string& n : registry.names()) {
         const shell::SceneRole role = registry.roleOf(n);
-        if (registry.gameOf(n) != "wx" || (role != shell::SceneRole::Location && role != shell::SceneRole::CloseUp))
+        const std::string game = registry.gameOf(n);
+        if ((game != "wx" && game != "vh") || (role != shell::SceneRole::Location && role != shell::SceneRole::CloseUp))
             continue;
-        benchmark::RegisterBenchmark(("BM_ChangeScene/" + n).c_str(), BM_ChangeScene, n)
+        benchmark::RegisterBenchmark(("BM_ChangeScene/" + n).c_str(), BM_ChangeScene, n, game)
             ->Unit(benchmark::kMicrosecond);
     }
 }

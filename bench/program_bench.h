@@ -1,6 +1,7 @@
 #pragma once
 // Benchmarks of the headless program whose list depends on what the shell registers: one
-// scene-change benchmark per room and close-up of game one. main() registers them before the run.
+// scene-change benchmark per room, location and close-up of games one and three. main()
+// registers them before the run.
 
 namespace bench {
 

@@ -3,7 +3,7 @@
 // the captioned page's standard timeline.
 #include <string>
 
-#include "frontend/continue_button.h"
+#include "shell/continue_button.h"
 #include "shell/scene.h"
 
 namespace shell {

@@ -12,6 +12,8 @@ void registerInstructionScenes(SceneRegistry& registry);  // instructions_page1.
 void registerStoryScenes(SceneRegistry& registry);      // wx_story1/2, qz_story1..3, vh_story
 void registerEndingScenes(SceneRegistry& registry);     // ending, ending1..3, vh_ending
 void registerMapScenes(SceneRegistry& registry);        // wx_map, qz_map, vh_map
-void registerJournalScenes(SceneRegistry& registry);    // <game>_journal_page<n>
+
+// All of the above, with the splash and the collection menu.
+void registerFrontEndScenes(SceneRegistry& registry);
 
 }  // namespace shell

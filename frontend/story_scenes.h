@@ -10,7 +10,7 @@
 #include "core/geometry.h"
 #include "core/timer.h"
 #include "core/transition.h"
-#include "frontend/continue_button.h"
+#include "shell/continue_button.h"
 #include "shell/scene.h"
 
 namespace eng {

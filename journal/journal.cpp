@@ -1,7 +1,7 @@
 #include <memory>
 #include <string>
 
-#include "frontend/frontend.h"
+#include "journal/journal.h"
 #include "journal/journal_page.h"
 
 namespace shell {

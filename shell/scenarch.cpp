@@ -26,12 +26,6 @@ bool containsAny(const std::string& s, std::initializer_list<const char*> words)
     return false;
 }
 
-// Close-ups whose talk ends with their own continue button: the back button stays as it is.
-bool isTalkCloseUp(const std::string& name) {
-    return name == "vh_closeup_frog" || name == "vh_closeup_squirrel" || name == "vh_closeup_owl" ||
-           name == "vh_closeup_mirror" || name == "vh_closeup_sorceress";
-}
-
 // Top-level children go last first; each takes its own subtree with it.
 void emptyGroup(eng::Group& g) {
     for (int i = g.numChildren() - 1; i >= 0; --i) g.removeAt(i);
@@ -47,6 +41,11 @@ void resetView(eng::Group& v) {
 }
 
 }  // namespace
+
+bool isTalkCloseUp(const std::string& name) {
+    return name == "vh_closeup_frog" || name == "vh_closeup_squirrel" || name == "vh_closeup_owl" ||
+           name == "vh_closeup_mirror" || name == "vh_closeup_sorceress";
+}
 
 ScreenFit fitScreen(double w, double h, bool desktop) {
     ScreenFit f;

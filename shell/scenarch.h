@@ -35,6 +35,10 @@ struct EffectArgs {
     static EffectArgs rgb(double r, double g, double b) { EffectArgs e; e.hasNumbers = true; e.a = r; e.b = g; e.c = b; e.numbers = 3; return e; }
 };
 
+// The close-ups whose talk ends with their own continue button: no back button, and the HUD
+// stays in the menu mode their talk entry left it in.
+bool isTalkCloseUp(const std::string& name);
+
 class Scenarch {
 public:
     static constexpr double kBaseTime = 600;

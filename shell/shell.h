@@ -112,7 +112,9 @@ private:
     bool started_ = false;
 };
 
-// Register every scene the program has (front end and games) with the registry.
+// Registers every scene the program has (the shell's own, the front end, the journal and the
+// games) with the registry. Defined by the program (app/scenes.cpp), the one place that knows
+// every module; start-up calls it.
 void registerAllScenes(SceneRegistry& registry);
 
 }  // namespace shell

@@ -182,10 +182,10 @@ std::shared_ptr<const Bitmap> Assets::image(const std::string& rel) {
     return pic;
 }
 
-std::shared_ptr<const Bitmap> Assets::placeholder(const std::string& label, int w, int h) {
+std::shared_ptr<const Bitmap> Assets::placeholder(int w, int h) {
     w = std::clamp(w, 1, 4096);
     h = std::clamp(h, 1, 4096);
-    const auto key = std::make_tuple(label, w, h);
+    const auto key = std::make_pair(w, h);
     if (auto it = placeholderCache_.find(key); it != placeholderCache_.end()) return it->second;
 
     Canvas canvas(w, h, order_);
@@ -196,34 +196,53 @@ std::shared_ptr<const Bitmap> Assets::placeholder(const std::string& label, int 
     canvas.strokePolyline(id, {{0, 0}, {W, H}}, 1.5, dark, 1, BlendMode::Normal);
     canvas.strokePolyline(id, {{W, 0}, {0, H}}, 1.5, dark, 1, BlendMode::Normal);
     canvas.strokeRect(id, {1, 1, W - 2, H - 2}, 2, dark, 1, BlendMode::Normal);
-    if (!label.empty() && w > 8 && h > 8) {
-        // As large as fits, up to 14 px, centred; skipped when it would be unreadably small.
-        TextStyle style;
-        style.size = std::min(14.0, H / 3);
-        const TextMetrics m = text_->measure(label, style);
-        if (m.width > W - 8 && m.width > 0) style.size *= (W - 8) / m.width;
-        if (style.size >= 4) {
-            const TextMetrics fit = text_->measure(label, style);
-            if (auto bmp = text_->render(label, style, 1.0); bmp && bmp->width > 0 && bmp->height > 0) {
-                if (order_ == PixelOrder::BGRA) swapRedBlue(*bmp);
-                const double x = std::round((W - fit.width) / 2), y = std::round((H - fit.height) / 2);
-                // A dark band behind the label keeps it readable over the cross.
-                canvas.fillRect(id, {x - 2, y - 1, fit.width + 4, fit.height + 2}, dark, 1, BlendMode::Normal);
-                canvas.drawBitmap(*bmp, {0, 0, static_cast<double>(bmp->width), static_cast<double>(bmp->height)},
-                                  Affine::translate(x, y), fit.width, fit.height, Color{}, 1, BlendMode::Normal);
-            }
-        }
-    }
     auto pic = std::make_shared<const Bitmap>(std::move(canvas.target()));
     placeholderCache_.emplace(key, pic);
     return pic;
+}
+
+std::string Assets::placeholderLabel(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+void Assets::drawPlaceholderLabel(Canvas& canvas, const std::string& label, const Affine& m, Rect box, double alpha) {
+    if (label.empty() || !(alpha > 0)) return;
+    // Canvas pixels per local unit along each side of the box.
+    const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    const double boxW = box.w * sx, boxH = box.h * sy;
+    constexpr double kPad = 4;
+    if (!(boxW > 2 * kPad) || !(boxH > 0)) return;
+    TextStyle style;
+    style.font = "sans";  // plain and clear at small sizes
+    // Whole pixel sizes, so a box zooming in and out re-renders its label only a few times.
+    style.size = std::round(std::clamp(boxH / 3, kMinLabelPixels, kMaxLabelPixels));
+    TextMetrics fit = measure(label, style);
+    if (fit.width > boxW - 2 * kPad) {
+        style.size = std::max(kMinLabelPixels, std::floor(style.size * (boxW - 2 * kPad) / fit.width));
+        fit = measure(label, style);
+    }
+    if (fit.height > boxH - 2) return;
+    const auto bmp = text(label, style, 1.0);
+    if (!bmp || bmp->width <= 0 || bmp->height <= 0) return;
+    // Centred when it fits; otherwise from the box's left side, cut off at its right.
+    const double shownW = std::min({fit.width, boxW - 2 * kPad, static_cast<double>(bmp->width)});
+    const double shownH = std::min(fit.height, static_cast<double>(bmp->height));
+    const double left = std::round((boxW - shownW) / 2), top = std::round((boxH - shownH) / 2);
+    const Affine at = m * Affine::translate(box.x, box.y) * Affine::scale(1 / sx, 1 / sy);
+    const Color dark{0.3, 0.3, 0.3, 1};
+    canvas.fillRect(at, {left - 2, top - 1, shownW + 4, shownH + 2}, dark, alpha, BlendMode::Normal);
+    canvas.drawBitmap(*bmp, {0, 0, shownW, shownH}, at * Affine::translate(left, top), shownW, shownH, Color{}, alpha,
+                      BlendMode::Normal);
 }
 
 std::shared_ptr<const Bitmap> Assets::imageOrPlaceholder(const std::string& rel, int w, int h) {
     if (auto pic = image(rel)) return pic;
     if (w <= 0) w = static_cast<int>(kPlaceholderSize);
     if (h <= 0) h = static_cast<int>(kPlaceholderSize);
-    return placeholder(rel, w, h);
+    return placeholder(w, h);
 }
 
 bool Assets::exists(const std::string& rel) {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
+#include <utility>
 
 #include "core/display.h"
 #include "core/render.h"
@@ -59,9 +59,18 @@ public:
     std::optional<std::string> resolve(const std::string& rel) const;
 
     std::shared_ptr<const Bitmap> image(const std::string& rel);
-    // A grey box with a border and the label, w x h pixels.
-    std::shared_ptr<const Bitmap> placeholder(const std::string& label, int w, int h);
+    // A grey box with a border and a cross, w x h pixels. Its label is drawn apart, at the
+    // size it has on the screen (drawPlaceholderLabel), so that it stays legible however the
+    // box is scaled.
+    std::shared_ptr<const Bitmap> placeholder(int w, int h);
     std::shared_ptr<const Bitmap> imageOrPlaceholder(const std::string& rel, int w, int h);
+    // What a placeholder of a picture path says: the file name without its folder and type.
+    static std::string placeholderLabel(const std::string& path);
+    // Draws label over a placeholder's local box mapped to the canvas by m: at least
+    // kMinLabelPixels high on the canvas, cut off at the box's sides; nothing when the box is
+    // too small on the canvas to hold one such line.
+    static constexpr double kMinLabelPixels = 12, kMaxLabelPixels = 18;
+    void drawPlaceholderLabel(Canvas& canvas, const std::string& label, const Affine& m, Rect box, double alpha);
     bool exists(const std::string& rel);
 
     TextMetrics measure(const std::string& text, const TextStyle& style);
@@ -78,7 +87,7 @@ private:
     std::shared_ptr<TextRasterizer> text_;
     PixelOrder order_ = PixelOrder::RGBA;
     std::map<std::string, std::shared_ptr<const Bitmap>> imageCache_;
-    std::map<std::tuple<std::string, int, int>, std::shared_ptr<const Bitmap>> placeholderCache_;
+    std::map<std::pair<int, int>, std::shared_ptr<const Bitmap>> placeholderCache_;
     struct TextKey {
         std::string text;
         std::string font;

@@ -18,7 +18,7 @@ DeviceProfile sized(int w, int h) {
     return d;
 }
 
-// A whole number in 200..10000 spelled with digits only.
+// A whole number in kMinSide..kMaxSide spelled with digits only.
 bool parseSide(const std::string& s, int& out) {
     if (s.empty() || s.size() > 5) return false;
     int v = 0;
@@ -26,7 +26,7 @@ bool parseSide(const std::string& s, int& out) {
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
         v = v * 10 + (c - '0');
     }
-    if (v < 200 || v > 10000) return false;
+    if (v < DeviceProfile::kMinSide || v > DeviceProfile::kMaxSide) return false;
     out = v;
     return true;
 }

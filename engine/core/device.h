@@ -25,6 +25,8 @@ struct DeviceProfile {
     static DeviceProfile desktop(int w = 1440, int h = 900);
     static DeviceProfile phone();   // 2436 x 1125 with safe-area insets
     static DeviceProfile tablet();  // 2048 x 1536
+    // Each side of a "WxH" profile, in device pixels.
+    static constexpr int kMinSide = 200, kMaxSide = 10000;
     // "desktop", "phone", "tablet" or "WxH"; false when the name is not one of those.
     static bool byName(const std::string& name, DeviceProfile& out);
 };

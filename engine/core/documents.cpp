@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -342,26 +343,6 @@ void DiskDocuments::report(const std::string& line) {
         std::fprintf(stderr, "triptych: %s\n", line.c_str());
 }
 
-std::optional<std::string> DiskDocuments::unwritableReason(const std::string& folder) {
-    const std::string dir = folder.empty() ? "." : folder;
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return "not a folder";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) return ec.message();
-    // Only a real file shows a read-only mount, missing rights or a full disk. Its name is no
-    // document's (a leading dot), so it can never stand for one.
-    std::string tmpl = dir + "/.triptych-probe-XXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return reasonOf(errno);
-    int err = writeAll(fd, "\n", 1) ? 0 : errno;
-    if (!err && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && !err) err = errno;
-    ::unlink(tmpl.c_str());
-    if (err) return reasonOf(err);
-    return std::nullopt;
-}
-
 // ---------------------------------------------------------------------------------------------
 // MemoryDocuments
 
@@ -389,5 +370,36 @@ bool MemoryDocuments::replace(const std::string& name, const std::string& conten
 bool MemoryDocuments::exists(const std::string& name) { return validName(name) && files.count(name) > 0; }
 
 bool MemoryDocuments::remove(const std::string& name) { return validName(name) && files.erase(name) > 0; }
+
+// ---------------------------------------------------------------------------------------------
+// Folder check
+
+bool checkDocumentsFolder(const std::string& folder, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
+    const fs::file_status st = fs::status(dir, ec);
+    if (fs::exists(st) && !fs::is_directory(st)) {
+        why = "it is a file, not a folder";
+        return false;
+    }
+    if (!fs::exists(st) && !fs::create_directories(dir, ec) && ec) {
+        why = "cannot create it: " + ec.message();
+        return false;
+    }
+    // As long as the longest temporary name a save makes, so a folder that takes this file
+    // takes every save's.
+    std::string probe = (dir / ".write-check-").string();
+    probe.append(128 + 11 - 6 - std::string(".write-check-").size(), 'x');
+    probe += "XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        why = "cannot write in it: " + std::string(std::strerror(errno));
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
 
 }  // namespace eng

@@ -71,11 +71,6 @@ public:
     // The default folder: $XDG_DATA_HOME/triptych, else ~/.local/share/triptych, else (no HOME)
     // ./triptych-data.
     static std::string defaultFolder();
-    // Why files cannot be saved in `folder` (made first if missing, as the constructor does):
-    // nothing when a file can be created there, else the reason ("not a folder", or the
-    // system's words for the failing step).
-    static std::optional<std::string> unwritableReason(const std::string& folder);
-
     // Where failure reports go (one line each, without its line end; called on the writer
     // thread). By default stderr.
     void setReporter(std::function<void(const std::string&)> report);
@@ -138,6 +133,10 @@ public:
     int writes = 0;
     uint64_t bytesWritten = 0;
 };
+
+// Can saves be made in folder? Creates it when missing; false with why (naming the cause, not
+// the folder) when it is not a folder or a file cannot be created in it.
+bool checkDocumentsFolder(const std::string& folder, std::string& why);
 
 // Split text into lines as readLines does.
 std::vector<std::string> splitLines(const std::string& text);

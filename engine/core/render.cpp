@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -843,9 +842,16 @@ struct Renderer {
         if (pic && f.w > 0 && f.h > 0) return drawPicture(*pic, f, m, box, o, a);
         const int pw = f.w > 0 ? static_cast<int>(std::lround(f.w)) : static_cast<int>(Assets::kPlaceholderSize);
         const int ph = f.h > 0 ? static_cast<int>(std::lround(f.h)) : static_cast<int>(Assets::kPlaceholderSize);
-        const auto ghost = assets.placeholder(sheet.path() + " #" + std::to_string(frame), pw, ph);
+        drawPlaceholder(Assets::placeholderLabel(sheet.path()) + " #" + std::to_string(frame), pw, ph, m, box, o, a);
+    }
+
+    // The grey box at the picture's own size; its label at the size it has on the canvas.
+    void drawPlaceholder(const std::string& label, int pw, int ph, const Affine& m, Rect box, const DisplayObject& o,
+                         double a) {
+        const auto ghost = assets.placeholder(pw, ph);
         drawPicture(*ghost, {0, 0, static_cast<double>(ghost->width), static_cast<double>(ghost->height)}, m, box, o,
                     a);
+        assets.drawPlaceholderLabel(canvas, label, m, box, a);
     }
 
     void self(const DisplayObject& o, const Affine& m, double a) {
@@ -856,10 +862,15 @@ struct Renderer {
                 const auto& img = static_cast<const Image&>(o);
                 if (img.sheet()) return drawSheetFrame(*img.sheet(), img.sheetFrame(), m, o, a);
                 const Rect box = o.localBounds();
-                const auto pic = assets.imageOrPlaceholder(img.path(), static_cast<int>(std::lround(box.w)),
-                                                           static_cast<int>(std::lround(box.h)));
-                drawPicture(*pic, {0, 0, static_cast<double>(pic->width), static_cast<double>(pic->height)}, m, box,
-                            o, a);
+                if (const auto pic = assets.image(img.path())) {
+                    drawPicture(*pic, {0, 0, static_cast<double>(pic->width), static_cast<double>(pic->height)}, m,
+                                box, o, a);
+                    break;
+                }
+                const auto side = [](double v) {
+                    return v > 0 ? static_cast<int>(std::lround(v)) : static_cast<int>(Assets::kPlaceholderSize);
+                };
+                drawPlaceholder(Assets::placeholderLabel(img.path()), side(box.w), side(box.h), m, box, o, a);
                 break;
             }
             case Kind::Sprite: {
@@ -931,120 +942,11 @@ struct Renderer {
     }
 };
 
-// ---------------------------------------------------------------------------------------------
-// PNG
-
-uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
-    static const auto table = [] {
-        std::vector<uint32_t> t(256);
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFFu] ^ (crc >> 8);
-    return ~crc;
-}
-
-uint32_t adler32(const uint8_t* p, size_t n) {
-    uint32_t a = 1, b = 0;
-    while (n > 0) {
-        const size_t run = std::min<size_t>(n, 5552);  // largest run before the sums can overflow
-        for (size_t i = 0; i < run; ++i) {
-            a += p[i];
-            b += a;
-        }
-        a %= 65521;
-        b %= 65521;
-        p += run;
-        n -= run;
-    }
-    return b << 16 | a;
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v >> 24));
-    out.push_back(static_cast<uint8_t>(v >> 16));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
-
-void chunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& data) {
-    put32(out, static_cast<uint32_t>(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    put32(out, crc32(out.data() + start, out.size() - start));
-}
-
 }  // namespace
 
 void renderDisplayList(Canvas& canvas, const DisplayObject& root, Assets& assets) {
     Renderer r{canvas, assets};
     r.node(root, Affine{}, 1.0);
-}
-
-std::vector<uint8_t> encodePng(const Bitmap& bmp) {
-    const int w = std::max(bmp.width, 0), h = std::max(bmp.height, 0);
-    const bool ok = validBitmap(bmp);
-    // Filter type 0 rows of straight (un-premultiplied) RGBA.
-    std::vector<uint8_t> raw;
-    raw.reserve(static_cast<size_t>(h) * (static_cast<size_t>(w) * 4 + 1));
-    for (int y = 0; y < h; ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = ok ? bmp.at(x, y) : nullptr;
-            const unsigned a = p ? p[3] : 0;
-            for (int c = 0; c < 3; ++c)
-                raw.push_back(a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (p[c] * 255u + a / 2) / a)));
-            raw.push_back(static_cast<uint8_t>(a));
-        }
-    }
-    // zlib stream of stored deflate blocks.
-    std::vector<uint8_t> z{0x78, 0x01};
-    z.reserve(raw.size() + raw.size() / 65535 * 5 + 16);
-    size_t pos = 0;
-    do {
-        const size_t n = std::min<size_t>(raw.size() - pos, 65535);
-        z.push_back(pos + n == raw.size() ? 1 : 0);
-        z.push_back(static_cast<uint8_t>(n));
-        z.push_back(static_cast<uint8_t>(n >> 8));
-        z.push_back(static_cast<uint8_t>(~n));
-        z.push_back(static_cast<uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos), raw.begin() + static_cast<std::ptrdiff_t>(pos + n));
-        pos += n;
-    } while (pos < raw.size());
-    put32(z, adler32(raw.data(), raw.size()));
-
-    std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> ihdr;
-    put32(ihdr, static_cast<uint32_t>(w));
-    put32(ihdr, static_cast<uint32_t>(h));
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter set, no interlace
-    chunk(out, "IHDR", ihdr);
-    chunk(out, "IDAT", z);
-    chunk(out, "IEND", {});
-    return out;
-}
-
-bool writePng(const Bitmap& bmp, const std::string& path) {
-    const std::vector<uint8_t> data = encodePng(bmp);
-    const std::string tmp = path + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(tmp, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace eng

@@ -72,9 +72,10 @@ private:
 // Draw the tree rooted at root (the stage) with its own transforms.
 void renderDisplayList(Canvas& canvas, const DisplayObject& root, Assets& assets);
 
-// Write a bitmap as a PNG file (no external library). Returns false if the file cannot be written.
+// Write a bitmap as a PNG file (through libpng, png.cpp), replacing it whole. Returns false if
+// the file cannot be written or the bitmap is empty.
 bool writePng(const Bitmap& bmp, const std::string& path);
-// Encode to memory, for tests.
+// Encode to memory; empty when the bitmap is.
 std::vector<uint8_t> encodePng(const Bitmap& bmp);
 
 }  // namespace eng

@@ -19,9 +19,6 @@ bool maskAllows(const DisplayObject& obj, const Affine& world, Vec2 p) {
     return mask->coverage(q.x, q.y) >= 0.5;
 }
 
-// Can this node (and so its subtree) take hits at all, before geometry?
-bool takesHits(const DisplayObject& o) { return o.isVisible && (o.alpha > 0 || o.isHitTestable); }
-
 // Leaves of o's subtree under stage point p, topmost first. parentWorld maps o's parent to the stage.
 void collect(const DisplayObject& o, const Affine& parentWorld, Vec2 p, std::vector<DisplayObject*>& out) {
     if (!takesHits(o)) return;

@@ -25,6 +25,9 @@ struct TouchEvent {
     }
 };
 
+// Can this node (and so its subtree) take hits at all, before geometry?
+inline bool takesHits(const DisplayObject& o) { return o.isVisible && (o.alpha > 0 || o.isHitTestable); }
+
 class TouchDispatcher {
 public:
     explicit TouchDispatcher(Group& stage) : stage_(stage) {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/hotspots.h"
 #include "core/render.h"
 
 namespace eng {
@@ -65,6 +66,7 @@ Bitmap Harness::render() {
     Canvas canvas(std::max(1, d.pixelWidth), std::max(1, d.pixelHeight));
     canvas.clear({0, 0, 0, 1});
     renderDisplayList(canvas, engine_.stage(), engine_.assets());
+    if (showHotspots_) drawHotspots(canvas, engine_.stage(), engine_.assets());
     return canvas.target();
 }
 

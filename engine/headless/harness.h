@@ -34,6 +34,9 @@ public:
     // Renders the stage at device size and writes a PNG. False when the file cannot be written.
     bool screenshot(const std::string& path);
     Bitmap render();
+    // Renders outline every object that takes touches, with its name.
+    void setShowHotspots(bool on) { showHotspots_ = on; }
+    bool showHotspots() const { return showHotspots_; }
 
     // The audio device's log; empty when the engine does not record audio.
     std::vector<RecordingAudioDevice::Call> audioCalls();
@@ -50,6 +53,7 @@ private:
     Engine& engine_;
     Affine designToDevice_;
     std::string error_;
+    bool showHotspots_ = false;
 };
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "core/engine.h"
+#include "core/hotspots.h"
 #include "core/redraw.h"
 #include "core/render.h"
 
@@ -389,6 +390,12 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
                     fingerToCanvas(ev.tfinger.x, ev.tfinger.y, x, y);
                     pointer.fingerUp(ev.tfinger.fingerId, x, y);
                     break;
+                case SDL_KEYDOWN:
+                    if (ev.key.keysym.sym == SDLK_h && !ev.key.repeat) {
+                        showHotspots_ = !showHotspots_;
+                        check.forget();
+                    }
+                    break;
                 case SDL_WINDOWEVENT:
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_HIDDEN ||
                         ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
@@ -414,9 +421,12 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
         ++turns_;
         if (perFrame) perFrame();
 
-        if (steps > 0 && check.needsDraw(engine.stage(), engine.assets())) {
+        // The outlines follow what takes touches, which the redraw check does not look at
+        // (a hotspot at alpha 0 draws nothing): with them on, every frame is drawn.
+        if (steps > 0 && (showHotspots_ || check.needsDraw(engine.stage(), engine.assets()))) {
             canvas.clear(Color{0, 0, 0, 1});
             renderDisplayList(canvas, engine.stage(), engine.assets());
+            if (showHotspots_) drawHotspots(canvas, engine.stage(), engine.assets());
             upload(canvas.target());
             ++drawn_;
             show = true;

@@ -116,6 +116,8 @@ public:
     // engine has stepped and before drawing; it may call requestQuit().
     void run(Engine& engine, Canvas& canvas, std::function<void()> perFrame = {});
     void requestQuit() { quit_ = true; }
+    // Outlines every object that takes touches, with its name; the H key toggles it.
+    void setShowHotspots(bool on) { showHotspots_ = on; }
     bool quitRequested() const { return quit_; }
 
     // Loop turns, frames drawn and frames shown by the last run(), for diagnostics.
@@ -144,6 +146,7 @@ private:
     bool convert_ = false;  // the window surface has a byte order of its own: copies convert
     PixelOrder order_ = PixelOrder::RGBA;
     bool quit_ = false;
+    bool showHotspots_ = false;
     uint64_t turns_ = 0, drawn_ = 0, presents_ = 0;
     std::function<void()> firstPresent_;
     std::string error_;

@@ -92,16 +92,9 @@ constexpr std::array<SlotName, kSlotCount> kSlotNames = {{
 
 std::span<const SlotName> slotNames() { return kSlotNames; }
 
-std::string_view slotName(int slotNumber) {
-    if (slotNumber < 1 || slotNumber > kSlotCount) return {};
-    return kSlotNames[static_cast<size_t>(slotNumber - 1)].name;
-}
+std::string_view slotName(int slotNumber) { return game::slotName(kSlotNames, slotNumber); }
 
-int slotByName(std::string_view name) {
-    for (const SlotName& s : kSlotNames)
-        if (s.name == name) return s.slot;
-    return 0;
-}
+int slotByName(std::string_view name) { return game::slotByName(kSlotNames, name); }
 
 // One table of reset values serves the shell's reset and the scenes.
 shell::Value resetValue(int slotNumber) {

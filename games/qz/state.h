@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "games/common/hints.h"
+#include "games/common/slots.h"
 #include "shell/value.h"
 
 namespace qz {
@@ -311,10 +312,7 @@ inline constexpr int pondCodeSeen = 289;  // closeup_pondcode
 }  // namespace slot
 
 // A slot's name as written above, for messages and tools.
-struct SlotName {
-    int slot;
-    std::string_view name;
-};
+using SlotName = game::SlotName;
 // Every slot of qz_gameData once, in slot order.
 std::span<const SlotName> slotNames();
 // The name of `slotNumber`, "" when there is no such slot.

@@ -140,6 +140,23 @@ TEST_F(AnimationTest, SeveralTransitionsOnOneObjectEachOwnTheirProperties) {
     EXPECT_EQ(tr.count(), 0);
 }
 
+// Two tweens of one property that overlap: the one made later sets the value each frame, and
+// it starts from wherever the earlier one has brought the object. Legs of one path made in
+// start order therefore hand over without a jump.
+TEST_F(AnimationTest, OverlappingTweensOfOnePropertyTheLaterMadeWins) {
+    box->x = 0;
+    tr.to(box, {.time = 400, .x = 400});
+    tr.to(box, {.time = 400, .delay = 200, .x = 0});
+    stepTo(200);
+    EXPECT_NEAR(box->x, 200, 1e-9);
+    stepTo(300);
+    EXPECT_NEAR(box->x, 150, 1e-9) << "the later leg, from 200 at its start";
+    stepTo(400);
+    EXPECT_NEAR(box->x, 100, 1e-9) << "the earlier leg's end does not show";
+    stepTo(600);
+    EXPECT_EQ(box->x, 0);
+}
+
 TEST(Transitions, CancelNeverRunsTheCompletion) {
     struct Case {
         const char* name;

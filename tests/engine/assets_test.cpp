@@ -86,11 +86,10 @@ TEST(AssetsImages, HitsAndMissesAreCachedAndRefusedPathsNeverReachTheDecoder) {
 
 TEST(AssetsPlaceholder, GreyBoxWithDarkerBorderCachedAndClamped) {
     Assets assets("root", nullptr, nullptr);
-    const auto p = assets.placeholder("x", 50, 40);
+    const auto p = assets.placeholder(50, 40);
     ASSERT_EQ(p->width, 50);
     ASSERT_EQ(p->height, 40);
-    EXPECT_EQ(p, assets.placeholder("x", 50, 40));
-    EXPECT_NE(p, assets.placeholder("y", 50, 40));
+    EXPECT_EQ(p, assets.placeholder(50, 40));
     const uint8_t* border = p->at(0, 20);
     const uint8_t* inside = p->at(5, 20);
     EXPECT_EQ(border[3], 255);
@@ -99,11 +98,22 @@ TEST(AssetsPlaceholder, GreyBoxWithDarkerBorderCachedAndClamped) {
     EXPECT_NEAR(inside[0], 128, 2);
     EXPECT_LT(p->at(25 - 12, 20 - 10)[0], 100) << "on the diagonal cross";
 
-    EXPECT_EQ(assets.placeholder("x", 0, -5)->width, 1);
-    EXPECT_EQ(assets.placeholder("x", 100000, 2)->width, 4096);
+    EXPECT_EQ(assets.placeholder(0, -5)->width, 1);
+    EXPECT_EQ(assets.placeholder(100000, 2)->width, 4096);
     const auto fallback = assets.imageOrPlaceholder("missing.png", 0, 0);
     EXPECT_EQ(fallback->width, static_cast<int>(Assets::kPlaceholderSize));
-    EXPECT_EQ(fallback, assets.placeholder("missing.png", 64, 64));
+    EXPECT_EQ(fallback, assets.placeholder(64, 64));
+}
+
+TEST(AssetsPlaceholder, LabelIsThePicturesFileName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"images_wx/frontofhouse_loosebrick.jpg", "frontofhouse_loosebrick"},
+        {"hall.png", "hall"},
+        {"a.b/noext", "noext"},
+        {"dir/.hidden", ".hidden"},
+        {"", ""},
+    };
+    for (const auto& [path, label] : cases) EXPECT_EQ(Assets::placeholderLabel(path), label) << path;
 }
 
 // ---------------------------------------------------------------------------------------------

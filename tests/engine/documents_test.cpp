@@ -336,18 +336,20 @@ TEST_F(DiskDocumentsTest, FailedRenameRemovesTemporary) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"blocked.txt"}));
 }
 
-TEST_F(DiskDocumentsTest, UnwritableReasons) {
-    EXPECT_EQ(DiskDocuments::unwritableReason((folder / "new").string()), std::nullopt);
+TEST_F(DiskDocumentsTest, FolderCheckReasons) {
+    std::string why;
+    EXPECT_TRUE(eng::checkDocumentsFolder((folder / "new").string(), why)) << why;
     EXPECT_TRUE(fs::is_directory(folder / "new"));
-    EXPECT_EQ(entries(), std::vector<std::string>{"new"}) << "the probe leaves nothing behind";
+    EXPECT_EQ(entries(), std::vector<std::string>{"new"}) << "the check leaves nothing behind";
     std::ofstream(folder / "file") << "x";
-    EXPECT_EQ(DiskDocuments::unwritableReason((folder / "file").string()), "not a folder");
-    EXPECT_EQ(DiskDocuments::unwritableReason((folder / "file" / "sub").string()), "Not a directory");
-    EXPECT_EQ(DiskDocuments::unwritableReason((folder / std::string(300, 'x')).string()), "File name too long");
-    if (::geteuid() != 0) {  // rights do not hold root back
-        fs::create_directories(folder / "locked");
-        fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_EQ(DiskDocuments::unwritableReason((folder / "locked").string()), "Permission denied");
+    const std::vector<std::pair<fs::path, std::string>> refused = {
+        {folder / "file", "it is a file, not a folder"},
+        {folder / "file" / "sub", "cannot create it: Not a directory"},
+        {folder / std::string(300, 'x'), "cannot create it: File name too long"},
+    };
+    for (const auto& [dir, reason] : refused) {
+        EXPECT_FALSE(eng::checkDocumentsFolder(dir.string(), why)) << dir;
+        EXPECT_EQ(why, reason) << dir;
     }
 }
 

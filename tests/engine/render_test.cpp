@@ -13,6 +13,7 @@
 #include "core/display.h"
 #include "core/engine.h"
 #include "core/render.h"
+#include "tests/png_read.h"
 
 namespace eng {
 namespace {
@@ -71,91 +72,21 @@ const Px kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kC
 // ---------------------------------------------------------------------------------------------
 // PNG
 
-uint32_t be32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
-// Bit-at-a-time CRC, independent of the encoder's table.
-uint32_t slowCrc(const uint8_t* p, size_t n) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-struct DecodedPng {
-    uint32_t width = 0, height = 0;
-    int depth = 0, colourType = 0;
-    std::vector<uint8_t> raw;  // inflated scanlines, filter bytes included
-};
-
-// Parses chunks (checking every CRC) and inflates a zlib stream made of stored blocks.
-DecodedPng decodeStoredPng(const std::vector<uint8_t>& f) {
-    DecodedPng out;
-    const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    EXPECT_GE(f.size(), 8u);
-    EXPECT_TRUE(std::equal(sig, sig + 8, f.begin()));
-    std::vector<uint8_t> z;
-    std::vector<std::string> order;
-    for (size_t pos = 8; pos + 12 <= f.size();) {
-        const uint32_t len = be32(&f[pos]);
-        EXPECT_LE(pos + 12 + len, f.size());
-        const std::string type(f.begin() + static_cast<long>(pos) + 4, f.begin() + static_cast<long>(pos) + 8);
-        order.push_back(type);
-        EXPECT_EQ(be32(&f[pos + 8 + len]), slowCrc(&f[pos + 4], len + 4)) << type;
-        const uint8_t* d = &f[pos + 8];
-        if (type == "IHDR") {
-            out.width = be32(d), out.height = be32(d + 4), out.depth = d[8], out.colourType = d[9];
-        } else if (type == "IDAT") {
-            z.insert(z.end(), d, d + len);
-        }
-        pos += 12 + len;
-    }
-    EXPECT_EQ(order.front(), "IHDR");
-    EXPECT_EQ(order.back(), "IEND");
-    EXPECT_GE(z.size(), 6u);
-    EXPECT_EQ((z[0] * 256 + z[1]) % 31, 0) << "zlib header check";
-    EXPECT_EQ(z[0] & 0x0F, 8) << "deflate";
-    size_t p = 2;
-    for (bool last = false; !last && p < z.size();) {
-        last = z[p] & 1;
-        EXPECT_EQ((z[p] >> 1) & 3, 0) << "stored block";
-        const unsigned n = z[p + 1] | z[p + 2] << 8, nn = z[p + 3] | z[p + 4] << 8;
-        EXPECT_EQ(n ^ 0xFFFFu, nn);
-        out.raw.insert(out.raw.end(), z.begin() + static_cast<long>(p) + 5, z.begin() + static_cast<long>(p + 5 + n));
-        p += 5 + n;
-    }
-    uint32_t a = 1, b = 0;
-    for (uint8_t v : out.raw) a = (a + v) % 65521, b = (b + a) % 65521;
-    EXPECT_EQ(p + 4, z.size());
-    if (p + 4 <= z.size()) {
-        EXPECT_EQ(be32(&z[p]), b << 16 | a) << "adler32";
-    }
-    return out;
-}
-
 TEST(Png, EncodesStraightRgbaThatDecodesBack) {
-    // Wide enough that the pixel data spans several stored blocks.
     Bitmap bmp(300, 60);
     for (int y = 0; y < bmp.height; ++y)
         for (int x = 0; x < bmp.width; ++x) {
             const int a = (x * 7 + y) % 256, c = a / 2;
             setPx(bmp, x, y, {c, a, a / 3, a});  // premultiplied: channels <= alpha
         }
-    const DecodedPng d = decodeStoredPng(encodePng(bmp));
-    EXPECT_EQ(d.width, 300u);
-    EXPECT_EQ(d.height, 60u);
-    EXPECT_EQ(d.depth, 8);
-    EXPECT_EQ(d.colourType, 6);
-    ASSERT_EQ(d.raw.size(), 60u * (300 * 4 + 1));
-    for (int y = 0; y < bmp.height; ++y) {
-        const uint8_t* row = &d.raw[static_cast<size_t>(y) * (300 * 4 + 1)];
-        ASSERT_EQ(row[0], 0) << "filter";
+    const auto d = testpng::decode(encodePng(bmp));
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->width, 300);
+    ASSERT_EQ(d->height, 60);
+    for (int y = 0; y < bmp.height; ++y)
         for (int x = 0; x < bmp.width; ++x) {
             const Px s = px(bmp, x, y);
-            const uint8_t* o = row + 1 + x * 4;
+            const uint8_t* o = d->at(x, y);
             ASSERT_EQ(o[3], s.a);
             if (s.a == 0) {
                 ASSERT_EQ(o[0] | o[1] | o[2], 0);
@@ -166,7 +97,14 @@ TEST(Png, EncodesStraightRgbaThatDecodesBack) {
             ASSERT_NEAR(o[1] * s.a / 255.0, s.g, 0.5) << x << "," << y;
             ASSERT_NEAR(o[2] * s.a / 255.0, s.b, 0.5) << x << "," << y;
         }
-    }
+    EXPECT_TRUE(encodePng(Bitmap()).empty());
+}
+
+TEST(Png, CompressesAPlainScreen) {
+    // A screen-sized frame of flat colour with a little detail: compressed, not stored.
+    Bitmap bmp = solid(1440, 900, {128, 128, 128, 255});
+    for (int x = 0; x < 1440; ++x) setPx(bmp, x, x * 900 / 1440, kRed);
+    EXPECT_LT(encodePng(bmp).size(), 100u * 1024);
 }
 
 TEST(Png, WritesThroughATemporaryFileAndReportsFailure) {
@@ -181,6 +119,8 @@ TEST(Png, WritesThroughATemporaryFileAndReportsFailure) {
     EXPECT_EQ(bytes, encodePng(bmp));
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     EXPECT_FALSE(writePng(bmp, (dir / "no" / "such" / "dir.png").string()));
+    EXPECT_FALSE(writePng(Bitmap(), (dir / "empty.png").string()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "empty.png"));
     std::filesystem::remove_all(dir);
 }
 
@@ -395,9 +335,9 @@ TEST(RenderDisplayList, MissingImagesDrawAsPlaceholdersOfTheirSize) {
     EXPECT_EQ(c.x1, 120);
     EXPECT_EQ(c.y1, 95);
     EXPECT_EQ(c.count, 40 * 30);
-    // Exactly the placeholder picture, labelled with the path.
-    const auto ph = engine.assets().placeholder("rooms/hall.png", 40, 30);
-    for (int y = 0; y < 30; ++y)
+    // The placeholder picture, its label across the middle.
+    const auto ph = engine.assets().placeholder(40, 30);
+    for (int y : {0, 1, 2, 3, 26, 27, 28, 29})
         for (int x = 0; x < 40; ++x) ASSERT_TRUE(near(px(canvas.target(), 80 + x, 65 + y), px(*ph, x, y), 0));
 
     // Anchors, group transforms and alpha.
@@ -413,6 +353,47 @@ TEST(RenderDisplayList, MissingImagesDrawAsPlaceholdersOfTheirSize) {
     renderDisplayList(second, engine.stage(), engine.assets());
     EXPECT_TRUE(near(px(second.target(), 15, 15), {128, 0, 0, 128}));
     EXPECT_EQ(coverage(second.target()).count, 200);
+}
+
+TEST(RenderDisplayList, PlaceholderLabelsKeepALegibleSizeInsideTheirBox) {
+    // Glyph pixels (the built-in text draws white boxes 0.6 em tall) and the rows they span.
+    const auto glyphs = [](const Bitmap& b, int& rows) {
+        int count = 0, top = b.height, bottom = -1;
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x)
+                if (const uint8_t* p = b.at(x, y); p[0] > 200 && p[1] > 200 && p[2] > 200)
+                    ++count, top = std::min(top, y), bottom = std::max(bottom, y);
+        rows = bottom - top + 1;
+        return count;
+    };
+    struct Case {
+        double w, h, scale;  // the picture's box and the scale it is shown at
+        bool labelled;
+    };
+    const Case cases[] = {
+        {100, 60, 0.5, true},  // shrunk on screen: the label keeps its size and is cut at the box's sides
+        {180, 120, 1, true},   // roomy
+        {100, 60, 0.2, false}, // 20 x 12 on screen: no room for a legible line
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        Group* g = newGroup(engine.stage());
+        g->xScale = g->yScale = c.scale;
+        newImageRect(*g, "images/a_rather_long_picture_name.png", c.w, c.h, 100 / c.scale, 100 / c.scale);
+        Canvas canvas(200, 200);
+        renderDisplayList(canvas, engine.stage(), engine.assets());
+        const Coverage cov = coverage(canvas.target());
+        EXPECT_EQ(cov.count, static_cast<int>(std::lround(c.w * c.scale) * std::lround(c.h * c.scale)))
+            << c.w << "x" << c.h << ": nothing drawn outside the box";
+        int rows = 0;
+        const int lit = glyphs(canvas.target(), rows);
+        if (c.labelled) {
+            EXPECT_GT(lit, 0) << c.w << "x" << c.h;
+            EXPECT_GE(rows, static_cast<int>(0.6 * Assets::kMinLabelPixels)) << c.w << "x" << c.h;
+        } else {
+            EXPECT_EQ(lit, 0) << c.w << "x" << c.h;
+        }
+    }
 }
 
 TEST(RenderDisplayList, MasksSheetsAndCustomObjects) {
@@ -447,7 +428,7 @@ TEST(RenderDisplayList, MasksSheetsAndCustomObjects) {
     frame->anchorX = 0, frame->anchorY = 0;
     Canvas second(60, 60);
     renderDisplayList(second, engine.stage(), engine.assets());
-    const auto ph = engine.assets().placeholder("sheets/cat.png #3", 16, 12);
+    const auto ph = engine.assets().placeholder(16, 12);  // too small on the canvas for a label
     EXPECT_EQ(coverage(second.target()).count, 16 * 12);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 16; ++x) ASSERT_TRUE(near(px(second.target(), 20 + x, 20 + y), px(*ph, x, y), 0));

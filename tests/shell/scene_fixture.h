@@ -68,8 +68,11 @@ using Slots = std::vector<std::pair<int, shell::Value>>;
 template <class Game>
 class SceneTest : public ::testing::Test {
 protected:
+    // The engine the shell runs on (a fixture may give it documents of its own).
+    virtual std::unique_ptr<eng::Engine> makeEngine() { return eng::makeHeadlessEngine(); }
+
     void SetUp() override {
-        engine = eng::makeHeadlessEngine();
+        engine = makeEngine();
         for (const char* s : Game::sounds()) knowSounds({s});
         sh = std::make_unique<shell::Shell>(*engine);
         harness = std::make_unique<eng::Harness>(*engine);
@@ -194,6 +197,55 @@ protected:
         return "?";
     }
 
+    // A change of scene a tap started: where to ("" when the tap stayed), by which effect, for a
+    // zoom the point the old scene grows about, and the scene shown once all settled.
+    struct Change {
+        std::string to, effect;
+        eng::Vec2 zoom;
+        std::string shown;
+    };
+    // The change under way, read from the views. A zoom fades the new scene in as a fade does;
+    // only the zoom grows the old one, so a fade is run 600 ms in to tell them apart.
+    Change changeUnderWay() {
+        Change c;
+        c.effect = effectUnderWay();
+        if (c.effect.empty()) return c;
+        c.to = sh->scenarch.currentName();
+        if (c.effect == "fade") {
+            eng::Group* old = sh->scenarch.currentView();
+            stepMs(600);
+            if (old->xScale > 1.001) {
+                // The zoom moves the old view by minus the point as it grows.
+                c.effect = "zoomAndFade";
+                c.zoom = {-old->x / (old->xScale - 1), -old->y / (old->yScale - 1)};
+            }
+        }
+        return c;
+    }
+    // The effect of the change a tap has just asked for ("" when none), left under way.
+    std::string effectOf() { return changeUnderWay().effect; }
+    // Taps, reads the change it started, then settles.
+    Change tapChange(double x, double y) {
+        const std::string before = sh->scenarch.currentName();
+        tapAt(x, y);
+        Change c;
+        if (sh->scenarch.currentName() != before) c = changeUnderWay();
+        settle();
+        c.shown = sh->scenarch.currentName();
+        return c;
+    }
+
+    // The banner: a message row, a stock refusal (negative) or none (0).
+    void expectMessage(int message) {
+        if (message > 0) {
+            EXPECT_EQ(banner(), row(message));
+        } else if (message < 0) {
+            EXPECT_TRUE(isStock(banner())) << banner();
+        } else {
+            EXPECT_EQ(banner(), "");
+        }
+    }
+
     eng::DisplayObject* obj(const std::string& name) {
         eng::Group* g = sh->scenarch.currentScene();
         return g ? g->find(name) : nullptr;
@@ -267,6 +319,16 @@ protected:
         settle();
     }
     bool has(int it) { return gs().hasItem(gs().invname(it)); }
+    // `it` selected (0: nothing), given first unless the satchel has it, and the satchel shut
+    // again as a player leaves it before tapping the scene.
+    void hold(int it) {
+        if (it && !has(it)) {
+            give(it);
+            hud().lowerInventory();
+            settle();
+        }
+        select(it);
+    }
     int placeOf(int it) {
         const auto& inv = gs().inv;
         return static_cast<int>(std::find(inv.begin(), inv.end(), gs().invname(it)) - inv.begin());

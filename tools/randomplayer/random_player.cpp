@@ -12,7 +12,7 @@
 #include "core/random.h"
 #include "core/timer.h"
 #include "core/transition.h"
-#include "games/wx/frame.h"
+#include "games/common/frame.h"
 #include "headless/harness.h"
 #include "headless/headless.h"
 #include "shell/hud.h"
@@ -147,8 +147,16 @@ private:
             if (hud) hud->changeHUDfromGameToJournal();
         } else switch (sh_->registry.roleOf(target)) {
         case shell::SceneRole::Location:
-        case shell::SceneRole::CloseUp:
             if (hud) hud->changeHUDtoGame();
+            break;
+        case shell::SceneRole::CloseUp:
+            // A talk is entered with the HUD slid off, as its location's talk entry leaves it.
+            if (hud) {
+                if (shell::isTalkCloseUp(target))
+                    hud->changeHUDfromGameToMenu();
+                else
+                    hud->changeHUDtoGame();
+            }
             break;
         case shell::SceneRole::Journal:
             if (hud) hud->changeHUDfromGameToJournal();
@@ -202,8 +210,8 @@ private:
         ++report_.checks;
         if (!idle()) {
             std::string held;
-            if (auto* w = dynamic_cast<wx::WxScene*>(sh_->scenarch.currentScene()))
-                held += ", the scene holds " + std::to_string(w->busyHolds());
+            if (auto* f = dynamic_cast<game::FrameScene*>(sh_->scenarch.currentScene()))
+                held += ", the scene holds " + std::to_string(f->busyHolds() + (f->showHeld() ? 1 : 0));
             if (eng::Group* next = sh_->scenarch.nextView(); next && next->numChildren() > 0)
                 held += ", a change under way";
             if (!sh_->state.currentInventoryPop.empty()) held += ", pop-up " + sh_->state.currentInventoryPop;

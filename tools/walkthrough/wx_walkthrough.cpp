@@ -2,20 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <deque>
 #include <map>
 #include <numbers>
-#include <optional>
-#include <set>
-#include <sstream>
 
-#include "core/display.h"
 #include "games/wx/closeup_falcons.h"
 #include "games/wx/closeup_trunklock.h"
 #include "games/wx/state.h"
-#include "shell/hud.h"
-#include "shell/satchel.h"
 
 namespace walk {
 
@@ -27,22 +19,9 @@ namespace hint = wx::hint;
 
 // ---- The house ----------------------------------------------------------------------------
 
-using Gate = bool (*)(const shell::GameState&);
-
-bool on(const shell::GameState& g, int s) { return g.gameData.has(s) && g.gameData[s].isTrue(); }
-double num(const shell::GameState& g, int s, double fallback) {
-    return g.gameData.has(s) ? g.gameData[s].numberOr(fallback) : fallback;
-}
-
 // A tap in `from` that leads to `to` while the gate holds. Doors that open at a first tap
 // (the hall's, the back door, the rug, the drawer) count as passable: the tap opens them and
 // the next one goes through.
-struct Exit {
-    const char* from;
-    const char* to;
-    double x, y;
-    Gate gate;
-};
 
 #define G(expr) [](const shell::GameState& g) { return static_cast<bool>(expr); }
 const Exit kExits[] = {
@@ -116,32 +95,38 @@ const Exit kExits[] = {
 #undef G
 
 // The room each close-up's back button returns to.
-const std::map<std::string, std::string> kParent = {
-    {"closeup_loosebrick", "frontofhouse"}, {"closeup_keyhole", "foyer"},       {"closeup_painting", "foyer"},
-    {"closeup_grate", "foyer"},             {"closeup_globe", "parlour"},       {"closeup_falcons", "parlour"},
-    {"closeup_chess", "parlour"},           {"closeup_ashes", "parlour"},       {"closeup_gumball", "diningroom"},
-    {"closeup_clock", "diningroom"},        {"closeup_cuckoo", "diningroom"},   {"closeup_drawer", "kitchen"},
-    {"closeup_alphabet", "kitchen"},        {"closeup_ear", "outsideshed"},     {"closeup_runes", "insidestump"},
-    {"closeup_butterfly", "bedroom1"},      {"closeup_drawing", "bedroom1"},    {"closeup_piggybank", "bedroom1"},
-    {"closeup_underbed", "bedroom2"},       {"closeup_tub", "bathroom"},        {"closeup_poster", "study"},
-    {"closeup_safe", "study"},              {"closeup_insidesafe", "study"},    {"wx_closeup_easteregg", "study"},
-    {"closeup_nook", "aroundcorner"},       {"closeup_trunklock", "attic"},     {"closeup_insidetrunk", "attic"},
-    {"closeup_basementdoor", "basement"},
-};
-
-// A hop: an exit's tap, or the back button (x < 0).
-struct Hop {
-    std::string to;
-    double x = -1, y = -1;
+const std::map<std::string, Way> kWays = {
+    {"closeup_loosebrick", {"frontofhouse", ""}},
+    {"closeup_keyhole", {"foyer", ""}},
+    {"closeup_painting", {"foyer", ""}},
+    {"closeup_grate", {"foyer", ""}},
+    {"closeup_globe", {"parlour", ""}},
+    {"closeup_falcons", {"parlour", ""}},
+    {"closeup_chess", {"parlour", ""}},
+    {"closeup_ashes", {"parlour", ""}},
+    {"closeup_gumball", {"diningroom", ""}},
+    {"closeup_clock", {"diningroom", ""}},
+    {"closeup_cuckoo", {"diningroom", ""}},
+    {"closeup_drawer", {"kitchen", ""}},
+    {"closeup_alphabet", {"kitchen", ""}},
+    {"closeup_ear", {"outsideshed", ""}},
+    {"closeup_runes", {"insidestump", ""}},
+    {"closeup_butterfly", {"bedroom1", ""}},
+    {"closeup_drawing", {"bedroom1", ""}},
+    {"closeup_piggybank", {"bedroom1", ""}},
+    {"closeup_underbed", {"bedroom2", ""}},
+    {"closeup_tub", {"bathroom", ""}},
+    {"closeup_poster", {"study", ""}},
+    {"closeup_safe", {"study", ""}},
+    {"closeup_insidesafe", {"study", ""}},
+    {"wx_closeup_easteregg", {"study", ""}},
+    {"closeup_nook", {"aroundcorner", ""}},
+    {"closeup_trunklock", {"attic", ""}},
+    {"closeup_insidetrunk", {"attic", ""}},
+    {"closeup_basementdoor", {"basement", ""}},
 };
 
 // ---- What each step leaves behind ---------------------------------------------------------
-
-bool retired(const shell::GameState& g, int row) {
-    const auto i = static_cast<size_t>(row - 1);
-    return i < g.removedHints.size() && g.removedHints[i] == 0;
-}
-bool holds(const shell::GameState& g, int it) { return g.hasItem(g.invname(it)); }
 
 // The slots (and items) a row's step leaves, so that a run cut short between the hint's
 // file and the slots' is taken up again. Rows whose step sets nothing lasting answer true.
@@ -251,273 +236,26 @@ int producer(int it) {
     }
 }
 
-struct Stop {
-    std::string why;
-};
-
 // ---- The player ---------------------------------------------------------------------------
 
-class Walker {
+class House : public Walker {
 public:
-    Walker(eng::Engine& e, shell::Shell& s, eng::Harness& h, const Options& o)
-        : engine_(e), sh_(s), harness_(h), opt_(o), deadline_(e.now() + o.maxVirtualMs) {}
-
-    Result run() {
-        Result r;
-        try {
-            loop();
-            r.ok = true;
-        } catch (const Stop& s) {
-            r.failure = s.why;
-        }
-        r.finished = finished_;
-        r.rowsCompleted = completed_;
-        return r;
-    }
+    House(eng::Engine& e, shell::Shell& s, eng::Harness& h, const Options& o) : Walker(e, s, h, o, "wx") {}
 
 private:
-    // A goal: the scene a step is done in, and the step.
-    struct Goal {
-        int row = 0;  // 0: a move the step needs first, not a step of its own
-        std::string scene;
-        std::function<void()> act;
-    };
+    std::span<const Exit> exits() const override { return kExits; }
+    const std::map<std::string, Way>& ways() const override { return kWays; }
+    int nextRow() const override { return walk::nextRow(sh_); }
+    bool effect(int row) const override { return walk::effect(g(), row); }
+    int hintCount() const override { return wx::kHintCount; }
+    std::string_view gist(int row) const override {
+        const wx::HintStep* h = wx::hintStep(row);
+        return h ? h->gist : "?";
+    }
+    std::string endingScene() const override { return "ending"; }
 
-    shell::GameState& g() { return sh_.state.wx; }
-    std::string scene() const { return sh_.scenarch.currentName(); }
-
-    [[noreturn]] void fail(const std::string& what) {
-        std::ostringstream s;
-        s << what << " (scene '" << scene() << "', busy " << sh_.state.busy << ", selected '" << sh_.state.currentInv
-          << "', hint row " << nextRow(sh_) << ", at " << engine_.now() << " ms)";
-        throw Stop{s.str()};
-    }
-    void trace(const std::string& what) {
-        if (opt_.trace) std::fprintf(stderr, "walk %.0f %s: %s\n", engine_.now(), scene().c_str(), what.c_str());
-    }
-
-    // ---- Time and input ------------------------------------------------------------------
-    void step(int frames = 1) {
-        if (engine_.now() > deadline_) fail("out of virtual time");
-        engine_.step(frames);
-    }
-    void stepMs(double ms) {
-        for (double t = 0; t < ms; t += eng::Engine::kFrameMs) step();
-    }
-    // Runs frames until busy is 0; a hold of more than a minute is a failure.
-    void settle() {
-        const double until = engine_.now() + 60000;
-        while (sh_.state.busy > 0) {
-            if (engine_.now() > until) fail("input held for a minute");
-            step();
-        }
-    }
-    bool runUntil(const std::function<bool()>& pred, double ms) {
-        const double until = engine_.now() + ms;
-        while (!pred()) {
-            if (engine_.now() > until) return false;
-            step();
-        }
-        return true;
-    }
-    eng::DisplayObject* onStage(const std::string& name) { return engine_.stage().find(name); }
-    bool shown(const std::string& name, double alpha = 1) {
-        eng::DisplayObject* o = onStage(name);
-        return o && o->visibleOnStage() && o->alpha >= alpha;
-    }
-    bool tapName(const std::string& name) {
-        if (!harness_.tapName(name)) return false;
-        step(2);
-        return true;
-    }
-    void tapAt(double x, double y) {
-        const eng::Vec2 p = sh_.scenarch.designToDevice(x, y);
-        harness_.tap(p.x, p.y);
-    }
-    // Nothing selected and the satchel shut, so a plain tap acts as a bare hand.
-    void handFree() {
-        shell::Hud* hud = sh_.hudModule();
-        if (!hud) return;
-        if (hud->satchel().isOpen() || !sh_.state.currentInv.empty()) {
-            stepMs(500);
-            if (hud->satchel().isOpen()) {
-                if (!harness_.tapName("hud_satchel")) fail("cannot shut the satchel: " + harness_.error());
-                stepMs(600);
-            }
-        }
-        if (!sh_.state.currentInv.empty()) fail("an item stays selected with the satchel shut");
-    }
-    void tap(double x, double y) {
-        settle();
-        handFree();
-        settle();
-        tapAt(x, y);
-        step(2);
-        settle();
-    }
-    // Selects a satchel item by its icon, paging the bar as a player would.
-    void choose(int row) {
-        settle();
-        shell::Hud* hud = sh_.hudModule();
-        if (!hud) fail("no HUD");
-        shell::Satchel& bar = hud->satchel();
-        stepMs(500);  // an item just added is still popping in
-        if (!bar.isOpen()) {
-            if (!harness_.tapName("hud_satchel")) fail("cannot open the satchel: " + harness_.error());
-            stepMs(600);
-        }
-        if (!bar.isOpen()) fail("the satchel does not open");
-        shell::InvItem* icon = bar.iconFor(row);
-        if (!icon) fail("item " + std::to_string(row) + " is not in the satchel");
-        for (int turns = 0; turns < 10 && !icon->isVisible; ++turns) {
-            const auto& inv = g().inv;
-            const int index = static_cast<int>(std::find(inv.begin(), inv.end(), g().invname(row)) - inv.begin()) + 1;
-            const int page = (index - 1) / shell::Satchel::kPerPage;
-            harness_.tapName(page > bar.pageCounter() ? "inv_right" : "inv_left");
-            stepMs(400);
-        }
-        if (!harness_.tapName("inv_item_" + std::to_string(row))) fail("cannot tap item: " + harness_.error());
-        step(2);
-        if (sh_.state.currentInv != g().invname(row)) fail("item " + std::to_string(row) + " did not become selected");
-    }
-    void useOn(int row, double x, double y) {
-        choose(row);
-        tapAt(x, y);
-        step(2);
-        settle();
-        // A refused item stays selected; put it away so the next tap is bare-handed.
-        if (!sh_.state.currentInv.empty()) handFree();
-    }
-    void drag(double x1, double y1, double x2, double y2, double ms = 500) {
-        settle();
-        handFree();
-        const eng::Vec2 a = sh_.scenarch.designToDevice(x1, y1), b = sh_.scenarch.designToDevice(x2, y2);
-        harness_.drag(a.x, a.y, b.x, b.y, ms);
-        step(2);
-    }
-    // Where a named object of the scene stands, in design points.
-    eng::Vec2 at(const std::string& name) {
-        eng::Vec2 p;
-        if (!harness_.centreOf(name, p)) fail("no visible " + name);
-        return sh_.scenarch.currentScene()->contentToLocal(p.x, p.y);
-    }
-
-    // ---- The front end, the journal, the maps -------------------------------------------
-    bool inHouse() {
-        const std::string n = scene();
-        if (sh_.state.currentGame != "wx" || sh_.registry.gameOf(n) != "wx") return false;
-        const shell::SceneRole role = sh_.registry.roleOf(n);
-        return role == shell::SceneRole::Location || role == shell::SceneRole::CloseUp;
-    }
-
-    // One move toward game one's rooms from anywhere else.
-    void frontStep() {
-        settle();
-        const std::string n = scene();
-        trace("front end");
-        if (!sh_.state.currentInventoryPop.empty()) {
-            if (runUntil([&] { return shown("hud_close"); }, 3000) && tapName("hud_close")) return settle();
-        }
-        if (n == "vdk") {
-            runUntil([&] { return shown("fader", 0); }, 3000);
-            if (!tapName("fader")) stepMs(500);
-            return settle();
-        }
-        if (n == "mainmenu") {
-            if (!runUntil([&] { return shown("wx_button"); }, 8000)) fail("the collection menu shows no wx_button");
-            tapName("wx_button");
-            return settle();
-        }
-        if (n == "ending") {
-            if (runUntil([&] { return sh_.state.busy == 0 && shown("ending_continue", 0.8); }, 60000))
-                tapName("ending_continue");
-            return;
-        }
-        if (n.find("_story") != std::string::npos) {
-            if (runUntil([&] { return sh_.state.busy == 0 && shown("story_continue"); }, 60000))
-                tapName("story_continue");
-            return;
-        }
-        if (n.size() > 6 && n.compare(n.size() - 6, 6, "_title") == 0) {
-            stepMs(1000);
-            tapAt(480, 320);
-            step(2);
-            return settle();
-        }
-        if (n == "wx_mainmenu") {
-            runUntil([&] { return shown("wx_continue") || shown("wx_start"); }, 8000);
-            if (!tapName("wx_continue") && !tapName("wx_start")) fail("the game menu shows neither Continue nor Start");
-            return settle();
-        }
-        // The journal, the maps, the hint guide, the instructions and another game's menu close
-        // with the HUD's close button; another game's rooms go to its menu first.
-        if (runUntil([&] { return shown("hud_close"); }, 3000) && tapName("hud_close")) return settle();
-        if (shown("options_mainmenu") && tapName("options_mainmenu")) return settle();
-        if (shown("selectlanguage_options") && tapName("selectlanguage_options")) return settle();
-        if (shown("hud_menu") && tapName("hud_menu")) return settle();
-        fail("no way on from this scene");
-    }
-
-    // ---- Routes --------------------------------------------------------------------------
-    std::vector<Hop> hopsFrom(const std::string& from) {
-        std::vector<Hop> out;
-        for (const Exit& e : kExits)
-            if (from == e.from && (!e.gate || e.gate(g()))) out.push_back({e.to, e.x, e.y});
-        if (auto p = kParent.find(from); p != kParent.end()) out.push_back({p->second});
-        return out;
-    }
-    // The first hop of a shortest route, or none.
-    std::optional<Hop> firstHop(const std::string& from, const std::string& to) {
-        std::map<std::string, Hop> first;
-        std::deque<std::string> queue{from};
-        std::set<std::string> seen{from};
-        while (!queue.empty()) {
-            const std::string at = queue.front();
-            queue.pop_front();
-            if (at == to) return first[at];
-            for (const Hop& h : hopsFrom(at)) {
-                if (!seen.insert(h.to).second) continue;
-                first[h.to] = at == from ? h : first[at];
-                queue.push_back(h.to);
-            }
-        }
-        return std::nullopt;
-    }
-    void move(const Hop& h) {
-        trace("to " + h.to);
-        if (h.x < 0) {
-            settle();
-            handFree();
-            if (!runUntil([&] { return shown("hud_back"); }, 5000)) fail("no back button");
-            if (!tapName("hud_back")) fail("back button: " + harness_.error());
-            settle();
-        } else {
-            tap(h.x, h.y);
-        }
-        fresh_ = scene() == h.to;
-    }
-
-    // ---- Steps ---------------------------------------------------------------------------
-    Goal goal(int row, const char* sceneName, std::function<void()> act) { return {row, sceneName, std::move(act)}; }
-    Goal tapStep(int row, const char* sceneName, double x, double y) {
-        return goal(row, sceneName, [this, x, y] { tap(x, y); });
-    }
-    Goal useStep(int row, const char* sceneName, int it, double x, double y) {
-        return goal(row, sceneName, [this, it, x, y] { useOn(it, x, y); });
-    }
-    // The goal for `row`, or that of the step an item it needs comes from.
-    Goal needing(int it, Goal then) {
-        if (holds(g(), it)) return then;
-        const int from = producer(it);
-        if (from == 0 || (effect(g(), from) && retired(g(), from)))
-            fail("item " + std::to_string(it) + " is needed for hint row " + std::to_string(then.row) +
-                 " but is neither held nor to be had");
-        return goalFor(from);
-    }
-    Goal needingRow(int before, Goal then) {
-        if (effect(g(), before) && retired(g(), before)) return then;
-        return goalFor(before);
-    }
+    // The goal for `then`, or that of the step the item it needs comes from.
+    Goal needing(int it, Goal then) { return Walker::needing(it, producer(it), std::move(then)); }
 
     void trunkTiles() {
         int taps = 0;
@@ -599,8 +337,8 @@ private:
     void dials() {
         // The dials start square on every visit; a visit already turned is left and entered again.
         if (!fresh_) {
-            move({"basement"});
-            move({"closeup_basementdoor", 220, 240});
+            move("basement", nullptr);
+            tap(220, 240);
             if (scene() != "closeup_basementdoor") return;
         }
         // Left dial to 180 (middle 270, right 0), middle to 40 (left 50), right to 130
@@ -614,10 +352,10 @@ private:
     void finalDoor() {
         tap(220, 240);
         if (scene() != "ending") fail("the final door does not lead to the ending");
-        finalDoorTapped_ = true;
+        ended_ = true;
     }
 
-    Goal goalFor(int row) {
+    Goal goalFor(int row) override {
         const shell::GameState& s = g();
         switch (row) {
         case 1: return tapStep(1, "closeup_loosebrick", 539, 335);
@@ -731,80 +469,6 @@ private:
         (void)row;
         return {0, "secretpassage", [this] { tap(285, 148); }};
     }
-
-    void loop() {
-        int tries = 0;
-        int lastRow = -1;
-        while (true) {
-            settle();
-            if (scene() == "wx_credits2") {
-                finished_ = true;
-                return;
-            }
-            if (finalDoorTapped_ || !inHouse()) {
-                if (++tries > 400) fail("no way into game one's rooms");
-                frontStep();
-                continue;
-            }
-            const int row = nextRow(sh_);
-            if (row != lastRow) {
-                lastRow = row;
-                tries = 0;
-            }
-            if (++tries > 80) fail("no progress on hint row " + std::to_string(row));
-            Goal goal = goalFor(row);
-            const std::vector<int> before = g().removedHints;
-            if (goal.scene != scene()) {
-                const std::optional<Hop> hop = firstHop(scene(), goal.scene);
-                if (!hop) fail("no way from " + scene() + " to " + goal.scene);
-                move(*hop);
-                // Some steps are done by coming in (the drawing, the poster).
-                if (goal.row != 0 && scene() == goal.scene && !wasRetired(before, goal.row) && retired(g(), goal.row) &&
-                    effect(g(), goal.row))
-                    report(goal.row, before);
-                if (stopped()) return;
-                continue;
-            }
-            trace("step " + std::to_string(goal.row));
-            const std::string where = scene();
-            goal.act();
-            fresh_ = false;
-            settle();
-            if (goal.row == 0) continue;
-            if (goal.row <= wx::kHintCount - 1 && !retired(g(), goal.row)) {
-                const wx::HintStep* h = wx::hintStep(goal.row);
-                fail("the step of hint row " + std::to_string(goal.row) + " (" + std::string(h ? h->gist : "?") +
-                     ") left it open");
-            }
-            report(goal.row, before, where);
-            if (stopped()) return;
-        }
-    }
-    static bool wasRetired(const std::vector<int>& hints, int row) {
-        const auto i = static_cast<size_t>(row - 1);
-        return i < hints.size() && hints[i] == 0;
-    }
-    void report(int row, const std::vector<int>& before, const std::string& where = "") {
-        StepDone done;
-        done.row = row;
-        done.scene = where.empty() ? scene() : where;
-        for (size_t i = 0; i < before.size() && i < g().removedHints.size(); ++i)
-            if (before[i] != 0 && g().removedHints[i] == 0) done.retired.push_back(static_cast<int>(i) + 1);
-        ++completed_;
-        trace("done " + std::to_string(row));
-        if (opt_.afterStep) opt_.afterStep(done);
-    }
-    bool stopped() const { return opt_.maxSteps >= 0 && completed_ >= opt_.maxSteps; }
-
-    eng::Engine& engine_;
-    shell::Shell& sh_;
-    eng::Harness& harness_;
-    Options opt_;
-    double deadline_;
-    bool finished_ = false;
-    bool fresh_ = false;
-    bool finalDoorTapped_ = false;
-    int completed_ = 0;
 };
 
 }  // namespace
@@ -817,7 +481,7 @@ int nextRow(const shell::Shell& shell) {
 }
 
 Result playToCredits(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness, const Options& options) {
-    return Walker(engine, shell, harness, options).run();
+    return House(engine, shell, harness, options).run();
 }
 
 }  // namespace walk

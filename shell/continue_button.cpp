@@ -1,4 +1,4 @@
-#include "frontend/continue_button.h"
+#include "shell/continue_button.h"
 
 #include <utility>
 

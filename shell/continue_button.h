@@ -1,7 +1,7 @@
 #pragma once
-// What the stories and the endings share: the continue button (an up image with a pressed image
-// and the translated label), the cyan caption under a black band at the top of the visible area,
-// and the page turn between captions.
+// What the stories, the endings and game three's talks share: the continue button (an up image
+// with a pressed image and the translated label), the cyan caption under a black band at the top
+// of the visible area, and the page turn between captions.
 #include <functional>
 #include <string>
 #include <vector>

@@ -1,0 +1,30 @@
+#pragma once
+// Registration of game three's scenes, one function per family of places; registerScenes calls
+// them all. A scene class is registered under its kName and built fresh for each visit.
+#include <string>
+
+#include "games/common/register.h"
+#include "shell/scene.h"
+
+namespace vh {
+
+void registerHome(shell::SceneRegistry& registry);       // vh_intro1, vh_intro2, vh_shrine1
+void registerSummit(shell::SceneRegistry& registry);     // vh_mountain4
+void registerClueViews(shell::SceneRegistry& registry);  // the seven views to look at
+void registerTalks(shell::SceneRegistry& registry);      // frog, owl, squirrel, mirror, sorceress
+void registerCodes(shell::SceneRegistry& registry);      // mantel, bell tower door, knockers
+
+// All of the above.
+void registerScenes(shell::SceneRegistry& registry);
+
+template <class S>
+void addLocation(shell::SceneRegistry& registry, const std::string& name = S::kName) {
+    game::addScene<S>(registry, shell::SceneRole::Location, "vh", name);
+}
+
+template <class S>
+void addCloseUp(shell::SceneRegistry& registry, const std::string& name = S::kName) {
+    game::addScene<S>(registry, shell::SceneRole::CloseUp, "vh", name);
+}
+
+}  // namespace vh

@@ -1,0 +1,16 @@
+#pragma once
+// The autoplayer for game three (walker.h): it plays from whatever the program shows by the hint
+// walkthrough, over the ways of the scenes built so far, to the credits. It knows the steps of
+// the rows those scenes retire; a row whose step it does not know yet ends the play with that
+// said.
+#include "tools/walkthrough/walker.h"
+
+namespace walk::vh {
+
+Result playToCredits(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness, const Options& options = {});
+
+// The hint row the next step is taken for: the first row still open, or the first whose effect
+// on the slots is missing; 131 (the ring on the fallen sorceress) when every step is done.
+int nextRow(const shell::Shell& shell);
+
+}  // namespace walk::vh
