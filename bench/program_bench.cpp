@@ -1,6 +1,6 @@
 // The headless program as it runs: start-up, scene changes of games one and three, the frame
-// update and the software render of game one's busiest scenes, the bytes each change writes,
-// room changes and whole play-throughs with the files in memory and on disk, and the peak
+// update of game one's busiest scenes (their drawing is in draw_bench.cpp), the bytes each change
+// writes, room changes and whole play-throughs with the files in memory and on disk, and the peak
 // resident memory of a long random run. Every fixture is the real shell on a headless engine
 // (in-memory documents unless a benchmark says disk, recording audio, no pictures), so the
 // figures depend only on the code (and the disk).
@@ -28,7 +28,6 @@
 #include "core/display.h"
 #include "core/documents.h"
 #include "core/engine.h"
-#include "core/render.h"
 #include "games/wx/state.h"
 #include "headless/harness.h"
 #include "headless/headless.h"
@@ -224,24 +223,6 @@ BENCHMARK_CAPTURE(BM_BusyFrame, closeup_tub_fish, &kTubFish)->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_BusyFrame, backyard_show, &kYardShow)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BusyFrame, backyard_storm, &kYardStorm)->Unit(benchmark::kMicrosecond);
 
-// The same scenes drawn by the headless renderer into a 1440 x 900 canvas, as a screenshot
-// would be: missing pictures as labelled placeholders, the HUD on top.
-void BM_RenderScene(benchmark::State& state, const Busy* b) {
-    Program p;
-    enterBusy(p, *b);
-    p.engine->step(eng::Engine::kFps);
-    eng::Canvas canvas(1440, 900);
-    eng::renderDisplayList(canvas, p.engine->stage(), p.engine->assets());  // fill the caches
-    for (auto _ : state) {
-        canvas.clear({0, 0, 0, 1});
-        eng::renderDisplayList(canvas, p.engine->stage(), p.engine->assets());
-        benchmark::DoNotOptimize(canvas.target().px.data());
-    }
-    reportLoad(state, p);
-}
-BENCHMARK_CAPTURE(BM_RenderScene, parlour_fire, &kParlourFire)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RenderScene, closeup_tub_fish, &kTubFish)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RenderScene, backyard_show, &kYardShow)->Unit(benchmark::kMillisecond);
 
 // ---- Files ---------------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "core/assets.h"
 #include "core/engine.h"
 #include "core/render.h"
+#include "headless/standin_art.h"
 
 namespace {
 
@@ -67,11 +68,14 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 
-// The fill rate of the two bitmap paths, per 128x128 picture drawn.
+// The fill rate of the two bitmap paths, per 128x128 picture drawn, by each set of loops.
 void BM_DrawBitmap(benchmark::State& state) {
     GeneratedPictures gen;
     const auto pic = gen.decode("disc1");
     Canvas canvas(512, 512);
+    const auto path = static_cast<DrawPath>(state.range(1));
+    if (!Canvas::drawPathAvailable(path)) return state.SkipWithError("not on this CPU");
+    canvas.setDrawPath(path);
     const bool turned = state.range(0) != 0;
     const Affine m = turned ? Affine::translate(256, 256) * Affine::rotate(30) * Affine::translate(-64, -64)
                             : Affine::translate(100, 100);
@@ -81,7 +85,11 @@ void BM_DrawBitmap(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 128 * 128);
 }
-BENCHMARK(BM_DrawBitmap)->Arg(0)->Arg(1)->ArgNames({"turned"});
+BENCHMARK(BM_DrawBitmap)
+    ->ArgsProduct({{0, 1},
+                   {static_cast<int>(DrawPath::Avx2), static_cast<int>(DrawPath::Simd), static_cast<int>(DrawPath::Plain),
+                    static_cast<int>(DrawPath::Reference)}})
+    ->ArgNames({"turned", "path"});
 
 // A full-screen translucent overlay (fades) and a large turned rounded panel.
 void BM_FillShapes(benchmark::State& state) {
@@ -94,5 +102,37 @@ void BM_FillShapes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FillShapes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+using namespace eng;
+
+// One full-screen layer, as scenes draw their backgrounds: a 1440 x 726 picture at the desktop
+// stage's scale (x 1.2397) over a 1440 x 900 canvas. Opaque (a ".jpg") or with clear, soft and
+// translucent parts (a ".png"), by each set of loops.
+void BM_DrawLayer(benchmark::State& state) {
+    const bool opaque = state.range(0) != 0;
+    const auto path = static_cast<DrawPath>(state.range(1));
+    if (!Canvas::drawPathAvailable(path)) return state.SkipWithError("not on this CPU");
+    StandInArt art;
+    art.setSize("layer.jpg", 1440, 726);
+    art.setSize("layer.png", 1440, 726);
+    const auto pic = art.decode(opaque ? "layer.jpg" : "layer.png");
+    Canvas canvas(1440, 900);
+    canvas.setDrawPath(path);
+    const double s = 900.0 / 726;
+    const Affine m = Affine::translate(720 - 720 * s, 0) * Affine::scale(s, s);
+    for (auto _ : state) {
+        canvas.drawBitmap(*pic, {0, 0, 1440, 726}, m, 1440, 726, Color{}, 1, BlendMode::Normal);
+        benchmark::DoNotOptimize(canvas.target().px.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 1440 * 900);
+}
+BENCHMARK(BM_DrawLayer)
+    ->ArgsProduct({{1, 0}, {static_cast<int>(DrawPath::Avx2), static_cast<int>(DrawPath::Simd), static_cast<int>(DrawPath::Plain)}})
+    ->ArgNames({"opaque", "path"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

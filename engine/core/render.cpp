@@ -1,71 +1,31 @@
 #include "core/render.h"
 
 #include <algorithm>
+#include <climits>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/assets.h"
+#include "core/render_spans.h"
 
 namespace eng {
 
 namespace {
 
-static_assert(std::endian::native == std::endian::little, "pixels are packed as little-endian words");
-
-// Pixels are handled as 32-bit words: R in the low byte, A in the high byte. Two channels at a
-// time are multiplied in 16-bit lanes (R and B, G and A).
-constexpr uint32_t kLanes = 0x00FF00FFu;
-
-inline uint32_t ld(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-inline void st(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-
-// p * k / 256, k in 0..256.
-inline uint32_t scale4(uint32_t p, uint32_t k) {
-    const uint32_t rb = (((p & kLanes) * k) >> 8) & kLanes;
-    const uint32_t ag = (((p >> 8) & kLanes) * k) & ~kLanes;
-    return rb | ag;
-}
-
-// p0 + (p1 - p0) * w / 256, w in 0..256.
-inline uint32_t lerp4(uint32_t p0, uint32_t p1, uint32_t w) {
-    const uint32_t iw = 256 - w;
-    const uint32_t rb = ((((p0 & kLanes) * iw) + ((p1 & kLanes) * w)) >> 8) & kLanes;
-    const uint32_t ag = ((((p0 >> 8) & kLanes) * iw) + (((p1 >> 8) & kLanes) * w)) & ~kLanes;
-    return rb | ag;
-}
-
-// Premultiplied source over destination. Colour channels never exceed alpha, so no lane overflows.
-inline uint32_t over(uint32_t s, uint32_t d) { return s + scale4(d, 256 - (s >> 24)); }
-
-inline uint32_t addSat(uint32_t s, uint32_t d) {
-    uint32_t rb = (s & kLanes) + (d & kLanes);
-    uint32_t ag = ((s >> 8) & kLanes) + ((d >> 8) & kLanes);
-    rb = (rb | (((rb >> 8) & 0x00010001u) * 0xFFu)) & kLanes;
-    ag = (ag | (((ag >> 8) & 0x00010001u) * 0xFFu)) & kLanes;
-    return rb | (ag << 8);
-}
-
-template <bool kAdd>
-inline void blendPx(uint8_t* d, uint32_t s) {
-    if (s == 0) return;
-    if constexpr (kAdd) {
-        st(d, addSat(s, ld(d)));
-    } else {
-        st(d, (s >> 24) == 255 ? s : over(s, ld(d)));
-    }
-}
-
-inline double clamp01(double v) { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN -> 0
+using spans::addSat;
+using spans::blendPx;
+using spans::clamp01;
+using spans::ld;
+using spans::lerp4;
+using spans::over;
+using spans::scale4;
+using spans::st;
+using spans::Tint;
 
 // Premultiplied colour word for c drawn at alpha.
 uint32_t premul(Color c, double alpha) {
@@ -73,26 +33,6 @@ uint32_t premul(Color c, double alpha) {
     const auto ch = [a](double v) { return static_cast<uint32_t>(std::lround(clamp01(v) * a * 255.0)); };
     return ch(c.r) | ch(c.g) << 8 | ch(c.b) << 16 | static_cast<uint32_t>(std::lround(a * 255.0)) << 24;
 }
-
-// Multiplies sampled pixels by tint colour and alpha (both folded into 0..256 factors).
-struct Tint {
-    bool white;
-    uint32_t ka, kr, kg, kb;
-    Tint(Color c, double alpha) {
-        const auto k = [](double v) { return static_cast<uint32_t>(std::lround(clamp01(v) * 256.0)); };
-        ka = k(alpha);
-        kr = k(clamp01(c.r) * alpha);
-        kg = k(clamp01(c.g) * alpha);
-        kb = k(clamp01(c.b) * alpha);
-        white = kr == ka && kg == ka && kb == ka;
-    }
-    uint32_t apply(uint32_t p) const {
-        if (white) return ka == 256 ? p : scale4(p, ka);
-        const uint32_t r = ((p & 0xFFu) * kr) >> 8, g = (((p >> 8) & 0xFFu) * kg) >> 8;
-        const uint32_t b = (((p >> 16) & 0xFFu) * kb) >> 8, a = ((p >> 24) * ka) >> 8;
-        return r | g << 8 | b << 16 | a << 24;
-    }
-};
 
 struct IRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -213,110 +153,97 @@ inline uint32_t sampleClamped(const uint8_t* base, size_t stride, const SampleBo
     return lerp4(left, right, fx);
 }
 
-#if defined(__SSE2__)
-// The bilinear sample at u, v as four 16-bit lanes (in the low half); p points at the top-left
-// texel of the 2x2 block.
-inline __m128i bilinear16(const uint8_t* p, size_t stride, int64_t u, int64_t v) {
-    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
-    const __m128i t16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-    const __m128i b16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
-    const __m128i wy = _mm_set1_epi16(static_cast<short>((v >> 8) & 0xFF));
-    const __m128i col =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t16, _mm_sub_epi16(k256, wy)), _mm_mullo_epi16(b16, wy)), 8);
-    const __m128i wx = _mm_set1_epi16(static_cast<short>((u >> 8) & 0xFF));
-    // Left texel times (256 - fx) in the low half, right texel times fx in the high half.
-    return _mm_mullo_epi16(col, _mm_unpacklo_epi64(_mm_sub_epi16(k256, wx), wx));
-}
-
-// Tint and blend of 16-bit lane samples s (one pixel per 64-bit half) onto dst pixels d16.
-template <bool kAdd, bool kTint>
-inline __m128i blend16(__m128i s, __m128i d16, __m128i tv) {
-    const __m128i k256 = _mm_set1_epi16(256);
-    if constexpr (kTint) s = _mm_srli_epi16(_mm_mullo_epi16(s, tv), 8);
-    if constexpr (kAdd) {
-        return _mm_add_epi16(s, d16);  // packing saturates
-    } else {
-        const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        return _mm_add_epi16(s, _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(k256, sa)), 8));
-    }
-}
-
-// Interior samples: both texel columns and rows lie inside the rect, so the two texels of a
-// row are one 8-byte load. Two pixels at a time in 16-bit lanes.
-template <bool kAdd, bool kTint>
-void sampleInterior(uint8_t* dst, int n, const uint8_t* base, size_t stride, int64_t u, int64_t v, int64_t du,
-                    int64_t dv, const Tint& tint) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i tv = _mm_setr_epi16(static_cast<short>(tint.kr), static_cast<short>(tint.kg),
-                                      static_cast<short>(tint.kb), static_cast<short>(tint.ka),
-                                      static_cast<short>(tint.kr), static_cast<short>(tint.kg),
-                                      static_cast<short>(tint.kb), static_cast<short>(tint.ka));
-    const auto at = [&](int64_t uu, int64_t vv) {
-        return base + (vv >> 16) * static_cast<int64_t>(stride) + (uu >> 16) * 4;
-    };
-    int i = 0;
-    for (; i + 1 < n; i += 2, u += 2 * du, v += 2 * dv, dst += 8) {
-        const __m128i h0 = bilinear16(at(u, v), stride, u, v);
-        const __m128i h1 = bilinear16(at(u + du, v + dv), stride, u + du, v + dv);
-        const __m128i s = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(h0, h1), _mm_unpackhi_epi64(h0, h1)), 8);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(s, zero)) == 0xFFFF) continue;
-        const __m128i d16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst)), zero);
-        const __m128i out = blend16<kAdd, kTint>(s, d16, tv);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(out, out));
-    }
-    if (i < n) {
-        const __m128i h = bilinear16(at(u, v), stride, u, v);
-        const __m128i s = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
-        const __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(ld(dst))), zero);
-        const __m128i out = blend16<kAdd, kTint>(s, d16, tv);
-        st(dst, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, out))));
-    }
-}
-#else
-template <bool kAdd, bool kTint>
-void sampleInterior(uint8_t* dst, int n, const uint8_t* base, size_t stride, int64_t u, int64_t v, int64_t du,
-                    int64_t dv, const Tint& tint) {
-    for (int i = 0; i < n; ++i, u += du, v += dv, dst += 4) {
-        const uint8_t* p = base + (v >> 16) * static_cast<int64_t>(stride) + (u >> 16) * 4;
-        const uint32_t fx = static_cast<uint32_t>(u >> 8) & 0xFFu, fy = static_cast<uint32_t>(v >> 8) & 0xFFu;
-        const uint32_t left = lerp4(ld(p), ld(p + stride), fy), right = lerp4(ld(p + 4), ld(p + stride + 4), fy);
-        const uint32_t s = lerp4(left, right, fx);
-        blendPx<kAdd>(dst, kTint ? tint.apply(s) : s);
-    }
-}
-#endif
-
 // Bilinear samples along a row; u, v in 16.16 texel space with texel centres at whole numbers.
-template <bool kAdd, bool kTint>
-void sampleRow(uint8_t* dst, int n, const Bitmap& src, const SampleBox& sb, int64_t u, int64_t v, int64_t du,
-               int64_t dv, const Tint& tint) {
+// The run that needs no clamping goes to the level's interior loop.
+void sampleRow(spans::Level level, uint8_t* dst, int n, const Bitmap& src, const SampleBox& sb, int64_t u, int64_t v,
+               int64_t du, int64_t dv, const Tint& tint, bool add) {
     const double invU = du != 0 ? 1.0 / static_cast<double>(du) : 0, invV = dv != 0 ? 1.0 / static_cast<double>(dv) : 0;
     const uint8_t* base = src.px.data();
     const size_t stride = static_cast<size_t>(src.width) * 4;
-    // The run where no index needs clamping.
     int lo = 0, hi = n;
     narrowFixed(u, du, invU, int64_t{sb.x0} << 16, int64_t{sb.x1} << 16, lo, hi);
     narrowFixed(v, dv, invV, int64_t{sb.y0} << 16, int64_t{sb.y1} << 16, lo, hi);
+    const bool tinted = !tint.identity();
     const auto edge = [&](int from, int to) {
         for (int i = from; i < to; ++i) {
-            const uint32_t s = sampleClamped(base, stride, sb, u + du * i, v + dv * i);
-            blendPx<kAdd>(dst + i * 4, kTint ? tint.apply(s) : s);
+            uint32_t s = sampleClamped(base, stride, sb, u + du * i, v + dv * i);
+            if (tinted) s = tint.apply(s);
+            add ? blendPx<true>(dst + i * 4, s) : blendPx<false>(dst + i * 4, s);
         }
     };
     if (lo >= hi) return edge(0, n);
     edge(0, lo);
-    sampleInterior<kAdd, kTint>(dst + lo * 4, hi - lo, base, stride, u + du * lo, v + dv * lo, du, dv, tint);
+    spans::sampleInterior(level, dst + lo * 4, hi - lo, base, stride, u + du * lo, v + dv * lo, du, dv, tint, add);
     edge(hi, n);
 }
 
-template <bool kAdd>
-void copyRow(uint8_t* dst, const uint8_t* src, int n, const Tint& tint) {
-    if (!kAdd && tint.white && tint.ka == 256) {
-        for (int i = 0; i < n; ++i, dst += 4, src += 4) blendPx<false>(dst, ld(src));
-        return;
+// An unturned draw samples separably, with the same numbers as sampleRow: a vertical pass per
+// row over the texels it reads (none when the row needs no blending: the source row serves),
+// then a horizontal pass from column tables built once per draw. A clamped texel index becomes a
+// pair of equal texels, kept in the buffer's padding at either end.
+struct Unturned {
+    spans::Level level;
+    const Bitmap& src;
+    const SampleBox& sb;
+    spans::Columns& cols;
+    std::vector<uint8_t>& buf;
+    int c0 = 0, c1 = 0;  // texel span of the pairs, inclusive
+    int64_t builtU = 0;
+    int lastYa = -1, lastYb = -1;
+    uint32_t lastFy = 0;
+    bool built = false;
+
+    void build(int n, int64_t u, int64_t du) {
+        cols.n = n;
+        cols.idx.resize(static_cast<size_t>(n));
+        cols.fx.resize(static_cast<size_t>(n));
+        c0 = sb.x1, c1 = sb.x0 - 1;
+        for (int i = 0; i < n; ++i) {
+            const int64_t uu = u + du * i;
+            const int p = std::clamp(static_cast<int>(uu >> 16), sb.x0 - 1, sb.x1);
+            cols.idx[static_cast<size_t>(i)] = p;
+            cols.fx[static_cast<size_t>(i)] = static_cast<uint16_t>((uu >> 8) & 0xFF);
+            c0 = std::min(c0, p), c1 = std::max(c1, p);
+        }
+        ++c1;
+        for (int32_t& p : cols.idx) p -= c0;
+        spans::groupColumns(level, cols);
+        builtU = u, built = true, lastYa = -1;
     }
-    for (int i = 0; i < n; ++i, dst += 4, src += 4) blendPx<kAdd>(dst, tint.apply(ld(src)));
-}
+
+    void row(uint8_t* dst, int n, int64_t u, int64_t v, int64_t du, const Tint& tint, bool add) {
+        if (!built || cols.n != n || builtU != u) build(n, u, du);
+        const int yi = static_cast<int>(v >> 16);
+        const int ya = std::clamp(yi, sb.y0, sb.y1), yb = std::clamp(yi + 1, sb.y0, sb.y1);
+        const uint32_t fy = static_cast<uint32_t>(v >> 8) & 0xFFu;
+        const size_t stride = static_cast<size_t>(src.width) * 4;
+        const uint8_t* top = src.px.data() + static_cast<size_t>(ya) * stride;
+        const bool one = fy == 0 || ya == yb;
+        const bool padded = c0 < sb.x0 || c1 > sb.x1;
+        const uint8_t* col;
+        if (one && !padded && static_cast<size_t>(ya) * stride + (static_cast<size_t>(c1) + 9) * 4 <= src.px.size()) {
+            col = top + static_cast<size_t>(c0) * 4;
+        } else {
+            const size_t need = (static_cast<size_t>(c1 - c0) + 10) * 4;
+            if (buf.size() < need) buf.resize(need);
+            if (ya != lastYa || yb != lastYb || fy != lastFy) {
+                const int inLo = std::max(c0, sb.x0), inHi = std::min(c1, sb.x1);
+                uint8_t* inner = buf.data() + static_cast<size_t>(inLo - c0) * 4;
+                const size_t from = static_cast<size_t>(inLo) * 4;
+                if (one)
+                    std::memcpy(inner, top + from, static_cast<size_t>(inHi - inLo + 1) * 4);
+                else
+                    spans::verticalPass(level, inner, top + from, src.px.data() + static_cast<size_t>(yb) * stride + from,
+                                        inHi - inLo + 1, fy);
+                if (c0 < sb.x0) std::memcpy(buf.data(), inner, 4);
+                if (c1 > sb.x1) std::memcpy(buf.data() + static_cast<size_t>(c1 - c0) * 4, buf.data() + static_cast<size_t>(inHi - c0) * 4, 4);
+                lastYa = ya, lastYb = yb, lastFy = fy;
+            }
+            col = buf.data();
+        }
+        spans::horizontalPass(level, dst, col, cols, tint, add);
+    }
+};
 
 template <bool kAdd>
 void solidRow(uint8_t* dst, int n, uint32_t c) {
@@ -398,6 +325,21 @@ Rect inflate(Rect r, double d) { return {r.x - d, r.y - d, r.w + 2 * d, r.h + 2 
 
 }  // namespace
 
+namespace {
+// Every pixel of r set to the colour word v.
+void fillWords(Bitmap& b, const IRect& r, uint32_t v) {
+    for (int y = r.y0; y < r.y1; ++y) {
+        uint8_t* p = b.at(r.x0, y);
+        const int n = r.x1 - r.x0;
+        if (v == 0) {
+            std::memset(p, 0, static_cast<size_t>(n) * 4);
+        } else {
+            for (int i = 0; i < n; ++i) st(p + i * 4, v);
+        }
+    }
+}
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Canvas
 
@@ -415,8 +357,96 @@ struct Canvas::Impl {
 
     // Colours come as R, G, B; the words they become are in the canvas's order.
     Color inOrder(Color c) const { return order == PixelOrder::BGRA ? Color{c.b, c.g, c.r, c.a} : c; }
+    spans::Level level = spans::bestLevel();
+    bool reference = false;     // the general path alone: no shortcuts, skipped pictures or caches
+    spans::Columns cols;        // scratch of unturned draws
+    std::vector<uint8_t> colBuf;
+    bool clearPending = false;  // clear() of the base, held back until something needs its pixels
+    uint32_t clearColour = 0;
 
-    Bitmap& surface() { return depth > 0 ? layers[static_cast<size_t>(depth - 1)]->bmp : base; }
+    // Whether every texel of sb is opaque, noted per picture so each is looked at once.
+    struct OpaqueNote {
+        std::weak_ptr<const Bitmap> pic;
+        SampleBox sb;
+        bool opaque;
+    };
+    std::unordered_map<const Bitmap*, OpaqueNote> opaqueNotes;
+    bool opaque(const std::shared_ptr<const Bitmap>& pic, const SampleBox& sb) {
+        auto it = opaqueNotes.find(pic.get());
+        if (it != opaqueNotes.end() && it->second.pic.lock() == pic && it->second.sb.x0 == sb.x0 &&
+            it->second.sb.y0 == sb.y0 && it->second.sb.x1 == sb.x1 && it->second.sb.y1 == sb.y1)
+            return it->second.opaque;
+        bool all = true;
+        for (int y = sb.y0; y <= sb.y1 && all; ++y) {
+            const uint8_t* p = pic->at(sb.x0, y);
+            for (int x = sb.x0; x <= sb.x1; ++x, p += 4) all = all && p[3] == 255;
+        }
+        if (opaqueNotes.size() > 256) std::erase_if(opaqueNotes, [](const auto& kv) { return kv.second.pic.expired(); });
+        opaqueNotes[pic.get()] = {pic, sb, all};
+        return all;
+    }
+
+    // Each mask picture's coverage factor per texel, as the mask rule computes it, made once.
+    struct LuminanceNote {
+        std::weak_ptr<const Bitmap> pic;
+        std::vector<uint16_t> k;
+    };
+    std::unordered_map<const Bitmap*, LuminanceNote> luminanceNotes;
+    std::vector<int> maskCols;
+    std::vector<uint16_t> maskK;
+    const std::vector<uint16_t>& luminance(const std::shared_ptr<const Bitmap>& pic) {
+        auto it = luminanceNotes.find(pic.get());
+        if (it != luminanceNotes.end() && it->second.pic.lock() == pic) return it->second.k;
+        if (luminanceNotes.size() > 64)
+            std::erase_if(luminanceNotes, [](const auto& kv) { return kv.second.pic.expired(); });
+        LuminanceNote& n = luminanceNotes[pic.get()];
+        n.pic = pic;
+        n.k.resize(static_cast<size_t>(pic->width) * static_cast<size_t>(pic->height));
+        for (size_t i = 0; i < n.k.size(); ++i) {
+            const uint8_t* mp = pic->px.data() + i * 4;
+            n.k[i] = static_cast<uint16_t>((static_cast<uint32_t>(mp[0] + mp[1] + mp[2]) * 256 + 382) / 765);
+        }
+        return n.k;
+    }
+
+    // Full-screen layers sampled once: a picture drawn the same way (the same picture, source
+    // rect, matrix, size and surface) two frames running keeps its samples, untinted and
+    // unblended, until a frame goes by without it. Drawing it is then a blend of rows.
+    struct LayerKey {
+        const Bitmap* pic;
+        double v[12];
+        bool operator==(const LayerKey& o) const { return pic == o.pic && std::equal(v, v + 12, o.v); }
+    };
+    struct Layer1 {
+        std::shared_ptr<const Bitmap> pic;
+        LayerKey key;
+        IRect r;
+        std::vector<uint8_t> px;
+        bool used = true;
+    };
+    std::vector<Layer1> sampled;
+    std::vector<LayerKey> seenLast, seenNow;
+    static constexpr size_t kSampledBytes = 96u << 20;
+    bool drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr, const Affine& m, double w, double h, Color tint,
+                     double alpha, BlendMode blend);
+    void endFrame() {
+        std::erase_if(sampled, [](const Layer1& l) { return !l.used; });
+        for (Layer1& l : sampled) l.used = false;
+        seenLast.swap(seenNow);
+        seenNow.clear();
+    }
+
+    void settleClear() {
+        if (!clearPending) return;
+        clearPending = false;
+        fillWords(base, {0, 0, base.width, base.height}, clearColour);
+    }
+
+    Bitmap& surface() {
+        if (depth > 0) return layers[static_cast<size_t>(depth - 1)]->bmp;
+        settleClear();
+        return base;
+    }
     IRect& dirty() { return depth > 0 ? layers[static_cast<size_t>(depth - 1)]->dirty : baseDirty; }
     void touch(const IRect& r) { dirty() = unite(dirty(), r); }
 
@@ -588,7 +618,32 @@ Canvas::Canvas(int w, int h, PixelOrder order) : impl_(std::make_unique<Impl>())
     impl_->order = order;
 }
 Canvas::~Canvas() = default;
-Bitmap& Canvas::target() { return impl_->base; }
+
+bool Canvas::drawPathAvailable(DrawPath p) {
+    switch (p) {
+        case DrawPath::Avx2: return spans::available(spans::Level::Avx2);
+        case DrawPath::Simd: return spans::available(spans::Level::Simd);
+        default: return true;
+    }
+}
+
+void Canvas::setDrawPath(DrawPath p) {
+    Impl& im = *impl_;
+    im.settleClear();
+    im.reference = p == DrawPath::Reference;
+    switch (p) {
+        case DrawPath::Avx2: im.level = spans::Level::Avx2; break;
+        case DrawPath::Simd: im.level = spans::Level::Simd; break;
+        case DrawPath::Plain:
+        case DrawPath::Reference: im.level = spans::Level::Plain; break;
+        case DrawPath::Fastest: im.level = spans::bestLevel(); break;
+    }
+    if (!spans::available(im.level)) im.level = spans::bestLevel();
+}
+Bitmap& Canvas::target() {
+    impl_->settleClear();
+    return impl_->base;
+}
 int Canvas::width() const { return impl_->base.width; }
 int Canvas::height() const { return impl_->base.height; }
 PixelOrder Canvas::order() const { return impl_->order; }
@@ -598,81 +653,198 @@ void swapRedBlue(Bitmap& bmp) {
 }
 
 void Canvas::clear(Color c) {
-    Bitmap& s = impl_->surface();
-    const uint32_t v = premul(impl_->inOrder(c), 1);
-    uint8_t* p = s.px.data();
-    const size_t n = static_cast<size_t>(s.width) * s.height;
-    if (v == 0) {
-        std::memset(p, 0, n * 4);
-    } else {
-        for (size_t i = 0; i < n; ++i) st(p + i * 4, v);
+    Impl& im = *impl_;
+    const uint32_t v = premul(im.inOrder(c), 1);
+    if (im.depth == 0 && !im.reference) {
+        // Held back: a frame's opaque pictures may cover most of it.
+        im.clearPending = true;
+        im.clearColour = v;
+        im.baseDirty = {0, 0, im.base.width, im.base.height};
+        return;
     }
-    impl_->dirty() = {0, 0, s.width, s.height};
+    Bitmap& s = im.surface();
+    fillWords(s, {0, 0, s.width, s.height}, v);
+    im.dirty() = {0, 0, s.width, s.height};
 }
+
+namespace {
+
+// Where a picture draw lands on a w x h surface: nothing, a straight copy of texels (unscaled,
+// unturned, on whole pixels, inside the picture), or rows of samples.
+struct Placement {
+    enum Kind { None, Copy, Rows } kind = None;
+    SampleBox sb{};
+    // Copy: destination rect and texel offset.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0, ox = 0, oy = 0;
+    // Rows: the pixel box and the maps canvas -> local box (L) and canvas -> texels (T).
+    IRect box;
+    Affine L, T;
+    double w = 0, h = 0, invA = 0, invB = 0;
+
+    static constexpr double kFix = 65536.0;
+
+    Placement(const Bitmap& src, Rect sr, const Affine& m, double bw, double bh, int sw, int sh, bool shortcuts) {
+        if (!(bw > 0) || !(bh > 0) || !(sr.w > 0) || !(sr.h > 0) || !validBitmap(src) || !m.invertible()) return;
+        sb = {std::max(0, static_cast<int>(std::floor(sr.x + 1e-9))), std::max(0, static_cast<int>(std::floor(sr.y + 1e-9))),
+              std::min(src.width, static_cast<int>(std::ceil(sr.x + sr.w - 1e-9))) - 1,
+              std::min(src.height, static_cast<int>(std::ceil(sr.y + sr.h - 1e-9))) - 1};
+        if (sb.x1 < sb.x0 || sb.y1 < sb.y0) return;
+        const Vec2 corners[4] = {m.apply({0, 0}), m.apply({bw, 0}), m.apply({0, bh}), m.apply({bw, bh})};
+        box = pixelBox(corners, 4, sw, sh);
+        if (box.empty()) return;
+        const auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
+        if (shortcuts && m.b == 0 && m.c == 0 && std::fabs(m.a * bw - sr.w) < 1e-6 && std::fabs(m.d * bh - sr.h) < 1e-6 &&
+            m.a > 0 && m.d > 0 && whole(m.tx) && whole(m.ty) && whole(sr.x) && whole(sr.y) && whole(sr.w) &&
+            whole(sr.h) && sr.x > -0.5 && sr.y > -0.5 && sr.x + sr.w < src.width + 0.5 && sr.y + sr.h < src.height + 0.5) {
+            const int dx = static_cast<int>(std::lround(m.tx)), dy = static_cast<int>(std::lround(m.ty));
+            ox = static_cast<int>(std::lround(sr.x)) - dx, oy = static_cast<int>(std::lround(sr.y)) - dy;
+            x0 = std::max(0, dx), x1 = std::min(sw, dx + static_cast<int>(std::lround(sr.w)));
+            y0 = std::max(0, dy), y1 = std::min(sh, dy + static_cast<int>(std::lround(sr.h)));
+            kind = x0 < x1 && y0 < y1 ? Copy : None;
+            return;
+        }
+        L = m.inverse();
+        T = Affine::translate(sr.x, sr.y) * Affine::scale(sr.w / bw, sr.h / bh) * L;
+        w = bw, h = bh, invA = 1.0 / L.a, invB = 1.0 / L.b;
+        kind = Rows;
+    }
+
+    bool unturned() const { return T.b == 0 && T.c == 0; }
+
+    // The drawn pixels [lo, hi) of row y, as offsets from box.x0.
+    void span(int y, int& lo, int& hi) const {
+        const double py = y + 0.5, px = box.x0 + 0.5;
+        lo = 0, hi = box.x1 - box.x0;
+        narrow(L.a * px + L.c * py + L.tx, L.a, invA, 0, w, lo, hi);
+        narrow(L.b * px + L.d * py + L.ty, L.b, invB, 0, h, lo, hi);
+    }
+
+    // 16.16 texel coordinates of the first drawn pixel of row y; texel centres sit at
+    // half-integers, shifted so the bilinear weights come out of the fraction.
+    void start(int y, int lo, int64_t& u, int64_t& v) const {
+        const double sx = box.x0 + lo + 0.5, py = y + 0.5;
+        u = toFixed((T.a * sx + T.c * py + T.tx - 0.5) * kFix);
+        v = toFixed((T.b * sx + T.d * py + T.ty - 0.5) * kFix);
+    }
+
+    // The rect of pixels drawn, when the drawn pixels form one; else empty.
+    IRect rect() const {
+        if (kind == Copy) return {x0, y0, x1, y1};
+        if (kind != Rows) return {};
+        IRect r;
+        for (int y = box.y0; y < box.y1; ++y) {
+            int lo, hi;
+            span(y, lo, hi);
+            if (lo >= hi) {
+                if (!r.empty()) break;
+                continue;
+            }
+            if (r.empty()) {
+                r = {box.x0 + lo, y, box.x0 + hi, y + 1};
+            } else if (r.x0 != box.x0 + lo || r.x1 != box.x0 + hi || r.y1 != y) {
+                return {};
+            } else {
+                r.y1 = y + 1;
+            }
+        }
+        for (int y = r.y1; y < box.y1; ++y) {
+            int lo, hi;
+            span(y, lo, hi);
+            if (lo < hi) return {};
+        }
+        return r;
+    }
+};
+
+}  // namespace
 
 void Canvas::drawBitmap(const Bitmap& src, Rect sr, const Affine& m, double w, double h, Color tint, double alpha,
                         BlendMode blend) {
+    Impl& im = *impl_;
     alpha = clamp01(alpha) * clamp01(tint.a);
-    if (alpha <= 0 || !(w > 0) || !(h > 0) || !(sr.w > 0) || !(sr.h > 0) || !validBitmap(src)) return;
-    if (!m.invertible()) return;
-    const SampleBox sb{std::max(0, static_cast<int>(std::floor(sr.x + 1e-9))),
-                       std::max(0, static_cast<int>(std::floor(sr.y + 1e-9))),
-                       std::min(src.width, static_cast<int>(std::ceil(sr.x + sr.w - 1e-9))) - 1,
-                       std::min(src.height, static_cast<int>(std::ceil(sr.y + sr.h - 1e-9))) - 1};
-    if (sb.x1 < sb.x0 || sb.y1 < sb.y0) return;
-
-    Bitmap& s = impl_->surface();
-    const Vec2 corners[4] = {m.apply({0, 0}), m.apply({w, 0}), m.apply({0, h}), m.apply({w, h})};
-    const IRect box = pixelBox(corners, 4, s.width, s.height);
-    if (box.empty()) return;
-    const Tint t(impl_->inOrder(tint), alpha);
+    if (alpha <= 0) return;
+    Bitmap& s = im.surface();
+    const Placement pl(src, sr, m, w, h, s.width, s.height, !im.reference);
+    if (pl.kind == Placement::None) return;
+    tint = im.inOrder(tint);
+    const Tint t(tint.r, tint.g, tint.b, alpha);
     const bool add = blend == BlendMode::Add;
+    const spans::Level level = im.reference ? spans::Level::Plain : im.level;
 
-    // Unscaled, unrotated, on whole pixels: a straight copy.
-    const auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
-    if (m.b == 0 && m.c == 0 && std::fabs(m.a * w - sr.w) < 1e-6 && std::fabs(m.d * h - sr.h) < 1e-6 && m.a > 0 &&
-        m.d > 0 && whole(m.tx) && whole(m.ty) && whole(sr.x) && whole(sr.y) && whole(sr.w) && whole(sr.h)) {
-        const int dx = static_cast<int>(std::lround(m.tx)), dy = static_cast<int>(std::lround(m.ty));
-        const int ox = static_cast<int>(std::lround(sr.x)) - dx, oy = static_cast<int>(std::lround(sr.y)) - dy;
-        // Destination pixels whose source texel lies inside the clamped source rect.
-        const int x0 = std::max({0, dx, sb.x0 - ox}), x1 = std::min({s.width, dx + static_cast<int>(std::lround(sr.w)), sb.x1 + 1 - ox});
-        const int y0 = std::max({0, dy, sb.y0 - oy}), y1 = std::min({s.height, dy + static_cast<int>(std::lround(sr.h)), sb.y1 + 1 - oy});
-        if (x0 >= x1 || y0 >= y1) return;
-        for (int y = y0; y < y1; ++y) {
-            if (add)
-                copyRow<true>(s.at(x0, y), src.at(x0 + ox, y + oy), x1 - x0, t);
-            else
-                copyRow<false>(s.at(x0, y), src.at(x0 + ox, y + oy), x1 - x0, t);
-        }
-        impl_->touch({x0, y0, x1, y1});
+    if (pl.kind == Placement::Copy) {
+        for (int y = pl.y0; y < pl.y1; ++y)
+            spans::blendRow(level, s.at(pl.x0, y), src.at(pl.x0 + pl.ox, y + pl.oy), pl.x1 - pl.x0, t, add);
+        im.touch({pl.x0, pl.y0, pl.x1, pl.y1});
         return;
     }
 
-    const Affine L = m.inverse();  // canvas -> local box
-    const Affine T = Affine::translate(sr.x, sr.y) * Affine::scale(sr.w / w, sr.h / h) * L;  // canvas -> texels
-    constexpr double kFix = 65536.0;
-    const int64_t du = toFixed(T.a * kFix), dv = toFixed(T.b * kFix);
-    const double invA = 1.0 / L.a, invB = 1.0 / L.b;
+    const int64_t du = toFixed(pl.T.a * Placement::kFix), dv = toFixed(pl.T.b * Placement::kFix);
+    Unturned unturned{level, src, pl.sb, im.cols, im.colBuf};
+    const bool separable = !im.reference && pl.unturned();
     IRect drawn;
-    for (int y = box.y0; y < box.y1; ++y) {
-        const double py = y + 0.5, px = box.x0 + 0.5;
-        int lo = 0, hi = box.x1 - box.x0;
-        narrow(L.a * px + L.c * py + L.tx, L.a, invA, 0, w, lo, hi);
-        narrow(L.b * px + L.d * py + L.ty, L.b, invB, 0, h, lo, hi);
+    for (int y = pl.box.y0; y < pl.box.y1; ++y) {
+        int lo, hi;
+        pl.span(y, lo, hi);
         if (lo >= hi) continue;
-        const double sx = box.x0 + lo + 0.5;
-        // Texel centres sit at half-integers; shift so bilinear weights come out of the fraction.
-        const int64_t u = toFixed((T.a * sx + T.c * py + T.tx - 0.5) * kFix);
-        const int64_t v = toFixed((T.b * sx + T.d * py + T.ty - 0.5) * kFix);
-        uint8_t* d = s.at(box.x0 + lo, y);
-        const bool tinted = !(t.white && t.ka == 256);
-        if (add)
-            (tinted ? sampleRow<true, true> : sampleRow<true, false>)(d, hi - lo, src, sb, u, v, du, dv, t);
+        int64_t u, v;
+        pl.start(y, lo, u, v);
+        uint8_t* d = s.at(pl.box.x0 + lo, y);
+        if (separable)
+            unturned.row(d, hi - lo, u, v, du, t, add);
         else
-            (tinted ? sampleRow<false, true> : sampleRow<false, false>)(d, hi - lo, src, sb, u, v, du, dv, t);
-        drawn = unite(drawn, {box.x0 + lo, y, box.x0 + hi, y + 1});
+            sampleRow(level, d, hi - lo, src, pl.sb, u, v, du, dv, t, add);
+        drawn = unite(drawn, {pl.box.x0 + lo, y, pl.box.x0 + hi, y + 1});
     }
-    impl_->touch(drawn);
+    im.touch(drawn);
+}
+
+bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr, const Affine& m, double w,
+                               double h, Color tint, double alpha, BlendMode blend) {
+    alpha = clamp01(alpha) * clamp01(tint.a);
+    if (reference || alpha <= 0) return false;
+    Bitmap& s = surface();
+    const Placement pl(*pic, sr, m, w, h, s.width, s.height, true);
+    if (pl.kind != Placement::Rows || !pl.unturned()) return false;
+    const IRect& b = pl.box;
+    if (1LL * (b.x1 - b.x0) * (b.y1 - b.y0) * 4 < 1LL * s.width * s.height) return false;
+    const LayerKey key{pic.get(), {sr.x, sr.y, sr.w, sr.h, m.a, m.b, m.c, m.d, m.tx, m.ty, w * 65536 + h,
+                                   static_cast<double>(s.width) * 65536 + s.height}};
+    auto it = std::find_if(sampled.begin(), sampled.end(), [&](const Layer1& l) { return l.key == key && l.pic == pic; });
+    if (it == sampled.end()) {
+        size_t bytes = 0;
+        for (const Layer1& l : sampled) bytes += l.px.size();
+        const IRect r = pl.rect();
+        const size_t need = r.empty() ? 0 : static_cast<size_t>(r.x1 - r.x0) * static_cast<size_t>(r.y1 - r.y0) * 4;
+        if (std::find(seenLast.begin(), seenLast.end(), key) == seenLast.end() || need == 0 ||
+            bytes + need > kSampledBytes) {
+            seenNow.push_back(key);
+            return false;
+        }
+        Layer1& l = sampled.emplace_back();
+        l.pic = pic, l.key = key, l.r = r, l.px.assign(need, 0);
+        const int64_t du = toFixed(pl.T.a * Placement::kFix);
+        Unturned rows{level, *pic, pl.sb, cols, colBuf};
+        const Tint none(1, 1, 1, 1);
+        const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4;
+        for (int y = r.y0; y < r.y1; ++y) {
+            int lo, hi;
+            pl.span(y, lo, hi);
+            int64_t u, v;
+            pl.start(y, lo, u, v);
+            rows.row(l.px.data() + static_cast<size_t>(y - r.y0) * rowBytes, hi - lo, u, v, du, none, false);
+        }
+        it = sampled.end() - 1;
+    }
+    it->used = true;
+    const IRect& r = it->r;
+    tint = inOrder(tint);
+    const Tint t(tint.r, tint.g, tint.b, alpha);
+    const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4;
+    for (int y = r.y0; y < r.y1; ++y)
+        spans::blendRow(level, s.at(r.x0, y), it->px.data() + static_cast<size_t>(y - r.y0) * rowBytes, r.x1 - r.x0, t,
+                        blend == BlendMode::Add);
+    touch(r);
+    return true;
 }
 
 void Canvas::fillRect(const Affine& m, Rect r, Color c, double alpha, BlendMode blend) {
@@ -680,8 +852,8 @@ void Canvas::fillRect(const Affine& m, Rect r, Color c, double alpha, BlendMode 
     if (m.b == 0 && m.c == 0) {
         const double xa = m.a * r.x + m.tx, xb = m.a * (r.x + r.w) + m.tx;
         const double ya = m.d * r.y + m.ty, yb = m.d * (r.y + r.h) + m.ty;
-        impl_->fillAxisRect(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb), premul(impl_->inOrder(c), alpha),
-                            blend);
+        impl_->fillAxisRect(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb),
+                            premul(impl_->inOrder(c), alpha), blend);
         return;
     }
     impl_->shape(m, {rectPoly(r)}, c, alpha, blend);
@@ -780,6 +952,7 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
     const IRect r = l.dirty;
     if (r.empty()) return;
     Bitmap& below = im.surface();
+    std::vector<std::pair<int, int>> cleared;  // per row, the span the composite cleared already
 
     // The mask rule of Mask::coverage, stepped along rows: the picture is stretched over the
     // mask box (origin at its centre), nearest texel, luminance; outside the box nothing shows.
@@ -791,6 +964,10 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
         const double pw = pic ? pic->width : 1, ph = pic ? pic->height : 1;
         // canvas -> picture texels
         const Affine T = Affine::scale(pw / mw, ph / mh) * Affine::translate(mw / 2, mh / 2) * maskToCanvas.inverse();
+        const bool fast = pic && !im.reference && T.b == 0 && T.c == 0;
+        const std::vector<uint16_t>* lum = fast ? &im.luminance(mask.picture) : nullptr;
+        int colsLo = -1, colsHi = -1, kRowTy = -1;
+        if (fast) cleared.assign(static_cast<size_t>(r.y1 - r.y0), {0, 0});
         IRect drawn;
         for (int y = r.y0; y < r.y1; ++y) {
             const double py = y + 0.5, px = r.x0 + 0.5;
@@ -800,8 +977,31 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
             if (lo >= hi) continue;
             const uint8_t* sp = l.bmp.at(r.x0 + lo, y);
             uint8_t* dp = below.at(r.x0 + lo, y);
-            if (!pic) {
+            if (!pic && !im.reference) {
+                spans::blendRow(im.level, dp, sp, hi - lo, Tint(1, 1, 1, 1), false);
+            } else if (!pic) {
                 for (int i = lo; i < hi; ++i, sp += 4, dp += 4) blendPx<false>(dp, ld(sp));
+            } else if (fast) {
+                // Unturned: every row steps through the same texel columns, in the same doubles.
+                if (lo != colsLo || hi != colsHi) {
+                    colsLo = lo, colsHi = hi, kRowTy = -1;
+                    im.maskCols.resize(static_cast<size_t>(hi - lo));
+                    double u = T.a * (r.x0 + lo + 0.5) + T.c * py + T.tx;
+                    for (int i = lo; i < hi; ++i, u += T.a)
+                        im.maskCols[static_cast<size_t>(i - lo)] = std::clamp(static_cast<int>(u), 0, pic->width - 1);
+                }
+                const double v = T.b * (r.x0 + lo + 0.5) + T.d * py + T.ty;
+                const int ty = std::clamp(static_cast<int>(v), 0, pic->height - 1);
+                if (ty != kRowTy) {
+                    kRowTy = ty;
+                    const uint16_t* lumRow = lum->data() + static_cast<size_t>(ty) * static_cast<size_t>(pic->width);
+                    im.maskK.resize(static_cast<size_t>(hi - lo));
+                    for (size_t i = 0; i < im.maskK.size(); ++i) im.maskK[i] = lumRow[im.maskCols[i]];
+                }
+                // The layer's pixels are cleared as they are read, so only the rest of the row
+                // is cleared below.
+                spans::maskRow(im.level, dp, l.bmp.at(r.x0 + lo, y), im.maskK.data(), hi - lo);
+                cleared[static_cast<size_t>(y - r.y0)] = {lo, hi};
             } else {
                 double u = T.a * (r.x0 + lo + 0.5) + T.c * py + T.tx;
                 double v = T.b * (r.x0 + lo + 0.5) + T.d * py + T.ty;
@@ -819,39 +1019,66 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
         }
         im.touch(drawn);
     }
-    for (int y = r.y0; y < r.y1; ++y) std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(r.x1 - r.x0) * 4);
+    for (int y = r.y0; y < r.y1; ++y) {
+        const auto [lo, hi] = cleared.empty() ? std::pair{0, 0} : cleared[static_cast<size_t>(y - r.y0)];
+        if (lo >= hi) {
+            std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(r.x1 - r.x0) * 4);
+            continue;
+        }
+        std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(lo) * 4);
+        std::memset(l.bmp.at(r.x0 + hi, y), 0, static_cast<size_t>(r.x1 - r.x0 - hi) * 4);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Display list
 
-namespace {
-
-struct Renderer {
+// The display list is drawn in two passes: the first resolves every object to its picture or
+// shape and where it lands, the second draws. Between them, whatever an opaque picture (or an
+// opaque rectangle) drawn later covers whole is left out, and so is the canvas clear under it.
+struct RenderPass {
     Canvas& canvas;
     Assets& assets;
 
-    void drawPicture(const Bitmap& pic, Rect src, const Affine& m, Rect box, const DisplayObject& o, double a) {
-        canvas.drawBitmap(pic, src, m * Affine::translate(box.x, box.y), box.w, box.h, o.fill, a, o.blendMode);
+    struct Cmd {
+        enum Type : uint8_t { Picture, Label, Shape, Custom, Push, Pop } type;
+        const DisplayObject* o;
+        Affine m;  // Pop: mask to canvas
+        double a = 1;
+        std::shared_ptr<const Bitmap> pic;
+        Rect src, box;
+        std::string text;  // Label: a placeholder's
+        size_t end = 0;  // Push: index of its Pop
+        bool skip = false;
+    };
+    std::vector<Cmd> cmds;
+
+    // ---- First pass ------------------------------------------------------------------------
+
+    void picture(std::shared_ptr<const Bitmap> pic, Rect src, const Affine& m, Rect box, const DisplayObject& o,
+                 double a) {
+        cmds.push_back({Cmd::Picture, &o, m, a, std::move(pic), src, box});
     }
 
-    void drawSheetFrame(const ImageSheet& sheet, int frame, const Affine& m, const DisplayObject& o, double a) {
+    void sheetFrame(const ImageSheet& sheet, int frame, const Affine& m, const DisplayObject& o, double a) {
         const Rect box = o.localBounds();
         const Rect f = sheet.frame(frame);
-        const auto pic = sheet.path().empty() ? nullptr : assets.image(sheet.path());
-        if (pic && f.w > 0 && f.h > 0) return drawPicture(*pic, f, m, box, o, a);
+        auto pic = sheet.path().empty() ? nullptr : assets.image(sheet.path());
+        if (pic && f.w > 0 && f.h > 0) return picture(std::move(pic), f, m, box, o, a);
         const int pw = f.w > 0 ? static_cast<int>(std::lround(f.w)) : static_cast<int>(Assets::kPlaceholderSize);
         const int ph = f.h > 0 ? static_cast<int>(std::lround(f.h)) : static_cast<int>(Assets::kPlaceholderSize);
-        drawPlaceholder(Assets::placeholderLabel(sheet.path()) + " #" + std::to_string(frame), pw, ph, m, box, o, a);
+        placeholder(Assets::placeholderLabel(sheet.path()) + " #" + std::to_string(frame), pw, ph, m, box, o, a);
     }
 
     // The grey box at the picture's own size; its label at the size it has on the canvas.
-    void drawPlaceholder(const std::string& label, int pw, int ph, const Affine& m, Rect box, const DisplayObject& o,
-                         double a) {
-        const auto ghost = assets.placeholder(pw, ph);
-        drawPicture(*ghost, {0, 0, static_cast<double>(ghost->width), static_cast<double>(ghost->height)}, m, box, o,
-                    a);
-        assets.drawPlaceholderLabel(canvas, label, m, box, a);
+    void placeholder(std::string text, int pw, int ph, const Affine& m, Rect box, const DisplayObject& o, double a) {
+        auto ghost = assets.placeholder(pw, ph);
+        const Rect all{0, 0, static_cast<double>(ghost->width), static_cast<double>(ghost->height)};
+        picture(std::move(ghost), all, m, box, o, a);
+        Cmd label{Cmd::Label, &o, m, a};
+        label.box = box;
+        label.text = std::move(text);
+        cmds.push_back(std::move(label));
     }
 
     void self(const DisplayObject& o, const Affine& m, double a) {
@@ -860,24 +1087,192 @@ struct Renderer {
                 break;
             case Kind::Image: {
                 const auto& img = static_cast<const Image&>(o);
-                if (img.sheet()) return drawSheetFrame(*img.sheet(), img.sheetFrame(), m, o, a);
+                if (img.sheet()) return sheetFrame(*img.sheet(), img.sheetFrame(), m, o, a);
                 const Rect box = o.localBounds();
-                if (const auto pic = assets.image(img.path())) {
-                    drawPicture(*pic, {0, 0, static_cast<double>(pic->width), static_cast<double>(pic->height)}, m,
-                                box, o, a);
+                if (auto pic = assets.image(img.path())) {
+                    const Rect all{0, 0, static_cast<double>(pic->width), static_cast<double>(pic->height)};
+                    picture(std::move(pic), all, m, box, o, a);
                     break;
                 }
                 const auto side = [](double v) {
                     return v > 0 ? static_cast<int>(std::lround(v)) : static_cast<int>(Assets::kPlaceholderSize);
                 };
-                drawPlaceholder(Assets::placeholderLabel(img.path()), side(box.w), side(box.h), m, box, o, a);
+                placeholder(Assets::placeholderLabel(img.path()), side(box.w), side(box.h), m, box, o, a);
                 break;
             }
             case Kind::Sprite: {
                 const auto& sp = static_cast<const Sprite&>(o);
-                drawSheetFrame(sp.currentSheet(), sp.sheetFrame(), m, o, a);
+                sheetFrame(sp.currentSheet(), sp.sheetFrame(), m, o, a);
                 break;
             }
+            case Kind::Text: {
+                const auto& text = static_cast<const Text&>(o);
+                if (text.text().empty()) break;
+                // Rendered at the on-screen scale so the glyphs map about 1:1 to canvas pixels.
+                const double scale = std::sqrt(std::fabs(m.det()));
+                if (!(scale > 1e-4)) break;
+                auto bmp = assets.text(text.text(), text.style(), scale);
+                if (!bmp || bmp->width <= 0 || bmp->height <= 0) break;
+                const Rect all{0, 0, static_cast<double>(bmp->width), static_cast<double>(bmp->height)};
+                picture(std::move(bmp), all, m, o.localBounds(), o, a);
+                break;
+            }
+            case Kind::Custom:
+                cmds.push_back({Cmd::Custom, &o, m, a});
+                break;
+            default:
+                cmds.push_back({Cmd::Shape, &o, m, a});
+                break;
+        }
+    }
+
+    void collect(const DisplayObject& o, const Affine& parent, double parentAlpha) {
+        if (!o.isVisible) return;
+        const double a = parentAlpha * clamp01(o.alpha);
+        if (!(a > 0)) return;
+        const Affine m = parent * o.localMatrix();
+        const Mask* mask = o.mask().get();
+        const size_t push = cmds.size();
+        if (mask) cmds.push_back({Cmd::Push, &o, m, a});
+        self(o, m, a);
+        if (o.kind() == Kind::Group || o.kind() == Kind::Custom) {
+            if (const auto* g = dynamic_cast<const Group*>(&o))
+                for (const auto& c : g->children()) collect(*c, m, a);
+        }
+        if (mask) {
+            cmds[push].end = cmds.size();
+            cmds.push_back({Cmd::Pop, &o,
+                            m * Affine::translate(o.maskX, o.maskY) * Affine::rotate(o.maskRotation) *
+                                Affine::scale(o.maskScaleX, o.maskScaleY),
+                            a});
+        }
+    }
+
+    // ---- Between the passes ----------------------------------------------------------------
+
+    static constexpr IRect kUnknown{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
+
+    // Canvas pixels a command may change, or kUnknown.
+    IRect reach(const Cmd& c, int w, int h) const {
+        const DisplayObject& o = *c.o;
+        Rect r;
+        switch (c.type) {
+            case Cmd::Picture: r = c.box; break;
+            case Cmd::Shape:
+                if (o.kind() == Kind::Line) {
+                    const auto& pts = static_cast<const Line&>(o).points;
+                    if (pts.empty()) return {};
+                    double x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
+                    for (const Vec2& p : pts)
+                        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+                    r = inflate({x0, y0, x1 - x0, y1 - y0}, std::fabs(o.strokeWidth));
+                } else {
+                    // Round shapes' polygons stand a little outside their box; strokes straddle it.
+                    r = o.localBounds();
+                    r = inflate(r, std::max(r.w, r.h) * 0.1 + std::fabs(o.strokeWidth));
+                }
+                break;
+            default: return kUnknown;
+        }
+        if (!(r.w >= 0) || !(r.h >= 0)) return kUnknown;
+        const Vec2 pts[4] = {c.m.apply({r.x, r.y}), c.m.apply({r.x + r.w, r.y}), c.m.apply({r.x, r.y + r.h}),
+                             c.m.apply({r.x + r.w, r.y + r.h})};
+        for (const Vec2& p : pts)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return kUnknown;
+        IRect b = pixelBox(pts, 4, w, h);
+        if (b.empty()) return b;
+        return {std::max(0, b.x0 - 2), std::max(0, b.y0 - 2), std::min(w, b.x1 + 2), std::min(h, b.y1 + 2)};
+    }
+
+    // Pixels a top-level command sets opaque whatever lies below it, or an empty rect.
+    IRect covers(const Cmd& c, Canvas::Impl& im) const {
+        const DisplayObject& o = *c.o;
+        if (o.blendMode != BlendMode::Normal) return {};
+        const int w = im.base.width, h = im.base.height;
+        if (c.type == Cmd::Shape && o.kind() == Kind::Rect) {
+            if (c.m.b != 0 || c.m.c != 0 || (premul(o.fill, c.a) >> 24) != 255) return {};
+            const Rect r = o.localBounds();
+            if (!(r.w > 0) || !(r.h > 0)) return {};
+            const double xa = c.m.a * r.x + c.m.tx, xb = c.m.a * (r.x + r.w) + c.m.tx;
+            const double ya = c.m.d * r.y + c.m.ty, yb = c.m.d * (r.y + r.h) + c.m.ty;
+            const double x0 = std::min(xa, xb), x1 = std::max(xa, xb), y0 = std::min(ya, yb), y1 = std::max(ya, yb);
+            if (!(x0 < w && y0 < h && x1 > 0 && y1 > 0)) return {};
+            IRect q{static_cast<int>(std::ceil(std::max(x0, 0.0))), static_cast<int>(std::ceil(std::max(y0, 0.0))),
+                    static_cast<int>(std::floor(std::min(x1, static_cast<double>(w)))),
+                    static_cast<int>(std::floor(std::min(y1, static_cast<double>(h))))};
+            return q.empty() ? IRect{} : q;
+        }
+        if (c.type != Cmd::Picture) return {};
+        // Only large pictures are worth the look at every texel (once per picture).
+        if (c.m.b != 0 || c.m.c != 0 || std::fabs(c.m.a * c.box.w * c.m.d * c.box.h) < w * h / 16.0) return {};
+        const double alpha = clamp01(c.a) * clamp01(o.fill.a);
+        if (Tint(o.fill.r, o.fill.g, o.fill.b, alpha).ka != 256) return {};
+        const Placement pl(*c.pic, c.src, c.m * Affine::translate(c.box.x, c.box.y), c.box.w, c.box.h, w, h, true);
+        if (pl.kind == Placement::None || !im.opaque(c.pic, pl.sb)) return {};
+        return pl.rect();
+    }
+
+    void cull(Canvas::Impl& im) {
+        const int w = im.base.width, h = im.base.height;
+        const auto inside = [](const IRect& a, const IRect& b) {
+            return a.empty() || (a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1);
+        };
+        // Top-level commands with what each reaches; a masked group counts as one.
+        struct Item {
+            size_t first, last;  // inclusive
+            IRect reach;
+        };
+        std::vector<Item> items;
+        for (size_t i = 0; i < cmds.size(); ++i) {
+            if (cmds[i].type != Cmd::Push) {
+                items.push_back({i, i, reach(cmds[i], w, h)});
+                continue;
+            }
+            IRect r;
+            for (size_t k = i + 1; k < cmds[i].end; ++k) {
+                if (cmds[k].type == Cmd::Push || cmds[k].type == Cmd::Pop) continue;
+                const IRect q = reach(cmds[k], w, h);
+                if (q.x0 == kUnknown.x0) {
+                    r = kUnknown;
+                    break;
+                }
+                r = unite(r, q);
+            }
+            items.push_back({i, cmds[i].end, r});
+            i = cmds[i].end;
+        }
+        std::vector<IRect> above;
+        IRect largest;
+        for (size_t n = items.size(); n-- > 0;) {
+            const Item& it = items[n];
+            bool hidden = false;
+            for (const IRect& r : above) hidden = hidden || inside(it.reach, r);
+            if (hidden) {
+                for (size_t k = it.first; k <= it.last; ++k) cmds[k].skip = true;
+                continue;
+            }
+            if (it.first != it.last) continue;
+            const IRect c = covers(cmds[it.first], im);
+            if (c.empty()) continue;
+            above.push_back(c);
+            const auto area = [](const IRect& r) { return r.empty() ? 0LL : 1LL * (r.x1 - r.x0) * (r.y1 - r.y0); };
+            if (area(c) > area(largest)) largest = c;
+        }
+        if (im.clearPending && !largest.empty()) {
+            im.clearPending = false;
+            const IRect bands[4] = {{0, 0, w, largest.y0},
+                                    {0, largest.y1, w, h},
+                                    {0, largest.y0, largest.x0, largest.y1},
+                                    {largest.x1, largest.y0, w, largest.y1}};
+            for (const IRect& b : bands)
+                if (!b.empty()) fillWords(im.base, b, im.clearColour);
+        }
+    }
+
+    // ---- Second pass -----------------------------------------------------------------------
+
+    void shape(const DisplayObject& o, const Affine& m, double a) {
+        switch (o.kind()) {
             case Kind::Rect: {
                 const Rect box = o.localBounds();
                 canvas.fillRect(m, box, o.fill, a, o.blendMode);
@@ -902,51 +1297,46 @@ struct Renderer {
             }
             case Kind::Line: {
                 const auto& line = static_cast<const Line&>(o);
-                canvas.strokePolyline(m, line.points, o.strokeWidth, o.strokeColor, a, o.blendMode);
+                canvas.strokePolyline(m, line.points, o.strokeWidth, o.strokeColor, a,
+                                      o.blendMode);
                 break;
             }
-            case Kind::Text: {
-                const auto& text = static_cast<const Text&>(o);
-                if (text.text().empty()) break;
-                // Rendered at the on-screen scale so the glyphs map about 1:1 to canvas pixels.
-                const double scale = std::sqrt(std::fabs(m.det()));
-                if (!(scale > 1e-4)) break;
-                const auto bmp = assets.text(text.text(), text.style(), scale);
-                if (!bmp || bmp->width <= 0 || bmp->height <= 0) break;
-                drawPicture(*bmp, {0, 0, static_cast<double>(bmp->width), static_cast<double>(bmp->height)}, m,
-                            o.localBounds(), o, a);
-                break;
-            }
-            case Kind::Custom:
-                o.drawCustom(canvas, m, a);
+            default:
                 break;
         }
     }
 
-    void node(const DisplayObject& o, const Affine& parent, double parentAlpha) {
-        if (!o.isVisible) return;
-        const double a = parentAlpha * clamp01(o.alpha);
-        if (!(a > 0)) return;
-        const Affine m = parent * o.localMatrix();
-        const Mask* mask = o.mask().get();
-        if (mask) canvas.pushLayer();
-        self(o, m, a);
-        if (o.kind() == Kind::Group || o.kind() == Kind::Custom) {
-            if (const auto* g = dynamic_cast<const Group*>(&o))
-                for (const auto& c : g->children()) node(*c, m, a);
+    void draw() {
+        for (size_t i = 0; i < cmds.size(); ++i) {
+            const Cmd& c = cmds[i];
+            if (c.skip) continue;
+            switch (c.type) {
+                case Cmd::Picture: {
+                    const Affine m = c.m * Affine::translate(c.box.x, c.box.y);
+                    if (!canvas.impl_->drawSampled(c.pic, c.src, m, c.box.w, c.box.h, c.o->fill, c.a, c.o->blendMode))
+                        canvas.drawBitmap(*c.pic, c.src, m, c.box.w, c.box.h, c.o->fill, c.a, c.o->blendMode);
+                    break;
+                }
+                case Cmd::Label: assets.drawPlaceholderLabel(canvas, c.text, c.m, c.box, c.a); break;
+                case Cmd::Shape: shape(*c.o, c.m, c.a); break;
+                case Cmd::Custom: c.o->drawCustom(canvas, c.m, c.a); break;
+                case Cmd::Push: canvas.pushLayer(); break;
+                case Cmd::Pop: canvas.popLayer(*c.o->mask(), c.m); break;
+            }
         }
-        if (mask) {
-            canvas.popLayer(*mask, m * Affine::translate(o.maskX, o.maskY) * Affine::rotate(o.maskRotation) *
-                                       Affine::scale(o.maskScaleX, o.maskScaleY));
-        }
+    }
+
+    void run(const DisplayObject& root) {
+        collect(root, Affine{}, 1.0);
+        Canvas::Impl& im = *canvas.impl_;
+        if (!im.reference && im.depth == 0) cull(im);
+        draw();
+        im.endFrame();
     }
 };
 
-}  // namespace
-
 void renderDisplayList(Canvas& canvas, const DisplayObject& root, Assets& assets) {
-    Renderer r{canvas, assets};
-    r.node(root, Affine{}, 1.0);
+    RenderPass{canvas, assets}.run(root);
 }
 
 }  // namespace eng

@@ -24,6 +24,11 @@ struct Bitmap {
     const uint8_t* at(int x, int y) const { return px.data() + (static_cast<size_t>(y) * width + x) * 4; }
 };
 
+// Which loops draw. Fastest, the default, takes the widest the CPU has; the others are for tests
+// and measurements. Reference is the general per-pixel path alone (no shortcuts, nothing left
+// undrawn under an opaque picture, no caches): every other choice gives the same bytes.
+enum class DrawPath { Fastest, Avx2, Simd, Plain, Reference };
+
 // The byte order of a canvas. The blender treats the three colour channels alike, so a canvas
 // can be kept in the order a window shows, with no conversion per frame: the colours given as
 // Color are put in its order, and the pictures drawn into it must already be in it (Assets
@@ -36,6 +41,8 @@ class Canvas {
 public:
     Canvas(int w, int h, PixelOrder order = PixelOrder::RGBA);
     ~Canvas();
+    static bool drawPathAvailable(DrawPath p);
+    void setDrawPath(DrawPath p);  // one the CPU lacks falls back to Fastest
     Bitmap& target();
     int width() const;
     int height() const;
@@ -65,6 +72,7 @@ public:
     void popLayer(const Mask& mask, const Affine& maskToCanvas);
 
 private:
+    friend struct RenderPass;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -87,8 +87,8 @@ private:
         int& s = state_[static_cast<size_t>(k - 1)];
         s = 1 - s;
         cells_[static_cast<size_t>(k - 1)]->alpha = s;
-        setSlot(b_.firstSlot + k - 1, shell::Value(s));
-        saveGameData();
+        // The whole board: one read as its reset layout goes on file as it is shown.
+        writeBoard(b_.firstSlot, state_);
         if (s == 1 && !glows_.empty()) {
             eng::Image* g = glows_[static_cast<size_t>(k - 1)];
             fadeTo(g, 1, 100);

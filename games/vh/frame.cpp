@@ -172,8 +172,9 @@ eng::RectShape* VhFrame::addSpot(std::string_view thing, Spot at, std::function<
                                  std::function<bool()> stops) {
     eng::RectShape* r = makeSpot(named(thing), at.x, at.y, at.w, at.h, 0);
     r->onTouch = [this, tap = std::move(tap), stops](eng::TouchEvent& e) {
-        // A win on its way: the board is done with taps.
-        if (acts(e) && !winPending_ && tap) tap();
+        // A win on its way: the board is done with taps. A scene cleaned up whose change did not
+        // happen is done with them too: nothing it would start could end.
+        if (acts(e) && alive_ && !winPending_ && tap) tap();
         return stops && stops();
     };
     spots_.push_back({r->name, at, false, std::move(stops)});
@@ -187,7 +188,7 @@ eng::RectShape* VhFrame::addStoppingSpot(std::string_view thing, Spot at, std::f
 void VhFrame::makePiece(eng::DisplayObject* piece, std::function<void()> tap) {
     piece->isHitTestable = true;
     piece->onTouch = [this, tap = std::move(tap)](eng::TouchEvent& e) {
-        if (acts(e) && !winPending_ && tap) tap();
+        if (acts(e) && alive_ && !winPending_ && tap) tap();
         return false;
     };
 }
@@ -472,10 +473,10 @@ double VhFrame::readAngle(int n) const {
 
 // ---- Clue-gated win ----------------------------------------------------------------------
 
-void VhFrame::setWinTest(std::function<bool()> passes, std::function<void()> win) {
+void VhFrame::setWinTest(std::function<bool()> passes, std::function<void()> win, bool openingTest) {
     winPasses_ = std::move(passes);
     win_ = std::move(win);
-    startEntryTest([this] { checkWin(); }, kOpeningTestMs);
+    if (openingTest) startEntryTest([this] { checkWin(); }, kOpeningTestMs);
 }
 
 void VhFrame::checkWin() {
@@ -568,6 +569,16 @@ void VhLocation::blinkLoop(eng::DisplayObject* pic, int minMs, int maxMs, double
         const double d = randomMs(minMs, maxMs);
         fadeTo(pic, 1, 100, d);
         fadeTo(pic, 0, 100, d + openMs, again);
+    });
+}
+
+void VhLocation::driftCloud(eng::DisplayObject* cloud, double speed, double wrapAt, double restart) {
+    everyFrame([cloud, speed, wrapAt, restart] {
+        cloud->x += speed;
+        if (cloud->x > wrapAt) {
+            cloud->x = restart;
+            cloud->yScale = -cloud->yScale;
+        }
     });
 }
 

@@ -239,10 +239,11 @@ public:
     double readAngle(int slotNumber) const;                         // the reset angle unless finite
 
     // ---- Clue-gated win -------------------------------------------------------------------
-    // `passes` (arrangement and clue) runs 1000 ms after the build and at each checkWin();
-    // when it passes, `win` runs 10 ms later, once. From then on winPending() is true and the
-    // pieces ignore taps; neither runs for a scene being left.
-    void setWinTest(std::function<bool()> passes, std::function<void()> win);
+    // `passes` (arrangement and clue) runs 1000 ms after the build (unless `openingTest` is
+    // false: a board that is not clue-gated tests only its moves) and at each checkWin(); when
+    // it passes, `win` runs 10 ms later, once. From then on winPending() is true and the pieces
+    // ignore taps; neither runs for a scene being left.
+    void setWinTest(std::function<bool()> passes, std::function<void()> win, bool openingTest = true);
     void checkWin();
     bool winPending() const { return winPending_; }
 
@@ -295,6 +296,9 @@ public:
     // A blink: each turn a pause from minMs to maxMs, the picture in over 100 ms, out over
     // 100 ms openMs later; the next turn from that end.
     void blinkLoop(eng::DisplayObject* picture, int minMs, int maxMs, double openMs);
+    // A cloud drifting right by `speed` a frame; past `wrapAt` it starts again from `restart`,
+    // turned upside down on every other pass.
+    void driftCloud(eng::DisplayObject* cloud, double speed, double wrapAt, double restart);
 
 private:
     void popBubble(eng::DisplayObject* bubble);

@@ -244,7 +244,7 @@ public:
 
         reveal(slot::shrine1OrbPlaced, slot::shrine1StairsShown, 500, [this](Hold h) { raiseShrineOrb(h); });
 
-        everyFrame([this] { driftCloud(); });
+        driftCloud(cloud_, kCloudSpeed, kCloudWrapAt, kCloudRestart);
         blinkLoop(blink, 2000, 6000, 500);
         ambientLoop([this](const std::function<void()>& again) { puffThroat(again); });
         if (placed)
@@ -265,15 +265,6 @@ private:
         }
         musicStageStep(2);
         goTo("vh_outside_alchemy");
-    }
-
-    void driftCloud() {
-        cloud_->x += shrine::kCloudSpeed;
-        if (cloud_->x > shrine::kCloudWrapAt) {
-            cloud_->x = shrine::kCloudRestart;
-            // Mirrored on every other pass.
-            cloud_->yScale = -cloud_->yScale;
-        }
     }
 
     // The throat at rest (hidden, turned, squashed) or swollen (shown, whole, 22 right, 13 up).

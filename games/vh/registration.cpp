@@ -1,4 +1,5 @@
 #include "games/vh/closeups.h"
+#include "games/vh/puzzles.h"
 #include "games/vh/scenes.h"
 
 namespace vh {
@@ -10,6 +11,15 @@ void registerScenes(shell::SceneRegistry& registry) {
     registerTalks(registry);
     registerCodes(registry);
     registerItemCloseUps(registry);
+    registerPuzzles(registry);
+    registerPlanetarium(registry);
+    registerGarden(registry);
+    registerBlacksmith(registry);
+    registerWaterworks(registry);
+    registerBalloon(registry);
+    registerBirdBalcony(registry);
+    registerAlchemy(registry);
+    registerLibrary(registry);
 }
 
 }  // namespace vh

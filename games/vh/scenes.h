@@ -13,6 +13,15 @@ void registerSummit(shell::SceneRegistry& registry);     // vh_mountain4
 void registerClueViews(shell::SceneRegistry& registry);  // the seven views to look at
 void registerTalks(shell::SceneRegistry& registry);      // frog, owl, squirrel, mirror, sorceress
 void registerCodes(shell::SceneRegistry& registry);      // mantel, bell tower door, knockers
+// The first half of the kingdom, from the planetarium square to the library.
+void registerPlanetarium(shell::SceneRegistry& registry);  // the square, the dome, the rainbow cut-scene
+void registerGarden(shell::SceneRegistry& registry);       // vh_garden
+void registerBlacksmith(shell::SceneRegistry& registry);   // the yard and the workshop
+void registerWaterworks(shell::SceneRegistry& registry);   // vh_fountain, vh_aqueduct
+void registerBalloon(shell::SceneRegistry& registry);      // the yard, the control room, the ledge
+void registerBirdBalcony(shell::SceneRegistry& registry);  // vh_birdbalcony
+void registerAlchemy(shell::SceneRegistry& registry);      // the square, two rooms, the portal plaza
+void registerLibrary(shell::SceneRegistry& registry);      // the street, the ground floor, the hidden room
 
 // All of the above.
 void registerScenes(shell::SceneRegistry& registry);

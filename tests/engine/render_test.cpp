@@ -436,3 +436,90 @@ TEST(RenderDisplayList, MasksSheetsAndCustomObjects) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Fast paths against the general path
+
+// Premultiplied noise with clear, translucent and opaque runs, as sprites and overlays have.
+Bitmap noise(int w, int h, uint32_t seed, bool opaque = false) {
+    Bitmap b(w, h);
+    uint32_t s = seed;
+    for (size_t i = 0; i < b.px.size(); i += 4) {
+        s = s * 1664525u + 1013904223u;
+        const int pick = static_cast<int>((s >> 28) & 3);
+        const int a = opaque || pick == 0 ? 255 : pick == 1 ? 0 : static_cast<int>((s >> 8) & 255);
+        for (int c = 0; c < 3; ++c) b.px[i + c] = static_cast<uint8_t>(((s >> (c * 7)) & 255) * a / 255);
+        b.px[i + 3] = static_cast<uint8_t>(a);
+    }
+    return b;
+}
+
+struct Draw {
+    const char* what;
+    Affine m;
+    double w, h;
+    Rect src;  // of the 37 x 23 picture
+    Color tint;
+    double alpha;
+    BlendMode blend;
+};
+
+const Rect kAll{0, 0, 37, 23};
+const Color kWhite{};
+const Draw kDraws[] = {
+    {"unscaled, whole pixels", Affine::translate(5, 6), 37, 23, kAll, kWhite, 1, BlendMode::Normal},
+    {"unscaled, off the left and top", Affine::translate(-9, -4), 37, 23, kAll, kWhite, 1, BlendMode::Normal},
+    {"unscaled, between pixels", Affine::translate(5.3, 6.6), 37, 23, kAll, kWhite, 1, BlendMode::Normal},
+    {"stage scale of the desktop", Affine::translate(3.2, 1.7) * Affine::scale(1.2397, 1.2397), 37, 23, kAll, kWhite, 1,
+     BlendMode::Normal},
+    {"stage scale of the phone", Affine::translate(-2.5, 3.1) * Affine::scale(1.7578, 1.7578), 37, 23, kAll, kWhite, 1,
+     BlendMode::Normal},
+    {"large upscale", Affine::translate(1, 2) * Affine::scale(4.3, 3.1), 37, 23, kAll, kWhite, 1, BlendMode::Normal},
+    {"downscale", Affine::translate(7.5, 4.25) * Affine::scale(0.45, 0.7), 37, 23, kAll, kWhite, 1, BlendMode::Normal},
+    {"mirrored", Affine::translate(70.4, 3) * Affine::scale(-1.5, 1.3), 37, 23, kAll, kWhite, 1, BlendMode::Normal},
+    {"upside down", Affine::translate(4, 60.6) * Affine::scale(1.1, -2.2), 37, 23, kAll, kWhite, 1, BlendMode::Normal},
+    {"a frame inside the picture", Affine::translate(10.2, 8.9) * Affine::scale(2.6, 2.6), 11, 9, {13, 7, 11, 9}, kWhite, 1,
+     BlendMode::Normal},
+    {"a frame reaching past the picture", Affine::translate(6, 5), 20, 12, {25, 15, 20, 12}, kWhite, 1,
+     BlendMode::Normal},
+    {"tinted and translucent", Affine::translate(2.5, 3.5) * Affine::scale(1.9, 1.9), 37, 23, kAll, {1, 0.6, 0.3, 1}, 0.7,
+     BlendMode::Normal},
+    {"faded copy", Affine::translate(8, 9), 37, 23, kAll, kWhite, 0.4, BlendMode::Normal},
+    {"additive", Affine::translate(1.5, 2.5) * Affine::scale(1.6, 1.6), 37, 23, kAll, kWhite, 0.8, BlendMode::Add},
+    {"additive copy, tinted", Affine::translate(3, 3), 37, 23, kAll, {0.5, 1, 1, 1}, 1, BlendMode::Add},
+    {"turned", Affine::translate(40, 30) * Affine::rotate(33) * Affine::translate(-18, -11), 37, 23, kAll, kWhite, 1,
+     BlendMode::Normal},
+    {"turned, scaled, tinted", Affine::translate(45, 35) * Affine::rotate(-71) * Affine::scale(1.8, 1.4), 37, 23, kAll,
+     {0.9, 0.9, 0.2, 1}, 0.9, BlendMode::Normal},
+    {"quarter turn, additive", Affine::translate(60, 5) * Affine::rotate(90) * Affine::scale(2.2, 2.2), 37, 23, kAll,
+     kWhite, 1, BlendMode::Add},
+};
+
+TEST(CanvasPaths, EveryLoopGivesTheBytesOfTheGeneralPath) {
+    const Bitmap pic = noise(37, 23, 7);
+    const Bitmap ground = noise(90, 70, 11);
+    for (const DrawPath path : {DrawPath::Fastest, DrawPath::Avx2, DrawPath::Simd, DrawPath::Plain}) {
+        if (!Canvas::drawPathAvailable(path)) continue;
+        SCOPED_TRACE(static_cast<int>(path));
+        for (const Draw& d : kDraws) {
+            SCOPED_TRACE(d.what);
+            Canvas want(90, 70), got(90, 70);
+            want.setDrawPath(DrawPath::Reference);
+            got.setDrawPath(path);
+            want.target() = ground, got.target() = ground;
+            want.drawBitmap(pic, d.src, d.m, d.w, d.h, d.tint, d.alpha, d.blend);
+            got.drawBitmap(pic, d.src, d.m, d.w, d.h, d.tint, d.alpha, d.blend);
+            ASSERT_NE(want.target().px, ground.px) << "the draw shows";
+            const auto& a = want.target().px;
+            const auto& b = got.target().px;
+            const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
+            ASSERT_TRUE(diff.first == a.end()) << "first difference at pixel " << (diff.first - a.begin()) / 4;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace eng

@@ -31,10 +31,12 @@ protected:
     }
 };
 
-TEST_F(VhPlayThrough, ANewGameGoesFromTheStoryThroughThePortalToTheFrog) {
+// From the story through the bedroom's portal, the first half of the kingdom to the first orb
+// on the frog's shrine, whose stairs lead to the alchemist's square at music stage 2.
+TEST_F(VhPlayThrough, ANewGameGoesFromTheStoryToTheFirstOrbAndUpTheStairs) {
     int expected = hint::readMagicBoxNote;
     walk::Options o;
-    o.maxSteps = 3;
+    o.maxSteps = hint::placeOrb1;
     o.afterStep = [&](const walk::StepDone& d) {
         SCOPED_TRACE("the step of hint " + std::to_string(d.row) + " in " + d.scene);
         ASSERT_EQ(d.row, expected) << "steps out of hint order";
@@ -42,6 +44,7 @@ TEST_F(VhPlayThrough, ANewGameGoesFromTheStoryThroughThePortalToTheFrog) {
         for (int r = 1; r < vh::kHintCount; ++r) ASSERT_EQ(hintOpen(r), r <= d.row ? 0 : 1) << "hint " << r;
         EXPECT_EQ(lines(shell::Files::removedHintsFile("vh"))[static_cast<size_t>(d.row - 1)], "0");
         expectSparesUntouched(gs());
+        EXPECT_EQ(sh->state.busy, 0);
         switch (d.row) {
         case hint::readMagicBoxNote:
             EXPECT_TRUE(sh->state.userSettings[shell::slot::vhGameStarted].isTrue());
@@ -55,29 +58,52 @@ TEST_F(VhPlayThrough, ANewGameGoesFromTheStoryThroughThePortalToTheFrog) {
             EXPECT_TRUE(slotTrue(slot::fireplacePortalOpen));
             EXPECT_EQ(playlist(), std::vector<int>{12});
             break;
-        default:
+        case hint::talkToFrog:
             EXPECT_EQ(d.scene, "vh_shrine1");
-            EXPECT_EQ(sh->scenarch.currentName(), "vh_shrine1");
             EXPECT_EQ(savedSlot(slot::frogMet), "true");
             EXPECT_EQ(lines(shell::Files::settingsFile)[shell::slot::musicStage - 1], "1");
             EXPECT_EQ(playlist(), std::vector<int>{13});
-            EXPECT_TRUE(inCell(4));
-            EXPECT_EQ(mapCell(), 4);
             EXPECT_TRUE(hudInGameMode());
             break;
+        case hint::fillBirdFeeder:
+            // The birds landed on the return, and the landing's note came with them.
+            EXPECT_EQ(sh->scenarch.currentName(), "vh_birdbalcony");
+            EXPECT_TRUE(slotTrue(slot::birdsLanded));
+            EXPECT_TRUE(pageUnlocked("page4"));
+            break;
+        case hint::readFlowerVines: EXPECT_TRUE(pageUnlocked("page2")); break;
+        case hint::castSilverIngot:
+            EXPECT_EQ(savedSlot(slot::castingReady), "true");
+            EXPECT_EQ(savedSlot(slot::furnaceLit), "false");
+            break;
+        case hint::hangBanner: EXPECT_TRUE(pageUnlocked("page3")); break;
+        case hint::placeOrb1:
+            EXPECT_EQ(sh->scenarch.currentName(), "vh_shrine1");
+            EXPECT_TRUE(slotTrue(slot::shrine1StairsShown));
+            break;
+        default: break;
         }
         ++expected;
     };
     const walk::Result r = walk::vh::playToCredits(*engine, *sh, *harness, o);
     ASSERT_TRUE(r.ok) << r.failure;
     EXPECT_FALSE(r.finished);
-    EXPECT_EQ(r.rowsCompleted, 3);
-    EXPECT_EQ(walk::vh::nextRow(*sh), hint::solveBlacksmithDoor);
+    EXPECT_EQ(r.rowsCompleted, hint::placeOrb1);
+    for (int cell : {2, 3, 4, 5, 6, 7, 9, 14, 15, 19, 20, 21}) EXPECT_TRUE(inCell(cell)) << cell;
+    EXPECT_EQ(count(item::hatchet), 1) << "the rope is still to be cut";
+
+    // Up the stairs, as a player: the second music stage.
+    tapAt(480, 250);  // the stairs
+    settle();
+    EXPECT_EQ(sh->scenarch.currentName(), "vh_outside_alchemy");
+    EXPECT_EQ(lines(shell::Files::settingsFile)[shell::slot::musicStage - 1], "2");
+    EXPECT_EQ(playlist(), std::vector<int>{14});
+    EXPECT_EQ(mapCell(), 10);
 
     // Beyond the scenes built so far the autoplayer says so.
     const walk::Result beyond = walk::vh::playToCredits(*engine, *sh, *harness);
     EXPECT_FALSE(beyond.ok);
-    EXPECT_NE(beyond.failure.find("hint row 4"), std::string::npos) << beyond.failure;
+    EXPECT_NE(beyond.failure.find("hint row 30"), std::string::npos) << beyond.failure;
 }
 
 TEST_F(VhPlayThrough, FromTheSummitTheBattlesStepsLeadToTheCredits) {
@@ -85,8 +111,13 @@ TEST_F(VhPlayThrough, FromTheSummitTheBattlesStepsLeadToTheCredits) {
     sh->enterGame("vh");
     engine->step();
     for (int r = 1; r < hint::crackPowerTubes; ++r) gs().removedHints[static_cast<size_t>(r - 1)] = 0;
-    for (int s : {slot::magicBoxOpened, slot::mantelSolved, slot::fireplacePortalOpen, slot::frogMet})
-        gs().gameData[s] = shell::Value(true);
+    // Every step before the battle done: each flag set but the battle's and the spares.
+    for (int s = 1; s <= vh::kSlotCount; ++s) {
+        const bool battle = s == slot::leftTubeBroken || s == slot::rightTubeBroken || s == slot::sorceressMet;
+        const bool spare = s == 1 || s == 20 || s == 28 || s == 68 || s == 96 || s == 97 || s == 286 || s == 287;
+        if (vh::resetValue(s).isBool() && !battle && !spare) gs().gameData[s] = shell::Value(true);
+    }
+    for (int s : {slot::starsPlaced, slot::pianoRound}) gs().gameData[s] = shell::Value(3);
     gs().inv.push_back(gs().invname(item::magicRing));
     sh->state.userSettings[shell::slot::vhGameStarted] = shell::Value(true);
     sh->state.userSettings[shell::slot::vhResumeScene] = shell::Value("vh_mountain4");

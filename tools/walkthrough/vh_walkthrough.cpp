@@ -4,8 +4,11 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "games/vh/state.h"
+#include "tools/walkthrough/vh_firsthalf.h"
+#include "tools/walkthrough/vh_puzzles.h"
 
 namespace walk::vh {
 
@@ -19,7 +22,7 @@ namespace hint = ::vh::hint;
 
 // The ways between the scenes built so far, each a spot of its scene.
 #define G(expr) [](const shell::GameState& g) { return static_cast<bool>(expr); }
-const Exit kExits[] = {
+const Exit kHomeExits[] = {
     {"vh_intro1", "vh_intro2", 0, 0, nullptr, "vh_intro1_door"},
     {"vh_intro1", "vh_closeup_mantel", 0, 0, G(!on(g, slot::mantelSolved)), "vh_intro1_mantel"},
     {"vh_intro1", "vh_shrine1", 0, 0, G(on(g, slot::fireplacePortalOpen)), "vh_intro1_fireplace"},
@@ -31,19 +34,45 @@ const Exit kExits[] = {
 #undef G
 
 // Out of a close-up: the back button to the location it was opened from, or a talk's continue.
-const std::map<std::string, Way> kWays = {
+const std::map<std::string, Way> kHomeWays = {
     {"vh_closeup_mantel", {"vh_intro1", ""}},
     {"vh_closeup_magicbox", {"vh_intro2", ""}},
     {"vh_closeup_frog", {"vh_shrine1", "vh_closeup_frog_continue"}},
     {"vh_closeup_sorceress", {"vh_mountain4", "vh_closeup_sorceress_continue"}},
 };
 
+// Every way known, each part of the world from its own table.
+const std::vector<Exit>& allExits() {
+    static const std::vector<Exit> all = [] {
+        std::vector<Exit> v(std::begin(kHomeExits), std::end(kHomeExits));
+        for (const Exit& e : firstHalfExits()) v.push_back(e);
+        return v;
+    }();
+    return all;
+}
+const std::map<std::string, Way>& allWays() {
+    static const std::map<std::string, Way> all = [] {
+        std::map<std::string, Way> m = kHomeWays;
+        m.insert(firstHalfWays().begin(), firstHalfWays().end());
+        return m;
+    }();
+    return all;
+}
+
 constexpr std::array<int, 7> kMantelCode = {2, 3, 5, 6, 8, 10, 12};
 constexpr std::array<int, 5> kBallOrder = {2, 5, 3, 4, 1};
 
 // ---- What each step leaves behind ---------------------------------------------------------
 
+// A puzzle's close-up is walked to only once a way leads into it; until then its row is one
+// whose step this autoplayer does not know.
+bool reachable(const std::string& scene) {
+    return std::any_of(allExits().begin(), allExits().end(), [&](const Exit& e) { return scene == e.to; });
+}
+
 bool effect(const shell::GameState& g, int row) {
+    if (const Puzzle* p = puzzleFor(row); p && reachable(sceneOf(*p, g))) return p->done(g);
+    if (const Step* s = firstHalfStepFor(row)) return s->done(g);
     switch (row) {
     case hint::readMagicBoxNote: return on(g, slot::magicBoxOpened);
     case hint::setMantelBlocks: return on(g, slot::mantelSolved);
@@ -57,11 +86,63 @@ bool effect(const shell::GameState& g, int row) {
 
 class Kingdom : public Walker {
 public:
-    Kingdom(eng::Engine& e, shell::Shell& s, eng::Harness& h, const Options& o) : Walker(e, s, h, o, "vh") {}
+    Kingdom(eng::Engine& e, shell::Shell& s, eng::Harness& h, const Options& o, int maxTaps = -1)
+        : Walker(e, s, h, o, "vh"), hands_(*this, maxTaps), ways_(allWays()) {
+        // The puzzles' close-ups are left by the back button to the location that opens them.
+        for (const Puzzle& p : puzzles()) ways_.insert({p.scene, {p.from, ""}});
+        for (const char* board : {"vh_closeup_pegpuzzle2", "vh_closeup_pegpuzzle3"})
+            ways_.insert({board, {"vh_library2", ""}});
+    }
+
+    // The puzzle step of `row` in the scene shown.
+    PuzzleRun solveHere(int row) {
+        PuzzleRun r;
+        try {
+            const Puzzle* p = puzzleFor(row);
+            if (!p) fail("hint row " + std::to_string(row) + " is no puzzle's step");
+            settle();
+            if (scene() != sceneOf(*p, g())) fail("the puzzle of hint row " + std::to_string(row) + " is not shown");
+            play(*p, hands_);
+            settle();
+            r.ok = true;
+        } catch (const Stop& s) {
+            r.failure = s.why;
+        }
+        r.taps = hands_.taps;
+        return r;
+    }
 
 private:
-    std::span<const Exit> exits() const override { return kExits; }
-    const std::map<std::string, Way>& ways() const override { return kWays; }
+    // The autoplayer's own taps for the puzzles' solutions; past `limit` taps they are withheld.
+    struct KingdomHands : Hands {
+        KingdomHands(Kingdom& k, int limit) : k(k), limit(limit) {}
+        Kingdom& k;
+        int limit;
+        int taps = 0;
+        bool spend() { return limit < 0 || taps < limit ? (++taps, true) : false; }
+        void tapSpot(const std::string& name) override {
+            if (spend()) k.tapSpot(name);
+        }
+        void tapAt(double x, double y) override {
+            if (spend()) k.tap(x, y);
+        }
+        void useOnSpot(int it, const std::string& name) override {
+            if (spend()) k.useOnSpot(it, name);
+        }
+        void wait(double ms) override { k.stepMs(ms); }
+        void frame() override { k.step(); }
+        const shell::GameState& game() const override { return k.g(); }
+        std::string scene() const override { return k.scene(); }
+        const eng::DisplayObject* object(const std::string& name) const override {
+            eng::Group* here = k.sh_.scenarch.currentScene();
+            return here ? here->find(name) : nullptr;
+        }
+    };
+    KingdomHands hands_;
+    std::map<std::string, Way> ways_;
+
+    std::span<const Exit> exits() const override { return allExits(); }
+    const std::map<std::string, Way>& ways() const override { return ways_; }
     int nextRow() const override { return walk::vh::nextRow(sh_); }
     bool effect(int row) const override { return vh::effect(g(), row); }
     int hintCount() const override { return ::vh::kHintCount; }
@@ -137,6 +218,14 @@ private:
     Goal ring(Goal then) { return needing(item::magicRing, hint::takeMagicRing, std::move(then)); }
 
     Goal goalFor(int row) override {
+        if (const Puzzle* p = puzzleFor(row); p && reachable(sceneOf(*p, g()))) {
+            Goal step{row, sceneOf(*p, g()), [this, p] { play(*p, hands_); }};
+            return p->item ? needing(p->item, p->itemFrom, std::move(step)) : step;
+        }
+        if (const Step* s = firstHalfStepFor(row)) {
+            Goal step{row, s->scene, [this, s] { s->act(hands_); }};
+            return s->item ? needing(s->item, s->itemFrom, std::move(step)) : step;
+        }
         switch (row) {
         case hint::readMagicBoxNote:
             return goal(row, "vh_closeup_magicbox", [this] { tapSpot("vh_closeup_magicbox_box"); });
@@ -167,6 +256,10 @@ int nextRow(const shell::Shell& shell) {
 
 Result playToCredits(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness, const Options& options) {
     return Kingdom(engine, shell, harness, options).run();
+}
+
+PuzzleRun solvePuzzle(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness, int row, int maxTaps) {
+    return Kingdom(engine, shell, harness, {}, maxTaps).solveHere(row);
 }
 
 }  // namespace walk::vh
