@@ -288,6 +288,8 @@ void Files::saveRemovedHints() {
         out += formatNumber(e);
         out += '\n';
     }
+    // The current-hint file is queued behind this one, so the disk never shows the hint moved
+    // on past a retirement it lost.
     if (!write(removedHintsFile(g.id), out)) return;
     if (shell_.state.hintTimeRemaining != 0) return;
     const auto open = std::find(g.removedHints.begin(), g.removedHints.end(), 1);

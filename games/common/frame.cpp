@@ -202,11 +202,6 @@ void FrameScene::takeNote(const std::string& key, bool again) {
     if (shell::Hud* hud = shell().hudModule()) hud->takeNote(key, again);
 }
 
-bool FrameScene::inventoryFileHolds(const std::string& nm) const {
-    const auto saved = shell().engine.documents().readLines(shell::Files::inventoryFile(game().id));
-    return saved && std::find(saved->begin(), saved->end(), nm) != saved->end();
-}
-
 bool FrameScene::leaveOnceEntered(const std::string& target, const std::string& effect, const std::string& sound,
                                   const shell::EffectArgs& args) {
     shell::Scenarch& sc = shell().scenarch;
@@ -286,11 +281,7 @@ void FrameScene::takeItem(int row, const std::function<void()>& record) {
 }
 
 void FrameScene::takeItem(int row, const std::function<void()>& put, const std::function<void()>& record) {
-    const std::string nm = itemName(row);
-    if (!nm.empty()) {
-        if (put) put();
-        if (!inventoryFileHolds(nm)) return;
-    }
+    if (!itemName(row).empty() && put) put();
     if (record) record();
 }
 

@@ -110,10 +110,11 @@ public:
     // A take and a use each write two files; these keep them in the order that never loses an
     // item to a stop between the two writes.
     // A take: the item into the satchel and its file first (re-saved when already held, from a
-    // take whose file write failed); `record` (the slots that record the take, saved) only once
-    // the satchel's file holds the item, so a cut-short take stays open with the item held once.
+    // take cut short between its writes); then `record` (the slots that record the take, saved).
+    // The documents folder writes in order and never past a failed write, so a cut-short take
+    // stays open on the disk with the item held once.
     void takeItem(int itemRow, const std::function<void()>& record);
-    // The same with another way into the satchel (`put`), checked for `itemRow` in the file.
+    // The same with another way into the satchel (`put`).
     void takeItem(int itemRow, const std::function<void()>& put, const std::function<void()>& record);
     // A use: `record` (the slots the use leaves, saved) first, then the item leaves the satchel
     // (or gives way to `replacement` in place), so a cut-short use is done with the item held.
@@ -159,7 +160,6 @@ protected:
     eng::RectShape* makeSpot(const std::string& name, double cx, double cy, double w, double h, double rotation);
     bool acts(const eng::TouchEvent& e) const;
     void releaseShow();
-    bool inventoryFileHolds(const std::string& itemName) const;
 
 private:
     std::string gameId_;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 
 #include "core/documents.h"
 #include "headless/headless.h"
@@ -371,30 +372,70 @@ protected:
         return dir.string();
     }
     eng::DiskDocuments& disk() { return dynamic_cast<eng::DiskDocuments&>(docs()); }
+    // What a restart would read: the folder as the disk holds it.
+    std::string onDisk(const std::string& name) {
+        return eng::DiskDocuments(disk().folder()).readText(name).value_or("<missing>");
+    }
 };
 
-TEST_F(FilesOnDiskTest, FailedSaveKeepsTheOldFileAndTheHint) {
+// The current hint moves in memory at once, but its file waits behind the retired hints'
+// file: the disk never shows the hint moved on past a retirement it does not hold.
+TEST_F(FilesOnDiskTest, FailedSaveHoldsTheHintBehindIt) {
     put("wx_removedhints.txt", "1\n1\n1\n");
     put("wx_currenthint.txt", "1");
+    ASSERT_TRUE(docs().flush());
+    disk().setReporter([](const std::string&) {});
     wx().removedHints = {0, 0, 1};
     wx().currentHint = 1;
 
     disk().crashWriteAfter("wx_removedhints.txt", 2);
     sh.files.saveRemovedHints();
-    EXPECT_EQ(file("wx_removedhints.txt"), "1\n1\n1\n");
-    EXPECT_EQ(wx().currentHint, 1);
-    EXPECT_EQ(file("wx_currenthint.txt"), "1");
-    EXPECT_EQ(hud.hintChanges, 0);
-
-    disk().failOpen(Files::settingsFile);
-    sh.files.saveMapLocation(4);
-    EXPECT_EQ(setting(8), Value(4));  // memory keeps the value
-    disk().failOpen(Files::settingsFile, false);
-    EXPECT_FALSE(docs().exists(Files::settingsFile));
-
-    sh.files.saveRemovedHints();
-    EXPECT_EQ(file("wx_removedhints.txt"), "0\n0\n1\n");
     EXPECT_EQ(wx().currentHint, 3);
+    EXPECT_EQ(hud.hintChanges, 1);
+    EXPECT_FALSE(docs().flush());
+    EXPECT_EQ(onDisk("wx_removedhints.txt"), "1\n1\n1\n");
+    EXPECT_EQ(onDisk("wx_currenthint.txt"), "1");
+
+    EXPECT_TRUE(docs().flush());
+    EXPECT_EQ(onDisk("wx_removedhints.txt"), "0\n0\n1\n");
+    EXPECT_EQ(onDisk("wx_currenthint.txt"), "3");
+}
+
+// The folder removed during play: the first file that fails is reported once with the
+// reason, the game reads back what it holds in memory, and once the folder is back the
+// queue lands in order with nothing more said.
+TEST_F(FilesOnDiskTest, ARemovedFolderIsReportedOnceAndPlayGoesOnInMemory) {
+    std::vector<std::string> reports;
+    std::mutex mu;
+    disk().setReporter([&](const std::string& l) {
+        std::lock_guard lock(mu);
+        reports.push_back(l);
+    });
+    sh.files.saveInventory();
+    ASSERT_TRUE(docs().flush());
+    std::filesystem::remove_all(disk().folder());
+
+    wx().inv = {"key"};
+    sh.files.saveInventory();
+    sh.files.saveMapLocation(4);
+    wx().inv = {"key", "rope"};
+    sh.files.saveInventory();
+    EXPECT_FALSE(docs().flush());
+    EXPECT_FALSE(docs().flush());
+    {
+        std::lock_guard lock(mu);
+        EXPECT_EQ(reports, std::vector<std::string>{"cannot save wx_inventory.txt in " + disk().folder() +
+                                                    ": No such file or directory (play goes on; the save is tried again)"});
+    }
+    EXPECT_EQ(file("wx_inventory.txt"), "key\nrope\n");
+    EXPECT_EQ(setting(8), Value(4));
+
+    std::filesystem::create_directories(disk().folder());
+    EXPECT_TRUE(docs().flush());
+    EXPECT_EQ(onDisk("wx_inventory.txt"), "key\nrope\n");
+    EXPECT_EQ(onDisk("wx_maplocations.txt"), "4\n");
+    std::lock_guard lock(mu);
+    EXPECT_EQ(reports.size(), 1u);
 }
 
 // Pointed at a folder it shares with other programs, start-up clears what our own saves left

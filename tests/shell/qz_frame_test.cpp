@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <memory>
@@ -622,33 +624,38 @@ TEST_F(QzBoard, TheOpeningCheckHoldsBusyASecondAndCountsABoardLeftSolved) {
     EXPECT_EQ(sh->scenarch.currentName(), "yard");
 }
 
-// Game two's state and satchel files on disk, where the second write of a step stops: it fails
-// and play goes on, or it is cut short half-way and nothing is written after, as by a kill.
+// Game two's state and satchel files on disk, where the writer's second write of a step stops:
+// it fails until the quit, or it is cut short half-way and nothing is written after, as by a kill.
 class StopAtTheSecondWrite : public eng::DiskDocuments {
 public:
     using DiskDocuments::DiskDocuments;
+    ~StopAtTheSecondWrite() override { stopWriter(); }
     void arm(bool kill) {
-        armed_ = true;
+        ASSERT_TRUE(flush());
+        setReporter([](const std::string&) {});
         kill_ = kill;
         writes_ = 0;
+        armed_ = true;
     }
-    bool replace(const std::string& name, const std::string& content) override {
-        if (dead_) return false;
+
+protected:
+    int writeFile(const std::string& name, const std::string& content) override {
+        if (dead_) return EIO;
         const bool ours = name == shell::Files::gameDataFile("qz") || name == shell::Files::inventoryFile("qz");
         if (armed_ && ours && ++writes_ == 2) {
-            armed_ = false;
-            if (!kill_) return false;
-            crashWriteAfter(name, content.size() / 2);
-            DiskDocuments::replace(name, content);
             dead_ = true;
-            return false;
+            if (kill_) {
+                crashWriteAfter(name, content.size() / 2);
+                DiskDocuments::writeFile(name, content);
+            }
+            return EIO;
         }
-        return DiskDocuments::replace(name, content);
+        return DiskDocuments::writeFile(name, content);
     }
 
 private:
-    bool armed_ = false, kill_ = false, dead_ = false;
-    int writes_ = 0;
+    std::atomic<bool> armed_{false}, kill_{false}, dead_{false};
+    std::atomic<int> writes_{0};
 };
 
 // A take writes the satchel before its slot and a use saves its slot before the item goes: cut

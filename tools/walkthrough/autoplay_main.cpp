@@ -14,6 +14,7 @@
 //   autoplay [--game G] --compare DIR1 DIR2  exit 0 when G's files (and its lines of the settings
 //       file) are the same in both folders, else 1 with the differences on stderr.
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -36,21 +37,23 @@
 
 namespace {
 
-// A disk folder that counts its writes and dies inside the chosen one.
+// A disk folder that counts its file writes (on its writer thread) and dies inside the chosen one.
 class KillingDocuments : public eng::DiskDocuments {
 public:
     KillingDocuments(std::string folder, long dieInWrite) : DiskDocuments(std::move(folder)), dieIn_(dieInWrite) {}
-    bool replace(const std::string& name, const std::string& content) override {
-        ++writes;
-        if (dieIn_ > 0 && writes == dieIn_) {
+    ~KillingDocuments() override { stopWriter(); }
+    std::atomic<long> writes{0};
+
+protected:
+    int writeFile(const std::string& name, const std::string& content) override {
+        if (++writes == dieIn_) {
             crashWriteAfter(name, content.size() / 2);
-            DiskDocuments::replace(name, content);
-            std::fprintf(stderr, "autoplay: killed in write %ld (%s)\n", writes, name.c_str());
+            DiskDocuments::writeFile(name, content);
+            std::fprintf(stderr, "autoplay: killed in write %ld (%s)\n", dieIn_, name.c_str());
             std::raise(SIGKILL);
         }
-        return DiskDocuments::replace(name, content);
+        return DiskDocuments::writeFile(name, content);
     }
-    long writes = 0;
 
 private:
     long dieIn_;
@@ -63,7 +66,7 @@ public:
         ++counted;
         return MemoryDocuments::replace(name, content);
     }
-    long counted = 0;
+    std::atomic<long> counted{0};
 };
 
 // The headless engine's set-up, with the documents above.
@@ -196,7 +199,7 @@ int main(int argc, char** argv) {
     if (folder.empty()) return usage();
 
     std::unique_ptr<eng::Documents> docs;
-    long* writes = nullptr;
+    const std::atomic<long>* writes = nullptr;
     if (scratch) {
         auto memory = std::make_unique<CountingMemory>();
         eng::DiskDocuments disk(folder);
@@ -231,7 +234,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     };
     const walk::Result r = walk::playToCredits(game, *engine, sh, harness, o);
-    std::printf("frames %llu writes %ld rows %d\n", static_cast<unsigned long long>(engine->frame()), *writes,
+    engine->documents().flush();
+    std::printf("frames %llu writes %ld rows %d\n", static_cast<unsigned long long>(engine->frame()), writes->load(),
                 r.rowsCompleted);
     if (!r.finished) {
         std::fprintf(stderr, "autoplay: %s\n", r.ok ? "stopped before the credits" : r.failure.c_str());
