@@ -312,15 +312,17 @@ bool ScriptRunner::run(const ScriptStep& step, std::string& why) {
             }
         }
         case StepKind::Tap:
-            harness_.tapDesign(n[0], n[1]);
-            return true;
+            if (harness_.tapDesign(n[0], n[1])) return true;
+            why = harness_.error();
+            return false;
         case StepKind::TapName:
             if (harness_.tapName(step.name)) return true;
             why = harness_.error();
             return false;
         case StepKind::Drag:
-            harness_.dragDesign(n[0], n[1], n[2], n[3], n[4]);
-            return true;
+            if (harness_.dragDesign(n[0], n[1], n[2], n[3], n[4])) return true;
+            why = harness_.error();
+            return false;
         case StepKind::Hud:
             return shellAnswer(host_.pressHud(step.name, why), step, why);
         case StepKind::Select:

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "core/touch.h"
 #include "headless/harness.h"
 #include "shell/hud.h"
 #include "shell/satchel.h"
@@ -43,9 +44,7 @@ constexpr const char* kHudButtons = "satchel, map, hints, back, close, menu, pag
 bool tapCentre(shell::Shell& sh, const eng::DisplayObject& obj) {
     const eng::Rect b = obj.localBounds();
     const eng::Vec2 c = obj.worldMatrix().apply({b.x + b.w / 2, b.y + b.h / 2});
-    if (!(c.x >= 0 && c.y >= 0 && c.x < sh.state.deviceWidth && c.y < sh.state.deviceHeight)) return false;
-    eng::Harness(sh.engine).tap(c.x, c.y);
-    return true;
+    return eng::Harness(sh.engine).tap(c.x, c.y);
 }
 
 }  // namespace
@@ -156,7 +155,8 @@ bool ShellHost::selectItem(const std::string& rowText, std::string& why) {
         return false;
     }
     eng::DisplayObject& target = icon->hitBox ? static_cast<eng::DisplayObject&>(*icon->hitBox) : *icon;
-    if (!hud->satchel().isOpen() || !(icon->alpha > 0) || !tapCentre(shell_, target)) {
+    // An icon popping in takes the tap already; one of another page takes none.
+    if (!hud->satchel().isOpen() || !eng::takesTouches(target) || !tapCentre(shell_, target)) {
         why = "item " + rowText + " (\"" + name + "\") is not on the satchel page shown" +
               (hud->satchel().isOpen() ? "" : " (the satchel is closed: hud satchel opens it)");
         return false;
@@ -187,11 +187,6 @@ bool ShellHost::describeSatchel(std::string& text, std::string&) {
     return true;
 }
 
-eng::Affine designToDevice(const shell::Shell& sh) {
-    const eng::Vec2 o = sh.scenarch.designToDevice(0, 0);
-    const eng::Vec2 ex = sh.scenarch.designToDevice(1, 0);
-    const eng::Vec2 ey = sh.scenarch.designToDevice(0, 1);
-    return {ex.x - o.x, ex.y - o.y, ey.x - o.x, ey.y - o.y, o.x, o.y};
-}
+eng::Affine designToDevice(const shell::Shell& sh) { return sh.scenarch.designMatrix(); }
 
 }  // namespace app

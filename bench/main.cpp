@@ -7,8 +7,13 @@
 #include "bench/program_bench.h"
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], bench::kRandomPlayerChild) == 0) return bench::randomPlayerChild();
-    if (argc == 2 && std::strcmp(argv[1], bench::kPlayThroughChild) == 0) return bench::playThroughChild();
+    if (argc == 2 && (std::strcmp(argv[1], bench::kRandomPlayerChild) == 0 ||
+                      std::strcmp(argv[1], bench::kPlayThroughChild) == 0)) {
+        const int status = std::strcmp(argv[1], bench::kRandomPlayerChild) == 0 ? bench::randomPlayerChild()
+                                                                                : bench::playThroughChild();
+        bench::reportOwnPeak();
+        return status;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::registerSceneChangeBenchmarks();

@@ -1,15 +1,26 @@
 // The headless program as it runs: start-up, scene changes of games one and three, the frame
 // update of game one's busiest scenes (their drawing is in draw_bench.cpp), the bytes each change
-// writes, and the peak resident memory of a long random run. Every fixture is the real shell on a
-// headless engine (in-memory documents, recording audio, no pictures), so the figures depend only
-// on the code.
+// writes, room changes and whole play-throughs with the files in memory and on disk, and the peak
+// resident memory of a long random run. Every fixture is the real shell on a headless engine
+// (in-memory documents unless a benchmark says disk, recording audio, no pictures), so the
+// figures depend only on the code (and the disk).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
-#include <sys/resource.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,7 +35,7 @@
 #include "shell/scene.h"
 #include "shell/shell.h"
 #include "tools/randomplayer/random_player.h"
-#include "tools/walkthrough/wx_walkthrough.h"
+#include "tools/walkthrough/walkthrough.h"
 
 extern char** environ;
 
@@ -32,13 +43,21 @@ namespace {
 
 using Slots = std::vector<std::pair<int, shell::Value>>;
 
-// A started shell inside a game (game one unless told), with a neutral scene to change from.
+std::unique_ptr<eng::Engine> makeEngine(const std::string& folder) {
+    eng::HeadlessOptions o;
+    o.documentsFolder = folder;
+    return eng::makeHeadlessEngine(std::move(o));
+}
+
+// A started shell inside a game (game one unless told), with a neutral scene to change from; its
+// documents in memory, or in `folder` on disk.
 struct Program {
-    std::unique_ptr<eng::Engine> engine = eng::makeHeadlessEngine();
-    std::unique_ptr<shell::Shell> sh = std::make_unique<shell::Shell>(*engine);
+    std::unique_ptr<eng::Engine> engine;
+    std::unique_ptr<shell::Shell> sh;
     std::string game;
 
-    explicit Program(std::string gameId = "wx") : game(std::move(gameId)) {
+    explicit Program(std::string gameId = "wx", const std::string& folder = "")
+        : engine(makeEngine(folder)), sh(std::make_unique<shell::Shell>(*engine)), game(std::move(gameId)) {
         sh->startUp();
         settle();
         sh->enterGame(game);
@@ -240,6 +259,164 @@ void BM_BytesPerRoomChange(benchmark::State& state) {
 }
 BENCHMARK(BM_BytesPerRoomChange)->Unit(benchmark::kMillisecond);
 
+// A fresh folder for a benchmark's files on the machine's disk, removed afterwards.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "triptych-bench-XXXXXX").string();
+        if (::mkdtemp(tmpl.data())) path = tmpl;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    // The file system the folder is on, for the benchmark's label.
+    std::string fileSystem() const {
+        struct statfs fs {};
+        if (::statfs(path.c_str(), &fs) != 0) return "unknown";
+        switch (static_cast<unsigned long>(fs.f_type)) {
+            case 0xEF53: return "ext4";
+            case 0x01021994: return "tmpfs";
+            case 0x58465342: return "xfs";
+            case 0x9123683E: return "btrfs";
+            case 0x794C7630: return "overlayfs";
+            default: {
+                char hex[32];
+                std::snprintf(hex, sizeof hex, "fs 0x%lx", static_cast<unsigned long>(fs.f_type));
+                return hex;
+            }
+        }
+    }
+};
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+    return v[i];
+}
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// One room change of game one (built, swapped in with no effect, settled) on a tour of its rooms,
+// its files in memory or on disk. Between two changes, untimed and the same for both: the way
+// back to the neutral scene, the slot reset and 5 ms of sleep, as the frame thread waits for its
+// next frame at play speed (in which the writer writes the last change's files). The time is
+// the frame thread's; the writes run on the writer thread.
+void BM_RoomChangeFiles(benchmark::State& state, bool onDisk) {
+    ScratchFolder folder;
+    if (onDisk && folder.path.empty()) {
+        state.SkipWithError("cannot make a folder");
+        return;
+    }
+    Program p("wx", onDisk ? folder.path : "");
+    std::vector<std::string> rooms;
+    for (const std::string& n : p.sh->registry.names())
+        if (p.sh->registry.gameOf(n) == "wx" && p.sh->registry.roleOf(n) == shell::SceneRole::Location)
+            rooms.push_back(n);
+    std::vector<double> us;
+    size_t next = 0;
+    for (auto _ : state) {
+        p.leave();
+        p.resetSlots();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        p.engine->documents().flush();
+        const auto t = Clock::now();
+        p.sh->changeScene(rooms[next++ % rooms.size()]);
+        p.settle();
+        const double ms = msSince(t);
+        state.SetIterationTime(ms / 1000);
+        us.push_back(ms * 1000);
+    }
+    state.counters["p50_us"] = percentile(us, 0.50);
+    state.counters["p90_us"] = percentile(us, 0.90);
+    state.counters["p99_us"] = percentile(us, 0.99);
+    state.counters["max_us"] = percentile(us, 1.0);
+    if (onDisk) state.SetLabel(folder.fileSystem());
+}
+BENCHMARK_CAPTURE(BM_RoomChangeFiles, memory, false)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_RoomChangeFiles, disk, true)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
+
+// A disk folder that counts the file writes it makes, against the saves asked of it.
+class CountingDocuments : public eng::DiskDocuments {
+public:
+    using DiskDocuments::DiskDocuments;
+    ~CountingDocuments() override { stopWriter(); }
+    bool replace(const std::string& name, const std::string& content) override {
+        ++asked;
+        return DiskDocuments::replace(name, content);
+    }
+    long asked = 0;
+    std::atomic<long> written{0};
+
+protected:
+    int writeFile(const std::string& name, const std::string& content) override {
+        ++written;
+        return DiskDocuments::writeFile(name, content);
+    }
+};
+
+// Game one played from start-up to its credits by the autoplayer, its files in memory or on
+// disk (a fresh folder each time). The time is the play's; `drain_ms` is what the writer still
+// had to write when the play reached the credits, written as the program quits.
+void BM_PlayThroughFiles(benchmark::State& state, bool onDisk) {
+    double virtualMs = 0, playMs = 0, drainMs = 0, asked = 0, written = 0;
+    std::string fileSystem;
+    for (auto _ : state) {
+        ScratchFolder folder;
+        if (onDisk && folder.path.empty()) {
+            state.SkipWithError("cannot make a folder");
+            return;
+        }
+        eng::EngineConfig cfg;
+        cfg.audio = std::make_unique<eng::RecordingAudioDevice>();
+        CountingDocuments* disk = nullptr;
+        if (onDisk) {
+            auto d = std::make_unique<CountingDocuments>(folder.path);
+            disk = d.get();
+            cfg.documents = std::move(d);
+            fileSystem = folder.fileSystem();
+        }
+        const auto t = Clock::now();
+        auto engine = std::make_unique<eng::Engine>(std::move(cfg));
+        auto sh = std::make_unique<shell::Shell>(*engine);
+        eng::Harness harness(*engine);
+        sh->startUp();
+        const walk::Result r = walk::playToCredits("wx", *engine, *sh, harness);
+        const double ms = msSince(t);
+        state.SetIterationTime(ms / 1000);
+        if (!r.finished) {
+            state.SkipWithError("the play did not reach the credits");
+            return;
+        }
+        playMs += ms;
+        virtualMs += engine->now();
+        if (disk) {
+            asked += static_cast<double>(disk->asked);
+            const auto d = Clock::now();
+            disk->flush();
+            drainMs += msSince(d);
+            written += static_cast<double>(disk->written);
+        } else {
+            const auto& mem = dynamic_cast<eng::MemoryDocuments&>(engine->documents());
+            asked += mem.writes;
+            written += mem.writes;
+        }
+        sh.reset();
+        engine.reset();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["x_real_time"] = virtualMs / playMs;
+    state.counters["x_real_time_with_drain"] = virtualMs / (playMs + drainMs);
+    state.counters["drain_ms"] = drainMs / n;
+    state.counters["saves_asked"] = asked / n;
+    state.counters["files_written"] = written / n;
+    if (onDisk) state.SetLabel(fileSystem);
+}
+BENCHMARK_CAPTURE(BM_PlayThroughFiles, memory, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_PlayThroughFiles, disk, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
 // ---- Memory --------------------------------------------------------------------------------
 
 // The random player's run that BM_PeakRssRandomPlayer measures, one seed of 20,000 events.
@@ -250,29 +427,47 @@ robust::PlayerOptions randomRun() {
     return opts;
 }
 
-// Runs this program again with a child flag and returns the child's peak resident memory in
-// MiB, or a negative number (with the benchmark skipped) when the run failed.
+// Runs this program again with a child flag and returns the peak resident memory the child
+// reports of itself, in MiB, or a negative number (with the benchmark skipped) when the run
+// failed. The child's own figure, not wait4's: a spawned child's ru_maxrss also counts the
+// parent's memory at the time of the spawn, which a long benchmark run makes large.
 double childPeakMiB(benchmark::State& state, const char* childFlag) {
-    rusage ru{};
     int status = -1;
+    std::string out;
     for (auto _ : state) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) {
+            state.SkipWithError("cannot make a pipe");
+            return -1;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
         std::string self = "/proc/self/exe", flag = childFlag;
         char* argv[] = {self.data(), flag.data(), nullptr};
         pid_t pid = -1;
-        if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        char buf[4096];
+        for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+        ::close(pipeFds[0]);
+        if (spawned != 0) {
             state.SkipWithError("cannot start the child run");
             return -1;
         }
-        if (wait4(pid, &status, 0, &ru) != pid) {
+        if (::waitpid(pid, &status, 0) != pid) {
             state.SkipWithError("lost the child run");
             return -1;
         }
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const size_t at = out.rfind(bench::kPeakLine);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) {
         state.SkipWithError("the child's run failed");
         return -1;
     }
-    return static_cast<double>(ru.ru_maxrss) / 1024;
+    return std::strtod(out.c_str() + at + std::strlen(bench::kPeakLine), nullptr) / 1024;
 }
 
 // Peak resident memory of a fresh process (this program, started again with the child flag)
@@ -305,8 +500,16 @@ int playThroughChild() {
     shell::Shell sh(*engine);
     eng::Harness harness(*engine);
     sh.startUp();
-    const walk::Result r = walk::playToCredits(*engine, sh, harness);
+    const walk::Result r = walk::playToCredits("wx", *engine, sh, harness);
     return r.ok && r.finished ? 0 : 1;
+}
+
+void reportOwnPeak() {
+    // VmHWM is the high-water mark of this process image alone, begun afresh at exec.
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) std::printf("%s%ld\n", kPeakLine, std::strtol(line.c_str() + 6, nullptr, 10));
+    std::fflush(stdout);
 }
 
 void registerSceneChangeBenchmarks() {

@@ -13,5 +13,8 @@ inline constexpr const char* kRandomPlayerChild = "--random-player-child";
 inline constexpr const char* kPlayThroughChild = "--play-through-child";
 int randomPlayerChild();
 int playThroughChild();
+// The line a child ends with: its own peak resident memory, in KiB.
+inline constexpr const char* kPeakLine = "peak_kib ";
+void reportOwnPeak();
 
 }  // namespace bench

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -120,7 +121,10 @@ struct Program {
         engine->runFor(6000);
         settle();
         if (std::string(idle.scene) == "mainmenu") return;
-        harness.tapName("wx_button");
+        if (!harness.tapName("wx_button")) {
+            std::fprintf(stderr, "window_bench: %s\n", harness.error().c_str());
+            std::abort();
+        }
         settle();
         sh->changeScene(idle.scene, "fade");
         settle();

@@ -1,5 +1,5 @@
-// A game's unlocked journal pages (<game>_journalpages.txt): only keys "page1".."page99", none
-// twice, and a save of what was loaded loads back the same.
+// A game's unlocked journal pages (<game>_journalpages.txt): only the game's own keys ("page1"
+// up to its page count), none twice, and a save of what was loaded loads back the same.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -8,11 +8,11 @@
 
 namespace {
 
-void checkPages(const std::vector<std::string>& pages) {
+void checkPages(const std::string& game, const std::vector<std::string>& pages) {
     for (size_t i = 0; i < pages.size(); ++i) {
         const std::string& p = pages[i];
         bool ok = false;
-        for (int n = 1; n <= 99 && !ok; ++n) ok = p == "page" + std::to_string(n);
+        for (int n = 1; n <= shell::journalPageCount(game) && !ok; ++n) ok = p == "page" + std::to_string(n);
         FUZZ_CHECK(ok);
         FUZZ_CHECK(std::find(pages.begin() + static_cast<long>(i) + 1, pages.end(), p) == pages.end());
     }
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.put(shell::Files::journalFile(in.game), in.file);
     w.enter(in.game, in.language);
     shell::GameState& g = w.game();
-    checkPages(g.unlockedJournalPages);
+    checkPages(g.id, g.unlockedJournalPages);
     const auto loaded = g.unlockedJournalPages;
 
     w.sh->files.saveUnlockedJournalPages();

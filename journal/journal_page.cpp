@@ -16,9 +16,9 @@ namespace shell {
 namespace {
 
 const JournalBook kBooks[] = {
-    {"wx", 6, "images_wx/", "wx_journal_", "images_wx/wx_journal_bg.jpg", false},
-    {"qz", 8, "images_qz/", "journal_", "images_qz/journal_bg.jpg", true},
-    {"vh", 11, "images_vh/", "journal_", "images_vh/journal_bg.jpg", false},
+    {"wx", journalPageCount("wx"), "images_wx/", "wx_journal_", "images_wx/wx_journal_bg.jpg", false},
+    {"qz", journalPageCount("qz"), "images_qz/", "journal_", "images_qz/journal_bg.jpg", true},
+    {"vh", journalPageCount("vh"), "images_vh/", "journal_", "images_vh/journal_bg.jpg", false},
 };
 
 // Where the highlight mask sits on each frame of a turn: forward x, y, backward x, y. Walked one
@@ -171,11 +171,7 @@ const JournalBook* journalBook(std::string_view game) {
     return nullptr;
 }
 
-bool isJournalKey(const JournalBook& book, std::string_view key) {
-    for (int n = 1; n <= book.pageCount; ++n)
-        if (key == "page" + std::to_string(n)) return true;
-    return false;
-}
+bool isJournalKey(const JournalBook& book, std::string_view key) { return isJournalPageKey(book.id, key); }
 
 std::string journalPictureKey(Shell& shell, const JournalBook& book, const std::string& key) {
     if (std::string_view(book.id) != "qz") return key;

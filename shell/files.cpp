@@ -39,16 +39,6 @@ std::optional<double> savedNumber(const std::string& s) {
     return n;
 }
 
-// "page" followed by 1..99 without a leading zero.
-bool isPageKey(const std::string& key) {
-    if (key.size() < 5 || key.size() > 6 || key.compare(0, 4, "page") != 0) return false;
-    const std::string digits = key.substr(4);
-    if (digits[0] == '0') return false;
-    for (char c : digits)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 // A text line without the carriage returns that end it. Reading drops one (a CRLF file); a text
 // kept with more would be saved as "x\r\n" and read back as "x", so it would change on every
 // save and load.
@@ -97,6 +87,16 @@ GameState& Files::game() { return shell_.state.current(); }
 bool Files::write(const std::string& name, const std::string& content) {
     return shell_.engine.documents().replace(name, content);
 }
+
+std::vector<std::string> Files::ownFileNames() {
+    std::vector<std::string> out = {settingsFile, cooldownFile};
+    for (const char* g : {"wx", "qz", "vh"})
+        for (auto file : {gameDataFile, inventoryFile, journalFile, mapFile, removedHintsFile, currentHintFile})
+            out.push_back(file(g));
+    return out;
+}
+
+void Files::sweepTemporaries() { shell_.engine.documents().sweepTemporaries(ownFileNames()); }
 
 // ---- userdata.txt ----
 
@@ -233,7 +233,9 @@ void Files::loadUnlockedJournalPages() {
     }
     std::vector<std::string> pages;
     for (const auto& l : *lines)
-        if (isPageKey(l) && std::find(pages.begin(), pages.end(), l) == pages.end()) pages.push_back(l);
+        // Only the game's own keys: one of no page would leave the journal item opening nothing
+        // and page turns saving an index that shows nothing.
+        if (isJournalPageKey(g.id, l) && std::find(pages.begin(), pages.end(), l) == pages.end()) pages.push_back(l);
     g.unlockedJournalPages = std::move(pages);
 }
 
@@ -286,6 +288,8 @@ void Files::saveRemovedHints() {
         out += formatNumber(e);
         out += '\n';
     }
+    // The current-hint file is queued behind this one, so the disk never shows the hint moved
+    // on past a retirement it lost.
     if (!write(removedHintsFile(g.id), out)) return;
     if (shell_.state.hintTimeRemaining != 0) return;
     const auto open = std::find(g.removedHints.begin(), g.removedHints.end(), 1);

@@ -55,6 +55,10 @@ public:
     static std::string currentHintFile(const std::string& game) { return game + "_currenthint.txt"; }
     static constexpr const char* settingsFile = "userdata.txt";
     static constexpr const char* cooldownFile = "hinttimeremaining.txt";
+    // Every file the program writes: the settings, the cooldown, each game's six.
+    static std::vector<std::string> ownFileNames();
+    // Clears the temporaries of our own files that saves killed half-way left behind.
+    void sweepTemporaries();
 
 private:
     GameState& game();  // the current game

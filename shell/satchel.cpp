@@ -212,7 +212,13 @@ void Satchel::setInventoryItems() {
 void Satchel::updateItemVisibility() {
     if (!alive()) return;
     const double lo = W() / 2 - 137 * rm(), hi = W() / 2 + 123 * rm();
-    for (InvItem* it : items_) it->alpha = (it->x >= lo && it->x <= hi) ? 1 : 0;
+    for (InvItem* it : items_) {
+        const bool inWindow = it->x >= lo && it->x <= hi;
+        it->alpha = inWindow ? 1 : 0;
+        // An icon of the page shown takes taps even while it pops in from alpha 0; the icons of
+        // the other pages take none.
+        it->isHitTestable = inWindow;
+    }
 }
 
 void Satchel::updateInventoryArrows() {

@@ -11,7 +11,8 @@ namespace {
 
 constexpr double kStageCentreX = 480, kStageCentreY = 320;
 constexpr double kYShiftCap = 42;
-constexpr double kDesktopShiftX = 88, kDesktopShiftY = 43;
+// Where the 960 x 640 stage lies inside the 1440 x 726 background.
+constexpr double kBackgroundW = 1440, kBackgroundH = 726, kStageInBackgroundX = 240, kStageInBackgroundY = 43;
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -50,8 +51,8 @@ bool isTalkCloseUp(const std::string& name) {
 ScreenFit fitScreen(double w, double h, bool desktop) {
     ScreenFit f;
     if (!(w > 0) || !(h > 0)) return f;
-    const double refW = desktop ? 1440 : 960;
-    const double refH = desktop ? 726 : 640;
+    const double refW = desktop ? kBackgroundW : 960;
+    const double refH = desktop ? kBackgroundH : 640;
     if (w / h > 1.5) {
         f.scale = h / refH;
         f.x = (w - refW * f.scale) / 2;
@@ -63,8 +64,10 @@ ScreenFit fitScreen(double w, double h, bool desktop) {
     }
     f.yShift = std::min(f.y, kYShiftCap);
     if (desktop) {
-        f.x += kDesktopShiftX;
-        f.y += kDesktopShiftY;
+        // A window shows the whole background centred, so the stage inside it is whole too
+        // (a fixed shift in device pixels would push the stage's left edge off a larger window).
+        f.x = (w - kBackgroundW * f.scale) / 2 + kStageInBackgroundX * f.scale;
+        f.y = (h - kBackgroundH * f.scale) / 2 + kStageInBackgroundY * f.scale;
     }
     return f;
 }
@@ -103,7 +106,7 @@ void Scenarch::load(eng::Group& parent) {
     invPopUpView_->y = kStageCentreY;
 
     // Gives the stack its extent until the first scene replaces it.
-    eng::newImageRect(*currentView_, "images_wx/sizer.png", 1440, 726, kStageCentreX, kStageCentreY);
+    eng::newImageRect(*currentView_, "images_wx/sizer.png", kBackgroundW, kBackgroundH, kStageCentreX, kStageCentreY);
 
     fit_ = fitScreen(shell_.state.deviceWidth, shell_.state.deviceHeight, shell_.engine.device().isDesktop());
     shell_.state.yShift = fit_.yShift;
@@ -122,6 +125,10 @@ eng::Vec2 Scenarch::designToDevice(double x, double y) const {
     return {fit_.x + fit_.scale * x, fit_.y + fit_.scale * y};
 }
 
+eng::Affine Scenarch::designMatrix() const {
+    return eng::Affine::translate(fit_.x, fit_.y) * eng::Affine::scale(fit_.scale, fit_.scale);
+}
+
 bool Scenarch::changeScene(const std::string& name, const std::string& effect, EffectArgs args) {
     ShellState& st = shell_.state;
     if (lower(name) == lower(currentName_)) return true;
@@ -134,7 +141,10 @@ bool Scenarch::changeScene(const std::string& name, const std::string& effect, E
         shell_.debugMessage("scene '" + name + "' requested before the scene manager was loaded");
         return true;
     }
-    if (st.busy > 0) return true;
+    if (st.busy > 0) {
+        shell_.debugMessage("scene '" + name + "' refused: busy is " + std::to_string(st.busy));
+        return true;
+    }
     st.hold();
     swapPending_ = true;
 
@@ -189,6 +199,18 @@ void Scenarch::completeSceneChange() {
         swapPending_ = false;
         shell_.state.release();
     }
+    auto waiting = std::move(afterEntry_);
+    afterEntry_.clear();
+    for (auto& [scene, fn] : waiting)
+        if (scene == currentScene() && fn) fn();
+}
+
+bool Scenarch::entering(const Scene* scene) const {
+    return scene && swapPending_ && loaded() && scene->parent() == nextView_;
+}
+
+void Scenarch::afterEntry(const Scene* scene, std::function<void()> fn) {
+    if (entering(scene)) afterEntry_.emplace_back(scene, std::move(fn));
 }
 
 void Scenarch::loadPopUp(const std::string& name) {

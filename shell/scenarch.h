@@ -4,8 +4,11 @@
 //
 // scenarchView (fit: one uniform scale and an offset in device pixels) holds, bottom to top:
 // currentView, nextView, the weather layer, effectView, invPopUpView (origin at the stage centre).
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/display.h"
 #include "core/geometry.h"
@@ -63,12 +66,19 @@ public:
 
     // Always returns true, accepted or refused, as callers ignore it.
     bool changeScene(const std::string& name, const std::string& effect = "", EffectArgs args = {});
+    // Is `scene` the one a change in flight is bringing in, under the change's own hold?
+    bool entering(const Scene* scene) const;
+    // Runs fn once the change bringing `scene` in has swapped it in and given back its hold, if
+    // `scene` is then the current one. (A change the scene asks for before then would be refused.)
+    void afterEntry(const Scene* scene, std::function<void()> fn);
     bool showInventoryPop(const std::string& name);
     bool hideInventoryPop();
 
     const ScreenFit& fit() const { return fit_; }
     // Device pixels of a design-stage point (for tests and the script's taps).
     eng::Vec2 designToDevice(double x, double y) const;
+    // The same as a matrix (for the test harness's design taps).
+    eng::Affine designMatrix() const;
 
     // The colour a "fadetocolor" request fades through.
     static eng::Color fadeColour(const EffectArgs& args);
@@ -101,6 +111,7 @@ private:
     ScreenFit fit_;
     // The hold of the change in flight, released by the swap and only once.
     bool swapPending_ = false;
+    std::vector<std::pair<const Scene*, std::function<void()>>> afterEntry_;
     PopMotion popMotion_ = PopMotion::None;
     eng::TransitionHandle popAlpha_ = 0, popScale_ = 0;
 };

@@ -148,6 +148,7 @@ void Shell::startUp() {
 }
 
 void Shell::startApp() {
+    files.sweepTemporaries();
     files.loadUserSettings();
     texts.loadUIText();
     files.loadHintTimeRemaining();

@@ -18,6 +18,12 @@ void initGame(GameState& g, const char* id, int slots, int items, const char* fi
 }
 }  // namespace
 
+bool isJournalPageKey(std::string_view game, std::string_view key) {
+    for (int n = 1; n <= journalPageCount(game); ++n)
+        if (key == "page" + std::to_string(n)) return true;
+    return false;
+}
+
 const std::string& GameState::invname(int row) const {
     return row >= 1 && row <= static_cast<int>(invnames.size()) ? invnames[static_cast<size_t>(row - 1)] : kEmpty;
 }

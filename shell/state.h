@@ -98,6 +98,13 @@ struct ShellState {
     void release();
 };
 
+// How many pages a game's journal has: its keys are "page1" to "page<count>" (0 for no game).
+constexpr int journalPageCount(std::string_view game) {
+    return game == "wx" ? 6 : game == "qz" ? 8 : game == "vh" ? 11 : 0;
+}
+// Is key one of that game's page keys, exactly so spelt?
+bool isJournalPageKey(std::string_view game, std::string_view key);
+
 // Slot numbers of userSettings.
 namespace slot {
 constexpr int wxGameStarted = 1, musicVolume = 2, sfxVolume = 3, wxResumeScene = 4, wxLanguage = 5,

@@ -73,6 +73,16 @@ void RecordingAudioDevice::setVolume(int channel, double volume) {
     c.volume = volume;
     c.time = now_;
     calls.push_back(c);
+    // Dropped in batches, so each call costs the same on average however long the run.
+    if (++volumeCalls_ < 2 * kKeptVolumeCalls) return;
+    size_t drop = volumeCalls_ - kKeptVolumeCalls;
+    droppedVolumeCalls += drop;
+    volumeCalls_ = kKeptVolumeCalls;
+    std::erase_if(calls, [&drop](const Call& k) {
+        if (drop == 0 || k.op != "volume") return false;
+        --drop;
+        return true;
+    });
 }
 
 void RecordingAudioDevice::rewind(int id) {

@@ -79,7 +79,11 @@ public:
     // The recorded calls of one kind, in order.
     std::vector<Call> callsOf(const std::string& op) const;
 
+    // Every call in order, but of the volume calls (a fading channel makes one a frame) only
+    // the latest: at least kKeptVolumeCalls of them are kept, the older ones only counted.
     std::vector<Call> calls;
+    static constexpr size_t kKeptVolumeCalls = 4096;
+    size_t droppedVolumeCalls = 0;
     // Files that "exist" for this device, with their lengths; others load as missing.
     std::vector<std::pair<std::string, double>> known;
 
@@ -92,6 +96,7 @@ private:
     std::vector<Playing> playing_;
     std::vector<int> finished_;
     double now_ = 0;
+    size_t volumeCalls_ = 0;  // in `calls`
 };
 
 class Audio {

@@ -89,6 +89,8 @@ void Engine::step(int frames) {
         particles_->update(t);
         // 7. render
         if (render_) render_();
+        // 8. saves
+        documents_->endFrame();
     }
 }
 

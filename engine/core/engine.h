@@ -8,6 +8,7 @@
 //   5. frame listeners (in the order they were added)
 //   6. particles
 //   7. render (the backend's render hook, when set)
+//   8. the frame's saves handed to the documents folder's writer
 // The real backend feeds the clock from the wall clock; tests step it by hand.
 #include <cstdint>
 #include <functional>

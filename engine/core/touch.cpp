@@ -35,6 +35,12 @@ void collect(const DisplayObject& o, const Affine& parentWorld, Vec2 p, std::vec
 
 }  // namespace
 
+bool takesTouches(const DisplayObject& obj) {
+    for (const DisplayObject* o = &obj; o; o = o->parent())
+        if (!takesHits(*o)) return false;
+    return true;
+}
+
 std::vector<DisplayObject*> TouchDispatcher::hitTest(double x, double y) const {
     std::vector<DisplayObject*> leaves;
     collect(stage_, Affine{}, {x, y}, leaves);

@@ -27,6 +27,9 @@ struct TouchEvent {
 
 // Can this node (and so its subtree) take hits at all, before geometry?
 inline bool takesHits(const DisplayObject& o) { return o.isVisible && (o.alpha > 0 || o.isHitTestable); }
+// Can obj take touches at all, before geometry: it and every group above it visible, and each
+// either above alpha 0 or marked isHitTestable.
+bool takesTouches(const DisplayObject& obj);
 
 class TouchDispatcher {
 public:

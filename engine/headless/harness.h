@@ -19,14 +19,21 @@ public:
     void step(int frames = 1) { engine_.step(frames); }
     void wait(double ms) { engine_.runFor(ms); }
 
-    // Stage pixels: Began, one frame, Ended, one frame.
-    void tap(double x, double y);
-    // Taps the centre of the named object's box as it appears on stage. False (see error())
-    // when no object has that name or it is not visible on stage.
-    bool tapName(const std::string& name);
+    // Stage pixels: Began, one frame, Ended, one frame. A point off the device screen is refused
+    // (false, see error(), nothing sent): no player can touch it.
+    [[nodiscard]] bool tap(double x, double y);
+    // Taps the part of the named object's hit area that is on the screen (its box centre when
+    // that is on it), whatever its alpha as long as it takes touches. False (see error()) when no
+    // object has that name, it takes no touches, or none of its hit area is on the screen.
+    [[nodiscard]] bool tapName(const std::string& name);
+    // The stage point tapName would tap; false (see error()) when it would refuse.
+    bool tapPointOf(const std::string& name, Vec2& out);
+    bool tapPointOf(const DisplayObject& obj, Vec2& out);
     // Began at the start, Moved once a frame along the line, Ended at the end. At least one
-    // Moved frame, however short ms is.
-    void drag(double x1, double y1, double x2, double y2, double ms = 300);
+    // Moved frame, however short ms is. Refused as tap() is when either end is off the screen.
+    [[nodiscard]] bool drag(double x1, double y1, double x2, double y2, double ms = 300);
+    // Is the stage point on the device screen?
+    bool onScreen(double x, double y) const;
 
     // Where the named object's box centre is on stage; false when absent or not visible.
     bool centreOf(const std::string& name, Vec2& out);
@@ -44,12 +51,14 @@ public:
     // Design points (the 960 x 640 stage the scenes are laid out on) to stage pixels.
     void setDesignToDevice(const Affine& m) { designToDevice_ = m; }
     const Affine& designToDevice() const { return designToDevice_; }
-    void tapDesign(double x, double y);
-    void dragDesign(double x1, double y1, double x2, double y2, double ms = 300);
+    [[nodiscard]] bool tapDesign(double x, double y);
+    [[nodiscard]] bool dragDesign(double x1, double y1, double x2, double y2, double ms = 300);
 
     const std::string& error() const { return error_; }
 
 private:
+    // False with the refusal in error_ when the stage point is off the screen.
+    bool allowTouchAt(Vec2 p);
     Engine& engine_;
     Affine designToDevice_;
     std::string error_;

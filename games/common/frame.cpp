@@ -202,13 +202,17 @@ void FrameScene::takeNote(const std::string& key, bool again) {
     if (shell::Hud* hud = shell().hudModule()) hud->takeNote(key, again);
 }
 
-bool FrameScene::inventoryFileHolds(const std::string& nm) const {
-    const auto saved = shell().engine.documents().readLines(shell::Files::inventoryFile(game().id));
-    return saved && std::find(saved->begin(), saved->end(), nm) != saved->end();
+bool FrameScene::leaveOnceEntered(const std::string& target, const std::string& effect, const std::string& sound,
+                                  const shell::EffectArgs& args) {
+    shell::Scenarch& sc = shell().scenarch;
+    if (!sc.entering(this)) return false;
+    sc.afterEntry(this, [this, target, effect, sound, args] { leave(target, effect, sound, args); });
+    return true;
 }
 
 void FrameScene::leave(const std::string& target, const std::string& effect, const std::string& sound,
                        shell::EffectArgs args) {
+    if (leaveOnceEntered(target, effect, sound, args)) return;
     cleanUp();
     playSFX(sound);
     shell().changeScene(target, effect, args);
@@ -260,6 +264,33 @@ void FrameScene::replaceItem(int oldRow, int newRow) {
             *it = to;
     }
     shell().files.saveInventory();
+}
+
+void FrameScene::takeItem(int row, const std::function<void()>& record) {
+    takeItem(
+        row,
+        [this, row] {
+            if (game().hasItem(itemName(row))) {
+                shell().state.currentInv.clear();
+                shell().files.saveInventory();
+            } else {
+                addItem(row);
+            }
+        },
+        record);
+}
+
+void FrameScene::takeItem(int row, const std::function<void()>& put, const std::function<void()>& record) {
+    if (!itemName(row).empty() && put) put();
+    if (record) record();
+}
+
+void FrameScene::useUpItem(int row, const std::function<void()>& record, int replacement) {
+    if (record) record();
+    if (replacement)
+        replaceItem(row, replacement);
+    else
+        removeItem(row);
 }
 
 void FrameScene::lowerInventory() {

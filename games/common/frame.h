@@ -94,7 +94,8 @@ public:
     void takeNote(const std::string& key, bool again = false);
     void popText(int row);
     void playSFX(const std::string& name, int loops = 0);
-    // cleanUp, then the sound (if any), then the change.
+    // cleanUp, then the sound (if any), then the change. Asked while the scene manager is still
+    // bringing this scene in (a success found at the build), all of it waits for the swap.
     virtual void leave(const std::string& target, const std::string& effect, const std::string& sound = "",
                        shell::EffectArgs args = {});
 
@@ -105,6 +106,19 @@ public:
     void removeItem(int itemRow);                // the first entry of that name; closes the satchel
     void replaceItem(int oldRow, int newRow);    // in place
     void lowerInventory();
+
+    // A take and a use each write two files; these keep them in the order that never loses an
+    // item to a stop between the two writes.
+    // A take: the item into the satchel and its file first (re-saved when already held, from a
+    // take cut short between its writes); then `record` (the slots that record the take, saved).
+    // The documents folder writes in order and never past a failed write, so a cut-short take
+    // stays open on the disk with the item held once.
+    void takeItem(int itemRow, const std::function<void()>& record);
+    // The same with another way into the satchel (`put`).
+    void takeItem(int itemRow, const std::function<void()>& put, const std::function<void()>& record);
+    // A use: `record` (the slots the use leaves, saved) first, then the item leaves the satchel
+    // (or gives way to `replacement` in place), so a cut-short use is done with the item held.
+    void useUpItem(int itemRow, const std::function<void()>& record, int replacement = 0);
 
     // ---- Busy holds ---------------------------------------------------------------------
     // busy + 1 and - 1 for an animation of this scene; holds still open when the scene is
@@ -139,10 +153,13 @@ public:
     bool showHeld() const { return showHeld_; }
 
 protected:
+    // True when the scene manager is still bringing this scene in: the leave is then queued
+    // until the swap.
+    bool leaveOnceEntered(const std::string& target, const std::string& effect, const std::string& sound,
+                          const shell::EffectArgs& args);
     eng::RectShape* makeSpot(const std::string& name, double cx, double cy, double w, double h, double rotation);
     bool acts(const eng::TouchEvent& e) const;
     void releaseShow();
-    bool inventoryFileHolds(const std::string& itemName) const;
 
 private:
     std::string gameId_;

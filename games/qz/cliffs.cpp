@@ -168,9 +168,10 @@ private:
             retireHint(hint::takeCliffRopeBack);
         rope_->alpha = 0;
         playSFX("sfx_takeitem");
-        setSlot(slot::cliffRopeTied, false);
-        saveGameData();
-        addItem(item::rope);
+        takeItem(item::rope, [this] {
+            setSlot(slot::cliffRopeTied, false);
+            saveGameData();
+        });
     }
 
     eng::Image* rope_ = nullptr;

@@ -116,8 +116,7 @@ private:
         after(2 * kLeaveDelayMs, [this] {
             stopShake(false);
             releaseBusy();
-            cleanUp();
-            shell().changeScene("endgame1", "fade");
+            leave("endgame1", "fade");
         });
     }
 
@@ -162,8 +161,7 @@ private:
                                            holdBusy();
                                            after(kLeaveDelayMs, [this] {
                                                releaseBusy();
-                                               cleanUp();
-                                               shell().changeScene("endgame2", "fade");
+                                               leave("endgame2", "fade");
                                            });
                                        }});
     }

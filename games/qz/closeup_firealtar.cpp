@@ -150,8 +150,7 @@ private:
         const bool last = stage + 1 == kLastStage;
         if (last) holdBusy();
         offerings_[static_cast<size_t>(stage - 1)]->alpha = 1;
-        removeItem(next.item);
-        setStage(stage + 1);
+        useUpItem(next.item, [this, stage] { setStage(stage + 1); });
         showFlame(stage + 1);
         flare();
         if (last) leaveForOpenAltar();
@@ -185,8 +184,7 @@ private:
         after(kLeaveAfterMs, [this] {
             stopShake(false);
             releaseBusy();
-            cleanUp();
-            shell().changeScene("closeup_altaropen", "slideDown");
+            leave("closeup_altaropen", "slideDown");
         });
     }
 
@@ -249,9 +247,10 @@ private:
         trowel_->isHitTestable = false;
         popText(row::trowelTaken);
         playSFX("sfx_takeitem");
-        setSlot(slot::trowelTaken, 3);
-        saveGameData();
-        addItem(item::trowel);
+        takeItem(item::trowel, [this] {
+            setSlot(slot::trowelTaken, 3);
+            saveGameData();
+        });
     }
 
     void takeTile() {

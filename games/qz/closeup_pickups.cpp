@@ -221,9 +221,10 @@ private:
     void rub() {
         holdBusy();
         playSFX("sfx_charcoal");
-        removeItem(item::charcoal);
-        setSlot(slot::wallCodeRevealed, true);
-        saveGameData();
+        useUpItem(item::charcoal, [this] {
+            setSlot(slot::wallCodeRevealed, true);
+            saveGameData();
+        });
         fadeTo(rubbing_, 1, 1200, 0, [this] {
             retireHint(hint::rubWall);
             releaseBusy();

@@ -163,7 +163,9 @@ private:
     // Saves the grid; true when the gate is passed and the middle row reads the code.
     bool checkGridPuzzle() {
         writeBoard(slot::gridCell1, std::vector<int>(cells_.begin(), cells_.end()));
-        if (hintOpen(hint::readPondCode)) return false;
+        // The code read: its hint retired, or its slot set. The pond stops offering the code once
+        // read, so a hint file lost (rewritten all open) after that must not keep the panel shut.
+        if (hintOpen(hint::readPondCode) && !slotTrue(slot::pondCodeSeen)) return false;
         for (int c = 1; c <= kCols; ++c)
             if (cell(2, c) != kTarget[static_cast<size_t>(c - 1)]) return false;
         return true;

@@ -248,9 +248,10 @@ private:
         revealed_->alpha = 0;
         popText(row::leverTaken);
         playSFX("sfx_takeitem");
-        setSlot(slot::leverTaken, true);
-        saveGameData();
-        addItem(item::woodenLever);
+        takeItem(item::woodenLever, [this] {
+            setSlot(slot::leverTaken, true);
+            saveGameData();
+        });
     }
 
     struct Piece {

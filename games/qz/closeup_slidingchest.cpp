@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +73,35 @@ int nearestCell(double coord, double origin) { return static_cast<int>(std::floo
 double cornerX(int block, int position) {
     const BlockLayout& b = kBlocks[static_cast<size_t>(block)];
     return kLeft + kCell * (b.vertical ? b.line - 1 : position);
+}
+
+std::vector<Move> shortestSolution(const Positions& start) {
+    std::map<Positions, std::pair<Positions, Move>> parent;
+    std::deque<Positions> open{start};
+    parent[start] = {start, {-1, 0, 0}};
+    while (!open.empty()) {
+        const Positions p = open.front();
+        open.pop_front();
+        if (solved(p)) {
+            std::vector<Move> path;
+            for (Positions at = p; at != start; at = parent[at].first) path.push_back(parent[at].second);
+            std::reverse(path.begin(), path.end());
+            return path;
+        }
+        const Grid g = buildGrid(p);
+        for (int i = 0; i < kBlockCount; ++i) {
+            const Run run = freeRun(g, i, p[static_cast<size_t>(i)]);
+            for (int d = -run.before; d <= run.after; ++d) {
+                if (d == 0) continue;
+                Positions q = p;
+                q[static_cast<size_t>(i)] += d;
+                if (parent.count(q)) continue;
+                parent[q] = {p, {i, p[static_cast<size_t>(i)], q[static_cast<size_t>(i)]}};
+                open.push_back(q);
+            }
+        }
+    }
+    return {};
 }
 
 double cornerY(int block, int position) {
@@ -198,10 +229,9 @@ private:
         setSlot(slot::chestSlideSolved, true);
         saveGameData();
         playSFX("sfx_unlockchest");
-        cleanUp();
         // Back to 0 first: the scene manager refuses a change while busy is held.
         releaseBusy();
-        shell().changeScene("building2", "fade");
+        leave("building2", "fade");
     }
 
     std::array<eng::Image*, chest::kBlockCount> blocks_{};

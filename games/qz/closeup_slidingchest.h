@@ -3,6 +3,7 @@
 // columns 7 and 8 wall except in row 3 (the lock lane), eight blocks that slide along their own
 // axis. Positions are 0-based cell indices along a block's axis, as the state slots hold them.
 #include <array>
+#include <vector>
 
 namespace qz::chest {
 
@@ -46,5 +47,13 @@ double cornerX(int block, int position);
 double cornerY(int block, int position);
 // Both lane cells hold the gold piece.
 inline bool solved(const Positions& pos) { return pos[kGold] == kCols - 2; }
+
+// One drag: a block from one position to another along its axis.
+struct Move {
+    int block, from, to;
+};
+// The fewest drags from `start` to a solved board (one block any distance per drag), by a
+// breadth-first search over the board's own free runs; empty when solved or unsolvable.
+std::vector<Move> shortestSolution(const Positions& start);
 
 }  // namespace qz::chest

@@ -115,9 +115,10 @@ private:
         stone_->alpha = 0;
         stopPulses();
         playSFX("sfx_takeitem");
-        setSlot(b_.stoneSlot, false);
-        saveGameData();
-        addItem(b_.stone);
+        takeItem(b_.stone, [this] {
+            setSlot(b_.stoneSlot, false);
+            saveGameData();
+        });
     }
 
     void pressStatueButton() {

@@ -438,10 +438,11 @@ private:
         stick_->alpha = 0;
         popText(row::stickTaken);
         playSFX("sfx_takeitem");
-        setSlot(slot::stickStage, 3);
-        saveGameData();
         stickLive_ = false;
-        addItem(item::fishingStick);
+        takeItem(item::fishingStick, [this] {
+            setSlot(slot::stickStage, 3);
+            saveGameData();
+        });
     }
 
     void openShortcutDoor() {

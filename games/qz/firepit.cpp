@@ -359,12 +359,13 @@ private:
     void plugSpout() {
         retireHint(hint::plugSpout);
         playSFX("sfx_plugspout");
-        removeItem(item::stonePlug);
-        if (plug_) plug_->alpha = 1;
-        setSlot(slot::spoutPlugged, true);
+        useUpItem(item::stonePlug, [this] {
+            if (plug_) plug_->alpha = 1;
+            setSlot(slot::spoutPlugged, true);
+            saveGameData();
+        });
         if (drip_) drip_->stop();
         drainTrough();
-        saveGameData();
     }
 
     // Only a summer build has the drip and the water; in autumn the plug goes in without a sight.

@@ -136,22 +136,25 @@ UseResult QzFrame::useItem(int emptyMessage, const std::vector<ItemUse>& uses) {
         if (!holding(u.item)) continue;
         if (u.hint) retireHint(u.hint, u.hintOnlyIfOpen);
         playSFX(u.sound);
+        auto record = [this, &u] {
+            if (u.show) u.show();
+            if (u.slot) {
+                setSlot(u.slot, true);
+                saveGameData();
+            }
+        };
         const bool multiUse = !u.usesOf.empty();
-        if (!u.keep && !multiUse) removeItem(u.item);
-        if (u.show) u.show();
-        if (u.slot) {
-            setSlot(u.slot, true);
-            saveGameData();
-        }
-        if (multiUse) {
+        if (!u.keep && !multiUse) {
+            useUpItem(u.item, record);
+        } else {
+            record();
             // Tested after this use's own slot, so whichever place comes last takes the item.
-            const bool last = std::all_of(u.usesOf.begin(), u.usesOf.end(), [this](int s) { return slotTrue(s); });
+            const bool last =
+                multiUse && std::all_of(u.usesOf.begin(), u.usesOf.end(), [this](int s) { return slotTrue(s); });
             if (last)
                 removeItem(u.item);
             else if (u.lowerWhenKept)
                 lowerInventory();
-        } else if (u.keep && u.lowerWhenKept) {
-            lowerInventory();
         }
         if (u.message) popText(u.message);
         if (u.animate) u.animate();
@@ -168,11 +171,12 @@ bool QzFrame::pickUp(const PickUp& p) {
     if (p.emptied) p.emptied->alpha = 1;
     if (p.message) popText(p.message);
     playSFX(p.sound);
-    if (p.slot) {
-        setSlot(p.slot, true);
-        saveGameData();
-    }
-    addItem(p.item);
+    takeItem(p.item, [this, &p] {
+        if (p.slot) {
+            setSlot(p.slot, true);
+            saveGameData();
+        }
+    });
     return true;
 }
 
@@ -255,6 +259,7 @@ void QzScene::startAmbientLoop(const std::string& sound) {
 
 void QzScene::leave(const std::string& target, const std::string& effect, const std::string& sound,
                     shell::EffectArgs args) {
+    if (leaveOnceEntered(target, effect, sound, args)) return;
     cleanUp();
     if (ambient_ && !isCloseUpName(target)) {
         // A move sound of its own takes over at once; otherwise the loop dies away.
@@ -327,8 +332,7 @@ void QzCloseUp::succeed(const std::string& sound, std::function<void()> atEnd, c
             // Left where the shake put it: the group is discarded with the scene.
             stopShake(false);
             releaseBusy();
-            cleanUp();
-            shell().changeScene(target.empty() ? resumeScene() : target, "fade");
+            leave(target.empty() ? resumeScene() : target, "fade");
         },
         this);
 }

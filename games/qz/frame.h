@@ -38,19 +38,19 @@ inline constexpr double kCloseUpShakeMs = 1000;
 // Where a location stands: out in the season's weather, or under a roof.
 enum class Weather { Outdoor, Indoor };
 
-// An item accepted at a spot; the steps run in this order.
+// An item accepted at a spot; the steps run in the order of the numbers.
 struct ItemUse {
     int item = 0;                // the accepted item's row
     int hint = 0;                // 1. retired, 0 when none
     bool hintOnlyIfOpen = false;
     std::string sound;           // 2. the action's sound, "" when none
-    bool keep = false;           // 3. the item leaves the satchel unless kept
+    bool keep = false;           // 5. the item leaves the satchel unless kept
     // A multi-use item: the slots of all its uses. It stays until, after this use's slot is
     // set, every one of them is set; then it is removed.
     std::vector<int> usesOf;
     bool lowerWhenKept = false;  // a kept item is put away (and deselected)
-    std::function<void()> show;  // 4. shows the changed images
-    int slot = 0;                // 5. set true and saved, 0 when none
+    std::function<void()> show;  // 3. shows the changed images
+    int slot = 0;                // 4. set true and saved, 0 when none
     int message = 0;             // 6. shown, 0 when none
     std::function<void()> animate;  // 7. follows, holding busy as long as it needs
 };

@@ -170,7 +170,6 @@ private:
         retireHint(hint::hookFishKey);
         playSFX("sfx_retrievefishkey");
         lowerInventory();
-        removeItem(item::fishingStick);
         popText(row::keyHooked);
         if (glint_) glint_->alpha = 0;
         shell().engine.particles().stop(kFishKeyEmitter);
@@ -179,8 +178,10 @@ private:
         in.alpha = 1;
         shell().engine.transitions().to(keyOnStick_, std::move(in));
         giveKeyItsHandler();
-        setSlot(slot::fishKeyHooked, true);
-        saveGameData();
+        useUpItem(item::fishingStick, [this] {
+            setSlot(slot::fishKeyHooked, true);
+            saveGameData();
+        });
     }
 
     // Offered only from here on: the tap that hooked the key gathered its targets before.
@@ -195,9 +196,10 @@ private:
         retireHint(hint::takeFishKey);
         playSFX("sfx_takeitem");
         popText(row::fishKeyTaken);
-        addItem(item::fishKey);
-        setSlot(slot::fishKeyTaken, true);
-        saveGameData();
+        takeItem(item::fishKey, [this] {
+            setSlot(slot::fishKeyTaken, true);
+            saveGameData();
+        });
         eng::Transitions& tr = shell().engine.transitions();
         // A fade-in still running would bring the key back.
         tr.cancel(keyOnStick_);

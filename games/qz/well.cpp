@@ -167,18 +167,20 @@ private:
         // Spring too: the rope hangs in the water. The drip goes on until the scene is left.
         retireHint(hint::tieWellRope);
         playSFX("sfx_attachrope");
-        removeItem(item::rope);
-        rope_->alpha = 1;
-        setSlot(slot::wellRopeTied, true);
-        saveGameData();
+        useUpItem(item::rope, [this] {
+            rope_->alpha = 1;
+            setSlot(slot::wellRopeTied, true);
+            saveGameData();
+        });
     }
 
     void takeRopeBack() {
         rope_->alpha = 0;
         playSFX("sfx_takeitem");
-        setSlot(slot::wellRopeTied, false);
-        saveGameData();
-        addItem(item::rope);
+        takeItem(item::rope, [this] {
+            setSlot(slot::wellRopeTied, false);
+            saveGameData();
+        });
     }
 
     std::unique_ptr<DripCycle> drip_;
@@ -283,9 +285,10 @@ private:
         holdBusy();
         retireHint(hint::sweepFloor);
         playSFX("sfx_sweepfloor");
-        removeItem(item::broom);
-        setSlot(slot::floorSwept, true);
-        saveGameData();
+        useUpItem(item::broom, [this] {
+            setSlot(slot::floorSwept, true);
+            saveGameData();
+        });
         if (!dust_) {
             // Built swept: nothing to animate (the slot said so before the tap).
             releaseBusy();

@@ -113,8 +113,8 @@ public:
                 goTo("vh_closeup_planetpuzzle2", kRings.centre());
         });
         addExit("spaceposter", kPosterSpot, "vh_closeup_spaceposter", [this] { return !slotTrue(slot::ingotTaken); });
-        for (const auto& [thing, at] : {std::pair{"scopestairs", kScopeStairs}, std::pair{"scopetop", kScopeTop}})
-            addSpot(thing, at, [this, at] {
+        for (const auto& [thing, spot] : {std::pair{"scopestairs", kScopeStairs}, std::pair{"scopetop", kScopeTop}})
+            addSpot(thing, spot, [this, at = spot] {
                 if (slotTrue(slot::star3Taken)) return;
                 playSFX("sfx_vh_planetarium_steps");
                 goTo("vh_closeup_lakescope", at.centre());

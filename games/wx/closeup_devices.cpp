@@ -480,13 +480,16 @@ private:
         note_->alpha = 0;
         popText(row::paperTaken);
         playSFX("sfx_takeitem");
-        setSlot(slot::paperOneTaken, true);
-        saveGameData();
+        auto record = [this] {
+            setSlot(slot::paperOneTaken, true);
+            saveGameData();
+        };
         // Found second, the scrap joins the other one in its place as the combination.
         if (slotTrue(slot::paperTwoTaken) && game().hasItem(itemName(item::paperTwo)))
-            replaceItem(item::paperTwo, item::combination);
+            takeItem(
+                item::combination, [this] { replaceItem(item::paperTwo, item::combination); }, record);
         else
-            addItem(item::paperOne);
+            takeItem(item::paperOne, record);
     }
 
     eng::Image* note_ = nullptr;

@@ -204,6 +204,12 @@ void TubCloseUp::touchTub() {
         replaceItem(item::emptyBowl, item::bowlOfWater);
     } else if (holding(item::bowlOfWater)) {
         popText(row::bowlFull);
+    } else if (holding(item::goldfishBowl)) {
+        // Only a release cut short between its two saves leaves the bowl held with the fish in:
+        // it is emptied now, or the bowl of water (and with it the game's end) is out of reach.
+        popText(row::fishIn);
+        replaceItem(item::goldfishBowl, item::emptyBowl);
+        lowerInventory();
     } else {
         stockRefusal();
     }

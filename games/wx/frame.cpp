@@ -49,26 +49,12 @@ bool WxScene::take(const Take& t) {
     if (t.emptied) t.emptied->alpha = 1;
     if (t.message) popText(t.message);
     playSFX(t.sound);
-    // The satchel's file is written before the slot's, and the slot records the take only once
-    // that file holds the item: a failure between (or of) the writes leaves the take open with
-    // the item held at most once, never the take recorded and the item lost.
-    const std::string& nm = itemName(t.item);
-    if (!nm.empty()) {
-        if (game().hasItem(nm)) {
-            shell().state.currentInv.clear();
-            shell().files.saveInventory();  // held from a take whose file write failed
-        } else if (shell::Hud* hud = shell().hudModule()) {
-            hud->satchel().updateInventory(t.item);
-        } else {
-            game().inv.push_back(nm);
-            shell().files.saveInventory();
+    takeItem(t.item, [this, &t] {
+        if (t.takenSlot) {
+            setSlot(t.takenSlot, true);
+            saveGameData();
         }
-        if (!inventoryFileHolds(nm)) return true;
-    }
-    if (t.takenSlot) {
-        setSlot(t.takenSlot, true);
-        saveGameData();
-    }
+    });
     return true;
 }
 
@@ -108,34 +94,20 @@ UseOutcome WxScene::use(const Lock& lock, const std::vector<Use>& uses) {
     }
     for (const Use& u : uses) {
         if (!holding(u.item)) continue;
-        const std::string nm = itemName(u.item);
         if (u.hint) retireHint(u.hint, u.hintOnlyIfOpen);
         playSFX(u.sound);
-        if (u.slot) {
-            setSlot(u.slot, true);
-            saveGameData();
-        }
-        // The state the use leaves (its overlays may save more of it) is written before the item
-        // leaves the satchel: a kill between the two writes leaves the item held, never the
-        // item gone and the use undone.
-        if (u.animate) u.animate();
-        if (!u.keep) {
-            shell::Hud* hud = shell().hudModule();
-            if (u.replaceWith) {
-                if (hud) hud->satchel().replaceItem(nm, itemName(u.replaceWith));
-            } else if (hud) {
-                hud->satchel().removeItem(nm);
-            } else {
-                auto& inv = game().inv;
-                for (auto it = inv.begin(); it != inv.end(); ++it)
-                    if (*it == nm) {
-                        inv.erase(it);
-                        break;
-                    }
-                st.currentInv.clear();
-                shell().files.saveInventory();
+        // The state the use leaves (its overlays may save more of it) goes first.
+        auto record = [this, &u] {
+            if (u.slot) {
+                setSlot(u.slot, true);
+                saveGameData();
             }
-        }
+            if (u.animate) u.animate();
+        };
+        if (u.keep)
+            record();
+        else
+            useUpItem(u.item, record, u.replaceWith);
         if (u.message) popText(u.message);
         return UseOutcome::Used;
     }

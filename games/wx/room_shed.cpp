@@ -76,13 +76,16 @@ void InsideShed::takePaper() {
     paper_->alpha = 0;
     popText(row::paperTaken);
     playSFX("sfx_takeitem");
-    setSlot(slot::paperTwoTaken, true);
-    saveGameData();
+    auto record = [this] {
+        setSlot(slot::paperTwoTaken, true);
+        saveGameData();
+    };
     // The halves are found in either order; the second one joins the first in its place.
     if (slotTrue(slot::paperOneTaken) && game().hasItem(itemName(item::paperOne)))
-        replaceItem(item::paperOne, item::combination);
+        takeItem(
+            item::combination, [this] { replaceItem(item::paperOne, item::combination); }, record);
     else
-        addItem(item::paperTwo);
+        takeItem(item::paperTwo, record);
 }
 
 // ---- The tree stump ------------------------------------------------------------------------

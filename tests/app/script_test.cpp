@@ -26,6 +26,19 @@ namespace fs = std::filesystem;
 using apptest::Binary;
 using apptest::pngSize;
 
+// Script lines from the splash to game one's menu with its buttons landed (ten lines).
+const char* const kToGameOneMenu =
+    "wait 6000\n"
+    "settle\n"
+    "tapname wx_button\n"
+    "settle\n"
+    "wait 3000\n"
+    "tapname wx_title_logo\n"
+    "wait 6000\n"
+    "settle\n"
+    "wait 4000\n"
+    "settle\n";
+
 TEST_F(Binary, ScriptTapsDragsAndShoots) {
     const Run r = testScene(
         "# the test scene\n"
@@ -125,16 +138,7 @@ TEST_F(Binary, FirstStartThroughTheSplashIntoGameOne) {
         "--language en --documents docs --device 960x640");
     EXPECT_EQ(r.status, 0) << r.err;
     const Run again = script(
-        "wait 6000\n"
-        "settle\n"
-        "tapname wx_button\n"
-        "settle\n"
-        "wait 3000\n"
-        "tapname wx_title_logo\n"
-        "wait 6000\n"
-        "settle\n"
-        "wait 4000\n"
-        "settle\n"
+        std::string(kToGameOneMenu) +
         "tapname wx_continue\n"
         "wait 3000\n"
         "settle\n"
@@ -157,6 +161,34 @@ TEST_F(Binary, DesignTapsFollowTheShellsFit) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("game qz"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::exists(dir / "docs" / "qz_gamedata.txt"));
+}
+
+// Invisible hotspots are found by name as a finger finds them; a point beyond the screen's edge
+// is refused with what the screen shows.
+TEST_F(Binary, TapsGoWhereAPlayerCanTap) {
+    const Run r = script(
+        std::string(kToGameOneMenu) +
+        "tapname wx_options\n"
+        "settle\n"
+        "expect scene options\n"
+        "tapname options_reset\n"
+        "settle\n"
+        "expect name options_resetPopup\n"
+        "tapname options_cancel\n"
+        "settle\n"
+        "tapname options_selectlanguage\n"
+        "settle\n"
+        "tapname lang_fr\n"
+        "settle\n"
+        "expect setting 5 fr\n"
+        "tap -150 346\n"
+        "print state\n",
+        "--language en");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("steps.txt:24: (-150, 346) is off the screen: the screen shows stage x -100.8 to 1060.8\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("state:"), std::string::npos) << "the run goes on after the refused tap";
 }
 
 TEST_F(Binary, HudStepsReadTheRealHud) {

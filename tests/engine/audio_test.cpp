@@ -303,3 +303,32 @@ TEST_F(AudioTest, StreamStartsOverWhenPlayedAfterEnding) {
 }
 
 }  // namespace
+
+// A long run's log stays bounded: every call but the volume calls, and the latest of those.
+TEST(RecordingAudioDevice, KeepsEveryCallButOnlyTheLatestVolumes) {
+    RecordingAudioDevice dev;
+    dev.known = {{"a.wav", 100}};
+    double len = 0;
+    const int id = dev.load("a.wav", false, len);
+    dev.play(1, id, 0);
+    const size_t total = 3 * RecordingAudioDevice::kKeptVolumeCalls + 5;
+    for (size_t i = 1; i <= total; ++i) {
+        dev.setVolume(1 + static_cast<int>(i % 2), static_cast<double>(i) / static_cast<double>(total));
+        if (i == total / 2) dev.stop(2);
+    }
+    dev.rewind(id);
+    std::vector<std::string> others;
+    for (const auto& c : dev.calls)
+        if (c.op != "volume") others.push_back(c.op);
+    EXPECT_EQ(others, (std::vector<std::string>{"load", "play", "stop", "rewind"}));
+    const auto volumes = dev.callsOf("volume");
+    EXPECT_GE(volumes.size(), RecordingAudioDevice::kKeptVolumeCalls);
+    EXPECT_LT(volumes.size(), 2 * RecordingAudioDevice::kKeptVolumeCalls);
+    EXPECT_EQ(volumes.size() + dev.droppedVolumeCalls, total);
+    // The latest, in order, with none missing between.
+    bool inOrder = true;
+    for (size_t i = 0; i < volumes.size(); ++i)
+        inOrder = inOrder && volumes[i].volume == static_cast<double>(dev.droppedVolumeCalls + i + 1) / total;
+    EXPECT_TRUE(inOrder);
+    EXPECT_DOUBLE_EQ(volumes.back().volume, 1.0);
+}

@@ -125,11 +125,92 @@ TEST_F(TurnedParent, TapNameRefusesMissingAndHiddenObjects) {
 
     parent->isVisible = false;
     EXPECT_FALSE(harness.tapName("target"));
-    EXPECT_NE(harness.error().find("not visible"), std::string::npos);
+    EXPECT_NE(harness.error().find("takes no touches"), std::string::npos) << harness.error();
     parent->isVisible = true;
     parent->alpha = 0;
     EXPECT_FALSE(harness.tapName("target"));
     EXPECT_TRUE(onTarget.empty());
+}
+
+// An invisible hotspot takes touches when it is marked hit-testable, as a player finds it.
+TEST_F(TurnedParent, TapNameTakesTransparentObjectsThatTakeTouches) {
+    target->alpha = 0;
+    EXPECT_FALSE(harness.tapName("target"));
+    target->isHitTestable = true;
+    ASSERT_TRUE(harness.tapName("target")) << harness.error();
+    EXPECT_EQ(onTarget.size(), 2u);
+}
+
+// A 400 x 300 screen.
+class HarnessScreen : public ::testing::Test {
+protected:
+    HarnessScreen() : engine(eng::makeHeadlessEngine(options())), harness(*engine) {}
+    static eng::HeadlessOptions options() {
+        eng::HeadlessOptions o;
+        o.device = eng::DeviceProfile::desktop(400, 300);
+        return o;
+    }
+    std::unique_ptr<eng::Engine> engine;
+    eng::Harness harness;
+    std::vector<Seen> seen;
+};
+
+// A box partly off the screen is tapped on its part that is on it; one wholly off is refused.
+TEST_F(HarnessScreen, TapNameTapsThePartOnTheScreenAndRefusesWhatIsOff) {
+    auto* edge = eng::newRect(engine->stage(), 0, 150, 100, 40);  // x -50..50: centre on the edge
+    edge->name = "edge";
+    edge->onTouch = recorder(seen);
+    ASSERT_TRUE(harness.tapName("edge")) << harness.error();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_GE(seen[0].x, 0);
+    EXPECT_LT(seen[0].x, 50);
+    EXPECT_NEAR(seen[0].y, 150, 20);
+
+    // A ring: its box centre is on the screen but not on the ring's shape.
+    seen.clear();
+    auto* ring = eng::newGroup(engine->stage());
+    ring->name = "ring";
+    ring->onTouch = recorder(seen);
+    eng::newRect(*ring, 200, 20, 100, 10);
+    eng::newRect(*ring, 200, 120, 100, 10);
+    ASSERT_TRUE(harness.tapName("ring")) << harness.error();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(std::fabs(seen[0].y - 20) <= 5 || std::fabs(seen[0].y - 120) <= 5) << seen[0].y;
+
+    auto* gone = eng::newRect(engine->stage(), 500, 150, 100, 40);  // x 450..550
+    gone->name = "gone";
+    gone->onTouch = recorder(seen);
+    EXPECT_FALSE(harness.tapName("gone"));
+    EXPECT_EQ(harness.error(), "\"gone\" is off the screen: none of its hit area is on it");
+}
+
+// No player can touch beyond the screen's edges: such taps and drags are refused and sent
+// nowhere, with the point and what the screen shows in design points.
+TEST_F(HarnessScreen, TouchesOffTheScreenAreRefused) {
+    auto* all = eng::newRect(engine->stage(), 0, 0, 4000, 4000);
+    all->onTouch = recorder(seen);
+    harness.setDesignToDevice(eng::Affine::translate(50, 0) * eng::Affine::scale(0.5, 0.5));
+    struct Case {
+        double x, y;
+        const char* why;
+    };
+    const Case cases[] = {
+        {-101, 10, "(-101, 10) is off the screen: the screen shows stage x -100 to 700"},
+        {700, 10, "(700, 10) is off the screen: the screen shows stage x -100 to 700"},
+        {10, 600.25, "(10, 600.3) is off the screen: the screen shows stage y 0 to 600"},
+        {-300, -1, "(-300, -1) is off the screen: the screen shows stage x -100 to 700, y 0 to 600"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(harness.tapDesign(c.x, c.y));
+        EXPECT_EQ(harness.error(), c.why);
+        EXPECT_FALSE(harness.dragDesign(100, 100, c.x, c.y));
+        EXPECT_EQ(harness.error(), c.why);
+        EXPECT_FALSE(harness.dragDesign(c.x, c.y, 100, 100));
+    }
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(harness.tapDesign(-100, 599.5));
+    EXPECT_TRUE(harness.dragDesign(-100, 0, 699, 599));
+    EXPECT_FALSE(seen.empty());
 }
 
 TEST(HarnessDrag, FocusKeepsAFastDragOnTheKnob) {
@@ -146,7 +227,7 @@ TEST(HarnessDrag, FocusKeepsAFastDragOnTheKnob) {
         return true;
     };
     // 100 ms is 6 frames: 100 px a frame, far more than the knob is wide.
-    harness.drag(100, 100, 700, 400, 100);
+    ASSERT_TRUE(harness.drag(100, 100, 700, 400, 100));
     ASSERT_EQ(seen.size(), 8u);
     EXPECT_EQ(seen.front().phase, eng::TouchPhase::Began);
     EXPECT_EQ(seen.back().phase, eng::TouchPhase::Ended);
@@ -167,7 +248,7 @@ TEST(HarnessDesign, DesignPointsGoThroughTheMapping) {
     auto* r = eng::newRect(engine->stage(), 0, 0, 4000, 4000);
     r->onTouch = recorder(seen);
     harness.setDesignToDevice(eng::Affine::translate(10, 20) * eng::Affine::scale(1.5, 1.5));
-    harness.tapDesign(100, 200);
+    ASSERT_TRUE(harness.tapDesign(100, 200));
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_DOUBLE_EQ(seen[0].x, 160);
     EXPECT_DOUBLE_EQ(seen[0].y, 320);

@@ -11,6 +11,7 @@
 #include "headless/harness.h"
 #include "headless/headless.h"
 #include "shell/shell.h"
+#include "screen_taps.h"
 
 namespace {
 
@@ -66,10 +67,7 @@ protected:
         for (int i = 0; i < 1200 && sh->state.busy > 0; ++i) engine->step();
         ASSERT_EQ(sh->state.busy, 0);
     }
-    void tapDesign(double x, double y) {
-        const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
-        harness->tap(p.x, p.y);
-    }
+    void tapDesign(double x, double y) { taps::tapDesign(*harness, *sh, x, y); }
     eng::DisplayObject* find(const std::string& name) { return engine->stage().find(name); }
     eng::DisplayObject& get(const std::string& name) {
         eng::DisplayObject* o = find(name);

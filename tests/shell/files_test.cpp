@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <mutex>
 
 #include "core/documents.h"
 #include "headless/headless.h"
@@ -352,9 +355,10 @@ TEST_F(FilesTest, SaveMapLocationComparesCellsByNumber) {
     put("vh_maplocations.txt", "3.5\nx\n4\n4\n\n6\n");
     sh.files.loadUnlockedMapLocations();
     EXPECT_EQ(sh.state.vh.unlockedMapLocations, (std::vector<int>{4, 6}));
-    put("vh_journalpages.txt", "page1\npage1\nfoo\npage100\npage0\npage07\npage12\n");
+    // Only the game's own page keys: game three has eleven pages.
+    put("vh_journalpages.txt", "page1\npage1\nfoo\npage100\npage0\npage07\npage12\npage11\n");
     sh.files.loadUnlockedJournalPages();
-    EXPECT_EQ(sh.state.vh.unlockedJournalPages, (std::vector<std::string>{"page1", "page12"}));
+    EXPECT_EQ(sh.state.vh.unlockedJournalPages, (std::vector<std::string>{"page1", "page11"}));
 }
 
 // A real folder, so that a save can fail.
@@ -368,30 +372,91 @@ protected:
         return dir.string();
     }
     eng::DiskDocuments& disk() { return dynamic_cast<eng::DiskDocuments&>(docs()); }
+    // What a restart would read: the folder as the disk holds it.
+    std::string onDisk(const std::string& name) {
+        return eng::DiskDocuments(disk().folder()).readText(name).value_or("<missing>");
+    }
 };
 
-TEST_F(FilesOnDiskTest, FailedSaveKeepsTheOldFileAndTheHint) {
+// The current hint moves in memory at once, but its file waits behind the retired hints'
+// file: the disk never shows the hint moved on past a retirement it does not hold.
+TEST_F(FilesOnDiskTest, FailedSaveHoldsTheHintBehindIt) {
     put("wx_removedhints.txt", "1\n1\n1\n");
     put("wx_currenthint.txt", "1");
+    ASSERT_TRUE(docs().flush());
+    disk().setReporter([](const std::string&) {});
     wx().removedHints = {0, 0, 1};
     wx().currentHint = 1;
 
     disk().crashWriteAfter("wx_removedhints.txt", 2);
     sh.files.saveRemovedHints();
-    EXPECT_EQ(file("wx_removedhints.txt"), "1\n1\n1\n");
-    EXPECT_EQ(wx().currentHint, 1);
-    EXPECT_EQ(file("wx_currenthint.txt"), "1");
-    EXPECT_EQ(hud.hintChanges, 0);
-
-    disk().failOpen(Files::settingsFile);
-    sh.files.saveMapLocation(4);
-    EXPECT_EQ(setting(8), Value(4));  // memory keeps the value
-    disk().failOpen(Files::settingsFile, false);
-    EXPECT_FALSE(docs().exists(Files::settingsFile));
-
-    sh.files.saveRemovedHints();
-    EXPECT_EQ(file("wx_removedhints.txt"), "0\n0\n1\n");
     EXPECT_EQ(wx().currentHint, 3);
+    EXPECT_EQ(hud.hintChanges, 1);
+    EXPECT_FALSE(docs().flush());
+    EXPECT_EQ(onDisk("wx_removedhints.txt"), "1\n1\n1\n");
+    EXPECT_EQ(onDisk("wx_currenthint.txt"), "1");
+
+    EXPECT_TRUE(docs().flush());
+    EXPECT_EQ(onDisk("wx_removedhints.txt"), "0\n0\n1\n");
+    EXPECT_EQ(onDisk("wx_currenthint.txt"), "3");
+}
+
+// The folder removed during play: the first file that fails is reported once with the
+// reason, the game reads back what it holds in memory, and once the folder is back the
+// queue lands in order with nothing more said.
+TEST_F(FilesOnDiskTest, ARemovedFolderIsReportedOnceAndPlayGoesOnInMemory) {
+    std::vector<std::string> reports;
+    std::mutex mu;
+    disk().setReporter([&](const std::string& l) {
+        std::lock_guard lock(mu);
+        reports.push_back(l);
+    });
+    sh.files.saveInventory();
+    ASSERT_TRUE(docs().flush());
+    std::filesystem::remove_all(disk().folder());
+
+    wx().inv = {"key"};
+    sh.files.saveInventory();
+    sh.files.saveMapLocation(4);
+    wx().inv = {"key", "rope"};
+    sh.files.saveInventory();
+    EXPECT_FALSE(docs().flush());
+    EXPECT_FALSE(docs().flush());
+    {
+        std::lock_guard lock(mu);
+        EXPECT_EQ(reports, std::vector<std::string>{"cannot save wx_inventory.txt in " + disk().folder() +
+                                                    ": No such file or directory (play goes on; the save is tried again)"});
+    }
+    EXPECT_EQ(file("wx_inventory.txt"), "key\nrope\n");
+    EXPECT_EQ(setting(8), Value(4));
+
+    std::filesystem::create_directories(disk().folder());
+    EXPECT_TRUE(docs().flush());
+    EXPECT_EQ(onDisk("wx_inventory.txt"), "key\nrope\n");
+    EXPECT_EQ(onDisk("wx_maplocations.txt"), "4\n");
+    std::lock_guard lock(mu);
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+// Pointed at a folder it shares with other programs, start-up clears what our own saves left
+// half-written and nothing else.
+TEST(FilesSweep, StartUpClearsOnlyOurOwnTemporaries) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "files_sweep";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const char* n : {"wx_gamedata.txt.tmp-abcdef", "userdata.txt.tmp-Zx81q2", "notes.txt.tmp-abcdef"}) {
+        std::ofstream(dir / n) << "half";
+        fs::last_write_time(dir / n, old);
+    }
+    auto engine = makeEngine(dir.string());
+    shell::Shell sh(*engine);
+    sh.startUp();
+    EXPECT_FALSE(fs::exists(dir / "wx_gamedata.txt.tmp-abcdef"));
+    EXPECT_FALSE(fs::exists(dir / "userdata.txt.tmp-Zx81q2"));
+    EXPECT_TRUE(fs::exists(dir / "notes.txt.tmp-abcdef"));
+    fs::remove_all(dir);
 }
 
 TEST(InventoryRecovery, MapsOtherLanguagesByRow) {

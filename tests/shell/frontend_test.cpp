@@ -13,6 +13,7 @@
 #include "headless/harness.h"
 #include "headless/headless.h"
 #include "shell/shell.h"
+#include "screen_taps.h"
 
 namespace {
 
@@ -47,10 +48,7 @@ protected:
         sh->startUp();
     }
     // Design point to device pixels, as the fitted stage shows it.
-    void tapDesign(double x, double y) {
-        const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
-        harness->tap(p.x, p.y);
-    }
+    void tapDesign(double x, double y) { taps::tapDesign(*harness, *sh, x, y); }
     // Run until virtual time t (ms from start).
     void runTo(double t) {
         while (engine->now() + 1e-6 < t) engine->step();

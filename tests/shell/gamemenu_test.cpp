@@ -15,6 +15,7 @@
 #include "headless/harness.h"
 #include "headless/headless.h"
 #include "shell/shell.h"
+#include "screen_taps.h"
 
 namespace {
 
@@ -99,10 +100,7 @@ protected:
     }
     eng::DisplayObject* find(const std::string& name) { return engine->stage().find(name); }
     GameMenu* menu() { return dynamic_cast<GameMenu*>(sh->scenarch.currentScene()); }
-    void tapDesign(double x, double y) {
-        const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
-        harness->tap(p.x, p.y);
-    }
+    void tapDesign(double x, double y) { taps::tapDesign(*harness, *sh, x, y); }
     eng::RecordingLinkOpener& links() { return dynamic_cast<eng::RecordingLinkOpener&>(engine->links()); }
     int plays(const std::string& file) {
         auto& dev = dynamic_cast<eng::RecordingAudioDevice&>(engine->audio().device());

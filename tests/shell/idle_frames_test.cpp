@@ -57,6 +57,8 @@ protected:
 TEST_F(Frames, AnIdleRoomDrawsNoFrame) {
     toMenu();
     tap("wx_button");
+    // As the game menu's Continue does, so the game's HUD buttons are on the screen.
+    sh->hud().changeHUDtoGame();
     sh->changeScene("foyer", "fade");
     settle();
     ASSERT_EQ(sh->scenarch.currentName(), "foyer");
@@ -109,7 +111,8 @@ TEST_F(SkippedFrames, AreTheSamePictureAsAFreshDraw) {
     run(450);  // the splash's fades, and its rests between them, to the collection menu
     ASSERT_TRUE(harness->tapName("wx_button"));
     run(240);  // the title, through a fade to colour
-    ASSERT_TRUE(harness->tapName("hud_close"));
+    // The close button is out of sight on the title: the logo leads on to the game's menu.
+    ASSERT_TRUE(harness->tapName("wx_title_logo")) << harness->error();
     run(240);
     EXPECT_GT(skipped, 100);
     EXPECT_GT(compared - skipped, 100);

@@ -124,6 +124,22 @@ TEST(Journal, PagesOpenInUnlockOrderAndTurnUnderTheCurl) {
     }
 }
 
+// A damaged list naming a page game one does not have keeps only its own pages: the journal
+// item still opens the journal.
+TEST(Journal, ADamagedListOfGameOneStillOpensTheJournal) {
+    Game g("wx");
+    g.engine->documents().replace("wx_journalpages.txt", "page7\npage2\npage12\n");
+    g.sh->enterGame("wx");
+    EXPECT_EQ(g.st().wx.unlockedJournalPages, std::vector<std::string>{"page2"});
+    g.st().userSettings[shell::slot::wxJournalPageIndex] = shell::Value(std::string("1"));
+    ASSERT_TRUE(g.tap("hud_satchel")) << g.harness->error();
+    g.engine->runFor(600);
+    ASSERT_TRUE(g.tap("inv_item_1")) << g.harness->error();
+    g.engine->runFor(1100);
+    g.settle();
+    EXPECT_EQ(g.scene(), "wx_journal_page2");
+}
+
 TEST(Journal, GameTwoVariantSpreadsFollowTheirSlots) {
     struct Case {
         const char* key;

@@ -15,6 +15,7 @@
 #include "headless/headless.h"
 #include "shell/hud.h"
 #include "shell/shell.h"
+#include "screen_taps.h"
 
 namespace {
 
@@ -51,10 +52,7 @@ protected:
     }
     eng::DisplayObject* find(const std::string& name) { return engine->stage().find(name); }
     static std::string cell(int n) { return "map_cell_" + std::to_string(n); }
-    void dragDesign(double x1, double y1, double x2, double y2) {
-        const eng::Vec2 a = sh->scenarch.designToDevice(x1, y1), b = sh->scenarch.designToDevice(x2, y2);
-        harness->drag(a.x, a.y, b.x, b.y, 200);
-    }
+    void dragDesign(double x1, double y1, double x2, double y2) { taps::dragDesign(*harness, *sh, x1, y1, x2, y2, 200); }
     std::string file(const std::string& name) { return engine->documents().readText(name).value_or("<none>"); }
 
     std::unique_ptr<eng::Engine> engine;

@@ -18,6 +18,7 @@
 #include "shell/hints.h"
 #include "shell/shell.h"
 #include "shell/text.h"
+#include "screen_taps.h"
 
 namespace {
 
@@ -76,15 +77,10 @@ protected:
         eng::DisplayObject* o = find(n);
         ASSERT_NE(o, nullptr) << n;
         const eng::Rect b = o->localBounds();
-        const eng::Vec2 c = o->worldMatrix().apply({b.x + b.w / 2, b.y + b.h / 2});
-        harness->tap(c.x, c.y);
+        taps::tapStage(*harness, *sh, o->worldMatrix().apply({b.x + b.w / 2, b.y + b.h / 2}));
     }
     // A drag between two points of the screen's design stage.
-    void dragDesign(double x1, double y1, double x2, double y2) {
-        const eng::Vec2 a = sh->scenarch.designToDevice(x1, y1);
-        const eng::Vec2 b = sh->scenarch.designToDevice(x2, y2);
-        harness->drag(a.x, a.y, b.x, b.y, 200);
-    }
+    void dragDesign(double x1, double y1, double x2, double y2) { taps::dragDesign(*harness, *sh, x1, y1, x2, y2, 200); }
 
     std::unique_ptr<eng::Engine> engine;
     std::unique_ptr<shell::Shell> sh;

@@ -139,15 +139,19 @@ TEST_F(QzCircuit, TurningEveryTileToTheSolutionSolvesOnlyOnTheLastTurn) {
     EXPECT_EQ(sh->scenarch.currentName(), "urn");
 }
 
-TEST_F(QzCircuit, AFinishedBoardSolvesWhileTheCloseUpOpens) {
+// The courtyard zooms into the circuit; a finished board wins at the build, and its success
+// timer ends while the zoom still holds input: the way back waits for the zoom, never lost.
+TEST_F(QzCircuit, AFinishedBoardSolvesWhileTheZoomIntoItRunsAndGoesBackOnceItEnds) {
     // A straight tile also fits half a turn on.
     std::vector<int> q = kSolved;
     q[8] += 2;
-    enter(kScene, board(q), false);
+    enter("urn", board(q));
+    sh->changeScene(kScene, "zoomAndFade", shell::EffectArgs::point(500, 500));
+    step(3);
     EXPECT_EQ(plays("sfx_solvedcircuitpuzzle"), 1);
-    EXPECT_EQ(litTiles().size(), 24u);
     EXPECT_FALSE(slotTrue(slot::circuitSolved));
     stepMs(1000);
+    EXPECT_EQ(litTiles().size(), 24u);
     EXPECT_TRUE(slotTrue(slot::circuitSolved));
     EXPECT_EQ(hintOpen(hint::solveCircuit), 0);
     settle();

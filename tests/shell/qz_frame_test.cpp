@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
 #include <set>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "core/documents.h"
 #include "core/transition.h"
 #include "games/qz/state.h"
+#include "headless/headless.h"
 #include "qz_scene_fixture.h"
 
 namespace {
@@ -218,7 +223,10 @@ TEST_F(QzFrame, ItemUseShowsItsMessageActsOnTheAcceptedItemAndRefusesAnyOther) {
             };
             u.slot = use::kSlot;
             u.message = use::kDone;
-            u.animate = [&s, &steps] { steps.push_back(s.slotTrue(use::kSlot) ? "animate after slot" : "animate"); };
+            u.animate = [&s, &steps] {
+                const bool gone = !s.game().hasItem(s.itemName(kPryBar));
+                steps.push_back(s.slotTrue(use::kSlot) && gone ? "animate after slot, item gone" : "animate");
+            };
             s.useItem(use::kEmpty, u);
         });
         s.finishBuild(20);
@@ -252,7 +260,8 @@ TEST_F(QzFrame, ItemUseShowsItsMessageActsOnTheAcceptedItemAndRefusesAnyOther) {
     EXPECT_EQ(alphaOf("crate_open"), 1);
     EXPECT_EQ(savedSlot(use::kSlot), "true");
     EXPECT_EQ(banner(), row(use::kDone));
-    EXPECT_EQ(steps, (std::vector<std::string>{"shown", "animate after slot"}));
+    // The slot the use leaves is saved while the item is still held; the item goes after.
+    EXPECT_EQ(steps, (std::vector<std::string>{"shown while held", "animate after slot, item gone"}));
     settle();
     const auto saved = savedInventory();
     EXPECT_EQ(std::count(saved.begin(), saved.end(), qzs().invname(kPryBar)), 0);
@@ -613,6 +622,117 @@ TEST_F(QzBoard, TheOpeningCheckHoldsBusyASecondAndCountsABoardLeftSolved) {
     EXPECT_TRUE(slotTrue(kSolved));
     settle();
     EXPECT_EQ(sh->scenarch.currentName(), "yard");
+}
+
+// Game two's state and satchel files on disk, where the writer's second write of a step stops:
+// it fails until the quit, or it is cut short half-way and nothing is written after, as by a kill.
+class StopAtTheSecondWrite : public eng::DiskDocuments {
+public:
+    using DiskDocuments::DiskDocuments;
+    ~StopAtTheSecondWrite() override { stopWriter(); }
+    void arm(bool kill) {
+        ASSERT_TRUE(flush());
+        setReporter([](const std::string&) {});
+        kill_ = kill;
+        writes_ = 0;
+        armed_ = true;
+    }
+
+protected:
+    int writeFile(const std::string& name, const std::string& content) override {
+        if (dead_) return EIO;
+        const bool ours = name == shell::Files::gameDataFile("qz") || name == shell::Files::inventoryFile("qz");
+        if (armed_ && ours && ++writes_ == 2) {
+            dead_ = true;
+            if (kill_) {
+                crashWriteAfter(name, content.size() / 2);
+                DiskDocuments::writeFile(name, content);
+            }
+            return EIO;
+        }
+        return DiskDocuments::writeFile(name, content);
+    }
+
+private:
+    std::atomic<bool> armed_{false}, kill_{false}, dead_{false};
+    std::atomic<int> writes_{0};
+};
+
+// A take writes the satchel before its slot and a use saves its slot before the item goes: cut
+// short between the two writes, by a failing write or a kill inside the second, and started
+// again from the files, the game still holds the item, once. Pick-ups and item uses of the frame
+// and the well's own steps alike.
+TEST(QzWriteOrder, AStopBetweenTheTwoWritesOfATakeOrAUseLeavesTheItemHeld) {
+    namespace slot = qz::slot;
+    constexpr int kRope = qz::item::rope;
+    struct Case {
+        const char* what;
+        const char* scene;
+        int trueSlot;  // 0: none
+        bool holdingRope;
+        double x, y;
+        bool take;
+        int slot;       // the slot that records the step
+        bool recorded;  // its value once recorded
+    };
+    const Case cases[] = {
+        {"the rope picked up", "tree_top", 0, false, 740, 404, true, slot::ropeTaken, true},
+        {"the rope taken back at the well", "well", slot::wellRopeTied, false, 360, 60, true, slot::wellRopeTied, false},
+        {"the rope tied to the cliff's ring", "cliff_top", 0, true, 780, 200, false, slot::cliffRopeTied, true},
+        {"the rope tied over the well", "well", 0, true, 360, 60, false, slot::wellRopeTied, true},
+    };
+    const std::string folder = (std::filesystem::temp_directory_path() / "qz_write_order").string();
+    for (const Case& c : cases)
+        for (const bool kill : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (kill ? ", killed in the second write" : ", the second write failing"));
+            std::filesystem::remove_all(folder);
+            eng::EngineConfig cfg;
+            cfg.audio = std::make_unique<eng::RecordingAudioDevice>();
+            auto owned = std::make_unique<StopAtTheSecondWrite>(folder);
+            StopAtTheSecondWrite& disk = *owned;
+            cfg.documents = std::move(owned);
+            auto engine = std::make_unique<eng::Engine>(std::move(cfg));
+            auto sh = std::make_unique<shell::Shell>(*engine);
+            auto settle = [&] {
+                for (int i = 0; i < 3000 && sh->state.busy > 0; ++i) engine->step();
+            };
+            sh->startUp();
+            engine->step();
+            sh->enterGame("qz");
+            settle();
+            shell::GameState& g = sh->state.qz;
+            if (c.trueSlot) g.gameData[c.trueSlot] = true;
+            sh->saveGameData();
+            if (c.holdingRope) {
+                sh->hudModule()->satchel().updateInventory(kRope);
+                settle();
+            }
+            sh->changeScene(c.scene);
+            settle();
+            ASSERT_EQ(sh->scenarch.currentName(), c.scene);
+            if (c.holdingRope) sh->state.currentInv = g.invname(kRope);
+
+            disk.arm(kill);
+            eng::Harness h(*engine);
+            ASSERT_TRUE(taps::tapDesign(h, *sh, c.x, c.y)) << h.error();
+            engine->step(2);
+            ASSERT_EQ(g.gameData[c.slot].isTrue(), c.recorded) << "the step did not run";
+            sh.reset();
+            engine.reset();
+
+            eng::HeadlessOptions o;
+            o.documentsFolder = folder;
+            auto engine2 = eng::makeHeadlessEngine(o);
+            shell::Shell sh2(*engine2);
+            sh2.startUp();
+            engine2->step();
+            sh2.enterGame("qz");
+            const shell::GameState& again = sh2.state.qz;
+            EXPECT_EQ(std::count(again.inv.begin(), again.inv.end(), again.invname(kRope)), 1);
+            // A take cut short is open again; a use cut short is done.
+            EXPECT_EQ(again.gameData[c.slot].isTrue(), c.take ? !c.recorded : c.recorded);
+        }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -210,4 +210,35 @@ TEST_F(QzPictureGrid, TheHammerSpotIsDeadWhileThePanelIsShut) {
     EXPECT_FALSE(has(qz::item::ironHammer));
 }
 
+// The pond offers its code only until it is read. A hint file lost after that (the game's entry
+// writes it back with every hint open) leaves the code's slot as the only record: the code row still
+// opens the panel, and the hammer and the road on stay within reach.
+TEST_F(QzPictureGrid, AHintFileLostAfterTheCodeWasReadStillLetsTheCodeRowOpenItToTheHammer) {
+    setSeason("win");
+    enter("closeup_pondcode");
+    ASSERT_TRUE(slotTrue(slot::pondCodeSeen));
+    ASSERT_EQ(hintOpen(hint::readPondCode), 0);
+    docs().files.erase(shell::Files::removedHintsFile("qz"));
+    goElsewhere();
+    sh->enterGame("qz");  // as the game's button does after a restart
+    settle();
+    ASSERT_EQ(hintOpen(hint::readPondCode), 1);
+    const auto saved = lines(shell::Files::removedHintsFile("qz"));
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), "1"), qz::kHintCount);
+    // The code cannot be read again: the pond's code stone leads nowhere now.
+    enter("pond");
+    tapAt(740, 150);
+    settle();
+    EXPECT_EQ(sh->scenarch.currentName(), "pond");
+
+    enter(kScene);
+    shortestWay();
+    settle();
+    EXPECT_EQ(plays("sfx_solvedpuzzle"), 1);
+    EXPECT_TRUE(slotTrue(slot::gridPuzzleSolved));
+    tapAt(480, 340);
+    EXPECT_TRUE(has(qz::item::ironHammer));
+    EXPECT_TRUE(slotTrue(slot::hammerTaken));
+}
+
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(QzSeasonSwap, TheScatterHoldsEverythingAndShakesForItsWholeLength) {
             // Nothing answers meanwhile: the revealed picture, the back button.
             tapAt(506, 272);
             EXPECT_EQ(banner(), "");
-            harness->tapName("hud_back");
+            EXPECT_TRUE(harness->tapName("hud_back")) << harness->error();
             step();
             EXPECT_EQ(sh->scenarch.currentName(), scene(p));
         }

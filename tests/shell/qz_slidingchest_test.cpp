@@ -18,41 +18,8 @@ namespace {
 using namespace qz;
 using chest::Positions;
 
-struct Move {
-    int block, from, to;
-};
-
-// The fewest drags from `start` to a solved board (one block any distance per drag), by a
-// breadth-first search over the board's own free runs.
-std::vector<Move> shortestSolution(const Positions& start) {
-    std::map<Positions, std::pair<Positions, Move>> parent;
-    std::queue<Positions> open;
-    parent[start] = {start, {-1, 0, 0}};
-    open.push(start);
-    while (!open.empty()) {
-        const Positions p = open.front();
-        open.pop();
-        if (chest::solved(p)) {
-            std::vector<Move> path;
-            for (Positions at = p; at != start; at = parent[at].first) path.push_back(parent[at].second);
-            std::reverse(path.begin(), path.end());
-            return path;
-        }
-        const chest::Grid g = chest::buildGrid(p);
-        for (int i = 0; i < chest::kBlockCount; ++i) {
-            const chest::Run run = chest::freeRun(g, i, p[static_cast<size_t>(i)]);
-            for (int d = -run.before; d <= run.after; ++d) {
-                if (d == 0) continue;
-                Positions q = p;
-                q[static_cast<size_t>(i)] += d;
-                if (parent.count(q)) continue;
-                parent[q] = {p, {i, p[static_cast<size_t>(i)], q[static_cast<size_t>(i)]}};
-                open.push(q);
-            }
-        }
-    }
-    return {};
-}
+using chest::Move;
+using chest::shortestSolution;
 
 std::string gridText(const chest::Grid& g) {
     std::string out;
@@ -131,9 +98,7 @@ protected:
     void drag(int i, double by) {
         const eng::Vec2 c = corner(i);
         const bool v = chest::kBlocks[static_cast<size_t>(i)].vertical;
-        const eng::Vec2 a = sh->scenarch.designToDevice(c.x + 48, c.y + 48);
-        const eng::Vec2 b = sh->scenarch.designToDevice(c.x + 48 + (v ? 0 : by), c.y + 48 + (v ? by : 0));
-        harness->drag(a.x, a.y, b.x, b.y);
+        dragAt(c.x + 48, c.y + 48, c.x + 48 + (v ? 0 : by), c.y + 48 + (v ? by : 0));
     }
 };
 
@@ -202,7 +167,7 @@ TEST_F(QzSlidingChest, NothingMovesWhileInputIsLockedAndAHoldCutShortIsDropped) 
     const eng::Vec2 c = corner(4);
     touchAt(eng::TouchPhase::Began, c.x + 48, c.y + 48);
     touchAt(eng::TouchPhase::Moved, c.x + 48 + 130, c.y + 48);
-    EXPECT_EQ(corner(4).x, c.x + 130);
+    EXPECT_NEAR(corner(4).x, c.x + 130, 1e-9);  // through the fit and back
     sh->state.hold();
     touchAt(eng::TouchPhase::Ended, c.x + 48 + 130, c.y + 48);
     sh->state.release();

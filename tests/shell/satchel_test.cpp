@@ -164,6 +164,26 @@ TEST(Satchel, AddingOpensOnTheLastPageAndArrowsPage) {
     }
 }
 
+// A player sees the new item's slot and taps it at once: the icon takes the tap while it still
+// pops in. Icons of a page not shown take none.
+TEST(Satchel, AnIconJustAddedTakesTheTapWhileItPopsIn) {
+    for (const Profile& p : kProfiles) {
+        SCOPED_TRACE(p.label);
+        Game g(p.device);
+        g.hold(range(2, 7));
+        g.sat().raiseInventory();
+        g.engine->runFor(500);
+        g.sat().updateInventory(8);  // page 2, alone
+        g.engine->runFor(100);
+        ASSERT_EQ(g.sat().iconAt(7)->alpha, 0) << "still popping in";
+        ASSERT_TRUE(g.tap("inv_item_8")) << g.harness->error();
+        EXPECT_EQ(g.st().currentInv, g.st().wx.invname(8));
+        EXPECT_FALSE(g.tap("inv_item_2"));
+        EXPECT_NE(g.harness->error().find("takes no touches"), std::string::npos) << g.harness->error();
+        EXPECT_EQ(g.st().currentInv, g.st().wx.invname(8));
+    }
+}
+
 TEST(Satchel, ReplacingOnPageTwoKeepsThePage) {
     for (const Profile& p : kProfiles) {
         SCOPED_TRACE(p.label);

@@ -118,8 +118,9 @@ TEST(ScreenFit, MatchesTheTableOfScreens) {
         {960, 640, false, 1, 0, 0, 0},
         {1000, 700, false, 1000.0 / 960, 0, 50.0 / 3, 50.0 / 3},
         {2048, 1536, false, 2048.0 / 960, 0, 256.0 / 3, 42},
-        {1440, 726, true, 1, 88, 43, 0},
-        {1440, 900, true, 900.0 / 726, -84.561983471, 43, 0},
+        // A window shows the whole background, centred.
+        {1440, 726, true, 1, 240, 43, 0},
+        {1440, 900, true, 900.0 / 726, 720 - 480 * 900.0 / 726, 43 * 900.0 / 726, 0},
         // No screen size yet: the stage stays unscaled rather than vanishing.
         {0, 0, true, 1, 0, 0, 0},
     };
@@ -156,8 +157,8 @@ TEST_F(ScenarchTest, LoadStacksTheViewsAndFitsThem) {
     // Our window is a desktop build: 1440 x 900 takes the desktop fit.
     EXPECT_NEAR(v.xScale, 900.0 / 726, 1e-12);
     EXPECT_EQ(v.yScale, v.xScale);
-    EXPECT_NEAR(v.x, -84.561983471, 1e-8);
-    EXPECT_EQ(v.y, 43);
+    EXPECT_NEAR(v.x, 124.958677686, 1e-8);
+    EXPECT_NEAR(v.y, 53.305785124, 1e-8);
     EXPECT_EQ(sh.state.yShift, 0);
     const eng::Vec2 p = sc().designToDevice(480, 320);
     const eng::Vec2 q = O().localToContent(480, 320);
@@ -292,13 +293,16 @@ TEST_F(ScenarchTest, RefusedRequestsChangeNothing) {
     const std::string returnBefore = sh.state.wx.returnScene;
     const shell::Value resumeBefore = sh.state.userSettings[shell::slot::wxResumeScene];
 
-    // The scene already shown, in any case.
+    // The scene already shown, in any case: nothing to report.
     sc().changeScene("A", "fade");
     EXPECT_EQ(busy(), 0);
-    // Any holder of the lock.
+    EXPECT_TRUE(sh.debugMessages().empty());
+    // Any holder of the lock; the drop is reported, as callers never ask while busy.
     sh.state.hold();
     sc().changeScene("foyer", "fade");
     EXPECT_EQ(busy(), 1);
+    ASSERT_FALSE(sh.debugMessages().empty());
+    EXPECT_EQ(sh.debugMessages().back(), "scene 'foyer' refused: busy is 1");
     sh.state.release();
     // A name no scene answers to, even with the lock free.
     sc().changeScene("nowhere", "fade");

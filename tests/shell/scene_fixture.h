@@ -28,6 +28,7 @@
 #include "core/engine.h"
 #include "headless/harness.h"
 #include "headless/headless.h"
+#include "screen_taps.h"
 #include "shell/files.h"
 #include "shell/hud.h"
 #include "shell/satchel.h"
@@ -158,17 +159,14 @@ protected:
     }
 
     // Design points, through the screen fit and the real hit test.
-    void tapAt(double x, double y) {
-        const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
-        harness->tap(p.x, p.y);
-    }
+    void tapAt(double x, double y) { taps::tapDesign(*harness, *sh, x, y); }
     void dragAt(double x1, double y1, double x2, double y2, double ms = 300) {
-        const eng::Vec2 a = sh->scenarch.designToDevice(x1, y1), b = sh->scenarch.designToDevice(x2, y2);
-        harness->drag(a.x, a.y, b.x, b.y, ms);
+        taps::dragDesign(*harness, *sh, x1, y1, x2, y2, ms);
     }
     // One touch phase at a design point (frames are not stepped).
     bool touchAt(eng::TouchPhase phase, double x, double y, bool cancelled = false, int id = 0) {
         const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
+        EXPECT_TRUE(harness->onScreen(p.x, p.y)) << "(" << x << ", " << y << ") is off the screen";
         return engine->touch().dispatch(phase, p.x, p.y, id, cancelled);
     }
     // The HUD's back button, once it is fully shown.

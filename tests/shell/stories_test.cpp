@@ -16,6 +16,7 @@
 #include "shell/hud.h"
 #include "shell/shell.h"
 #include "shell/text.h"
+#include "screen_taps.h"
 
 namespace {
 
@@ -98,10 +99,7 @@ protected:
         ASSERT_TRUE(harness->tapName("story_continue"));
     }
     // A tap on the continue button's place, whatever it shows.
-    void tapButtonPlace(double y = 570) {
-        const eng::Vec2 p = sh->scenarch.designToDevice(480, y);
-        harness->tap(p.x, p.y);
-    }
+    void tapButtonPlace(double y = 570) { taps::tapDesign(*harness, *sh, 480, y); }
     bool startedFlag(int slot) { return sh->state.userSettings[slot].isTrue(); }
     std::string savedLine(int slot) {
         auto lines = engine->documents().readLines("userdata.txt");

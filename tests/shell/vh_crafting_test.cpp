@@ -379,10 +379,11 @@ TEST_F(VhCrafting, TheCratesClutterIsLaidAfreshAndDraggedWithinItsBounds) {
     EXPECT_EQ(clutter.child(33)->name, "vh_closeup_crate_item32");
     EXPECT_EQ(clutter.child(34)->name, "vh_closeup_crate_item35");
 
-    // Piece 20 is dragged far off: it stops with its whole picture inside the bounds.
+    // Piece 20 is dragged to the window's top right corner, beyond its bounds: it stops with its
+    // whole picture inside them.
     eng::DisplayObject& piece = at("vh_closeup_crate_item20");
     const double w = piece.width(), h = piece.height();
-    dragAt(728, 322, 2000, -600);
+    dragAt(728, 322, 1055, -40);
     EXPECT_EQ(plays("sfx_click"), 1);
     EXPECT_NEAR(piece.x, 940 - w / 2, 1e-6);
     EXPECT_NEAR(piece.y, -30 + h / 2, 1e-6);

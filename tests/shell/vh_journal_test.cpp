@@ -455,7 +455,7 @@ TEST(VhJournal, HudButtonsWalkThePagesUnderTheCurlsHold) {
     ASSERT_EQ(g.scene(), "vh_journal_page4");
     EXPECT_EQ(g.hud().prevPage->alpha, 0.5);
     // Dimmed at the first page: nothing turns.
-    g.harness->tapName("hud_prev");
+    ASSERT_TRUE(g.harness->tapName("hud_prev")) << g.harness->error();
     EXPECT_FALSE(g.page()->isTurning());
     EXPECT_EQ(g.savedIndex(), 1);
 
@@ -476,7 +476,8 @@ TEST(VhJournal, HudButtonsWalkThePagesUnderTheCurlsHold) {
         // While it runs busy is held and no button does anything.
         g.engine->runFor(500);
         EXPECT_GT(g.st().busy, 0);
-        for (const char* button : {"hud_next", "hud_prev", "hud_close"}) g.harness->tapName(button);
+        for (const char* button : {"hud_next", "hud_prev", "hud_close"})
+            EXPECT_TRUE(g.harness->tapName(button)) << g.harness->error();
         g.engine->runFor(400);
         EXPECT_EQ(g.page(), before);
         EXPECT_EQ(g.savedIndex(), static_cast<double>(to + 1));
@@ -489,7 +490,7 @@ TEST(VhJournal, HudButtonsWalkThePagesUnderTheCurlsHold) {
     for (size_t to = 1; to < pages.size(); ++to) turn(+1, to);
     EXPECT_EQ(g.hud().nextPage->alpha, 0.5);
     EXPECT_EQ(g.hud().prevPage->alpha, 1);
-    g.harness->tapName("hud_next");
+    ASSERT_TRUE(g.harness->tapName("hud_next")) << g.harness->error();
     EXPECT_FALSE(g.page()->isTurning());
     EXPECT_EQ(g.savedIndex(), 6);
     turn(-1, 4);

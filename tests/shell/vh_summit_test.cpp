@@ -215,7 +215,8 @@ TEST_F(VhSummit, FiveBallsInOrderAndTheRingEndTheGame) {
     for (int k = 0; k < 40 && sh->scenarch.currentName() == "vh_ending"; ++k) {
         settle();
         stepMs(4000);
-        harness->tapName("vh_ending_continue");
+        // Between pages the button is gone: the tap is refused and the next round tries again.
+        (void)harness->tapName("vh_ending_continue");
         step(2);
     }
     settle();

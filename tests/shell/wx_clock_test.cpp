@@ -174,8 +174,9 @@ TEST_F(WxClock, KnobsKeepToTheirSideAndHeightLimits) {
     const Case cases[] = {
         {true, {900, 400}, 240, hourY},
         {false, {100, 100}, 716, minuteY},
-        {true, {200, -400}, -1, 62},
-        {false, {800, 1200}, -1, 460},
+        // Beyond the limits as far as the screen goes.
+        {true, {200, 5}, -1, 62},
+        {false, {800, 635}, -1, 460},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.finger.x << "," << c.finger.y);

@@ -21,6 +21,7 @@
 #include "shell/hud.h"
 #include "shell/satchel.h"
 #include "shell/shell.h"
+#include "screen_taps.h"
 
 namespace {
 
@@ -75,10 +76,7 @@ protected:
     void stepMs(double ms) {
         for (double t = 0; t < ms; t += eng::Engine::kFrameMs) engine->step();
     }
-    void tapAt(double x, double y) {
-        const eng::Vec2 p = sh->scenarch.designToDevice(x, y);
-        harness->tap(p.x, p.y);
-    }
+    void tapAt(double x, double y) { taps::tapDesign(*harness, *sh, x, y); }
     shell::Hud& hud() { return *sh->hudModule(); }
     shell::GameState& wxs() { return sh->state.wx; }
     std::string banner() { return hud().bannerText(); }
@@ -118,45 +116,65 @@ void keyOnFloor(wx::WxScene& r) {
     });
 }
 
-// A take under a failing write, relaunched from the files: the key is never lost and never
-// doubled, and the slot is never saved without it.
+// A take under a failing write: play goes on with the key held and the take recorded, the
+// disk never holds the take without the key, and a relaunch from what the disk holds (the
+// write still failing at the quit) gets the key exactly once.
 TEST_F(WxFrame, TakeNeverRecordsTheSlotWithoutTheItemInTheSatchelFile) {
     folder_ = (std::filesystem::temp_directory_path() / "wx_frame_take").string();
     const std::string dataFile = shell::Files::gameDataFile("wx"), invFile = shell::Files::inventoryFile("wx");
+    auto keys = [](const std::vector<std::string>& inv, const std::string& key) {
+        return std::count(inv.begin(), inv.end(), key);
+    };
     for (const std::string& failing : {dataFile, invFile}) {
         SCOPED_TRACE("failing write: " + failing);
-        std::filesystem::remove_all(folder_);
         sh.reset();
+        engine.reset();
+        std::filesystem::remove_all(folder_);
         start(folder_);
         const std::string keyName = wxs().invname(wx::item::skeletonKey);
-        auto& disk = dynamic_cast<eng::DiskDocuments&>(engine->documents());
+        std::vector<std::string> reports;
+        auto* disk = dynamic_cast<eng::DiskDocuments*>(&engine->documents());
+        ASSERT_NE(disk, nullptr);
+        disk->setReporter([&reports](const std::string& l) { reports.push_back(l); });
 
         wx::WxScene* room = enter(keyOnFloor);
         ASSERT_NE(room, nullptr);
-        disk.failOpen(failing);
+        ASSERT_TRUE(disk->flush());
+        disk->failOpen(failing);
         tapAt(480, 300);
-        disk.failOpen(failing, false);
         EXPECT_EQ(plays("sfx_takeitem"), 1);
-        EXPECT_EQ(wxs().removedHints[wx::hint::takeSkeletonKey - 1], 0);
         EXPECT_EQ(room->find("key_pic")->alpha, 0);
-        ASSERT_EQ(lines(dataFile).size(), 122u);
-        EXPECT_EQ(lines(dataFile)[wx::slot::skeletonKeyTaken - 1], "false");
-        const auto inv = lines(invFile);
-        EXPECT_EQ(std::count(inv.begin(), inv.end(), keyName), failing == dataFile ? 1 : 0) << file(invFile);
+        EXPECT_EQ(keys(wxs().inv, keyName), 1);
+        EXPECT_TRUE(room->slotTrue(wx::slot::skeletonKeyTaken));
+        EXPECT_FALSE(disk->flush());
+        {
+            eng::DiskDocuments restart(folder_);
+            const auto data = restart.readLines(dataFile).value_or(std::vector<std::string>{});
+            ASSERT_EQ(data.size(), 122u);
+            EXPECT_EQ(data[wx::slot::skeletonKeyTaken - 1], "false");
+            EXPECT_EQ(keys(restart.readLines(invFile).value_or(std::vector<std::string>{}), keyName),
+                      failing == dataFile ? 1 : 0);
+        }
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("cannot save " + failing), std::string::npos) << reports[0];
 
-        // Relaunched from the files: the take is open again; taking it once more records the
-        // slot with exactly one key.
-        sh->files.loadGameData();
-        sh->files.loadInventory();
+        // Quit with the write still failing, then relaunch from the folder.
+        sh.reset();
+        engine.reset();
+        EXPECT_EQ(reports.size(), 2u);
+        start(folder_);
         enter(keyOnFloor);
         tapAt(480, 300);
-        EXPECT_EQ(std::count(wxs().inv.begin(), wxs().inv.end(), keyName), 1);
-        const auto inv2 = lines(invFile);
-        EXPECT_EQ(std::count(inv2.begin(), inv2.end(), keyName), 1);
-        EXPECT_EQ(lines(dataFile)[wx::slot::skeletonKeyTaken - 1], "true");
+        EXPECT_EQ(keys(wxs().inv, keyName), 1);
+        ASSERT_TRUE(engine->documents().flush());
+        eng::DiskDocuments restart(folder_);
+        EXPECT_EQ(keys(restart.readLines(invFile).value_or(std::vector<std::string>{}), keyName), 1);
+        EXPECT_EQ(restart.readLines(dataFile).value_or(std::vector<std::string>{})[wx::slot::skeletonKeyTaken - 1],
+                  "true");
         // Taken for good: another tap does nothing.
+        const int taken = plays("sfx_takeitem");
         tapAt(480, 300);
-        EXPECT_EQ(plays("sfx_takeitem"), 2);
+        EXPECT_EQ(plays("sfx_takeitem"), taken);
     }
 }
 
@@ -336,6 +354,25 @@ TEST_F(WxFrame, OneOffShowIsSeenBeforeItPlaysAndReleasesBusyOnce) {
         sh->changeScene("elsewhere");
         settle();
     }
+}
+
+// A close-up that leaves by itself while the scene manager still brings it in (a success found
+// at its build) is not refused by the entry's own hold: it leaves once the entry is over.
+TEST_F(WxFrame, ALeaveAskedWhileTheSceneStillComesInRunsOnceTheEntryEnds) {
+    start();
+    sh->registry.add("closeup_quick", shell::SceneRole::CloseUp, "wx", [](shell::Shell& s) {
+        auto room = std::make_unique<wx::WxScene>(s, "closeup_quick");
+        room->addBackground();
+        wx::WxScene* r = room.get();
+        s.engine.timers().after(300, [r] { r->leave("elsewhere", "fade"); }, r);
+        return room;
+    });
+    sh->changeScene("closeup_quick", "fade");
+    stepMs(400);
+    EXPECT_GT(sh->state.busy, 0);
+    settle();
+    EXPECT_EQ(sh->scenarch.currentName(), "elsewhere");
+    EXPECT_EQ(sh->state.busy, 0);
 }
 
 TEST_F(WxFrame, ThrottledSoundAndLightningEndWithTheVisit) {

@@ -64,7 +64,7 @@ protected:
     void setCode() {
         swing(1, {fingerFor(1, 275)});
         swing(2, {fingerFor(2, 290)});
-        swing(3, {{kPivot[2].x - 1000, kPivot[2].y + 101}});
+        swing(3, {{kPivot[2].x - 150, kPivot[2].y + 101}});
         swing(4, {fingerFor(4, 258)});
     }
 };
@@ -96,8 +96,8 @@ TEST_F(WxGlobe, FingerBelowThePivotSetsTheClampedAngle) {
         {0, 150, 270},     // straight below
         {-50, 150, 288},   // to the left swings toward 295
         {20, 150, 262},    // a little right
-        {1000, 101, 255},  // far right: the end stop
-        {-1000, 101, 295}, // far left: the other end stop
+        {150, 101, 255},   // far right: the end stop
+        {-150, 101, 295},  // far left: the other end stop
     };
     for (const Case& c : cases) {
         swing(2, {{p.x + c.dx, p.y + c.dy}});
@@ -112,7 +112,7 @@ TEST_F(WxGlobe, FingerBelowThePivotSetsTheClampedAngle) {
 TEST_F(WxGlobe, FingerNotFarEnoughBelowChangesNothingButKeepsFocus) {
     enter(kScene);
     const eng::Vec2 p = kPivot[0];
-    for (eng::Vec2 f : std::vector<eng::Vec2>{{p.x + 60, p.y + 100}, {p.x, p.y - 50}, {p.x - 300, p.y}}) {
+    for (eng::Vec2 f : std::vector<eng::Vec2>{{p.x + 60, p.y + 100}, {p.x, p.y - 50}, {p.x - 150, p.y}}) {
         touchAt(eng::TouchPhase::Began, p.x, p.y + 30);
         touchAt(eng::TouchPhase::Moved, f.x, f.y);
         EXPECT_EQ(engine->touch().focus(0), obj(handle(1)));

@@ -7,30 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "playthrough_fixture.h"
+#include "scene_fixture.h"
 #include "shell/hints.h"
-#include "tools/walkthrough/wx_walkthrough.h"
-#include "wx_scene_fixture.h"
+#include "games/wx/state.h"
 
 namespace {
 
 namespace hint = wx::hint;
 
-class WxPlayThrough : public wxtest::WxSceneTest {
+class WxPlayThrough : public playtest::PlayThrough {
 protected:
-    // The real road in: no game entered yet.
-    void SetUp() override {
-        engine = eng::makeHeadlessEngine();
-        sh = std::make_unique<shell::Shell>(*engine);
-        harness = std::make_unique<eng::Harness>(*engine);
-        sh->startUp();
-    }
-
-    walk::Result play(walk::Options o = {}) { return walk::playToCredits(*engine, *sh, *harness, o); }
-
+    walk::Result play(walk::Options o = {}) { return PlayThrough::play("wx", o); }
+    shell::GameState& wxs() { return game("wx"); }
+    int hintOpen(int r) { return PlayThrough::hintOpen("wx", r); }
     void expectFreshFiles() { scenetest::expectFilesOfAFreshReset(engine->documents(), "wx", shell::wx_resetGame); }
 };
 
-TEST_F(WxPlayThrough, FromANewGameToTheCreditsByTheHintWalkthrough) {
+TEST_P(WxPlayThrough, FromANewGameToTheCreditsByTheHintWalkthrough) {
     int expected = 1;
     walk::Options o;
     o.afterStep = [&](const walk::StepDone& d) {
@@ -65,40 +59,10 @@ TEST_F(WxPlayThrough, FromANewGameToTheCreditsByTheHintWalkthrough) {
 }
 
 // Stopped after a step and left where a player might leave it, the play goes on from there.
-TEST_F(WxPlayThrough, TakesUpAPlayLeftInACloseUpTheGameMenuOrTheJournal) {
-    walk::Options o;
-    o.maxSteps = 1;  // the brick removed: still in its close-up
-    walk::Result r = play(o);
-    ASSERT_TRUE(r.ok) << r.failure;
-    ASSERT_FALSE(r.finished);
-    ASSERT_EQ(sh->scenarch.currentName(), "closeup_loosebrick");
-
-    o.maxSteps = 20;
-    r = play(o);
-    ASSERT_TRUE(r.ok) << r.failure;
-    settle();
-    ASSERT_TRUE(harness->tapName("hud_menu")) << harness->error();
-    settle();
-    ASSERT_EQ(sh->scenarch.currentName(), "wx_mainmenu");
-
-    o.maxSteps = 12;
-    r = play(o);
-    ASSERT_TRUE(r.ok) << r.failure;
-    settle();
-    stepMs(600);
-    if (!hud().satchel().isOpen()) {
-        ASSERT_TRUE(harness->tapName("hud_satchel")) << harness->error();
-    }
-    stepMs(600);
-    ASSERT_TRUE(harness->tapName("inv_item_" + std::to_string(wx::item::blankJournal))) << harness->error();
-    step(2);
-    settle();
-    ASSERT_EQ(sh->registry.roleOf(sh->scenarch.currentName()), shell::SceneRole::Journal) << sh->scenarch.currentName();
-
-    r = play();
-    ASSERT_TRUE(r.ok) << r.failure;
-    EXPECT_TRUE(r.finished);
-    for (int row = 1; row <= wx::kHintCount - 1; ++row) EXPECT_EQ(hintOpen(row), 1) << "the reset reopens hint " << row;
+TEST_P(WxPlayThrough, TakesUpAPlayLeftInACloseUpTheGameMenuOrTheJournal) {
+    takeUpPlaysLeftAround("wx", "closeup_loosebrick", wx::kHintCount, wx::item::blankJournal, {20, 12});
 }
+
+INSTANTIATE_TEST_SUITE_P(Profiles, WxPlayThrough, ::testing::ValuesIn(playtest::kProfiles));
 
 }  // namespace

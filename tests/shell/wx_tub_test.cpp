@@ -186,7 +186,6 @@ TEST_F(WxTub, TubAnswersByStageAndItem) {
                                            {true, true, false, item::bowlOfWater, kStock},
                                            {true, true, true, 0, 38},
                                            {true, true, true, item::bowlOfWater, 37},
-                                           {true, true, true, item::goldfishBowl, kStock},
                                            {true, true, true, item::matches, kStock}}) {
         SCOPED_TRACE(testing::Message() << c.plugged << c.filled << c.fish << " item " << c.held);
         enterTub(c.plugged, c.filled, c.fish);
@@ -226,6 +225,23 @@ TEST_F(WxTub, ReleasingTheGoldfishEmptiesTheBowlInPlaceAndStartsTheSwim) {
     const double x = fish->x, y = fish->y;
     step();
     EXPECT_NEAR(std::hypot(fish->x - x, fish->y - y), 0.8, 1e-9);
+}
+
+// A kill between the release's two saves leaves the fish in the tub and the goldfish bowl in
+// the satchel: offering the bowl again empties it, so the bowl of water stays within reach.
+TEST_F(WxTub, ReleaseCutShortBetweenItsSavesIsFinishedByTheBowl) {
+    give(item::goldfishBowl);
+    const int place = placeOf(item::goldfishBowl);
+    enterTub(true, true, true);
+    select(item::goldfishBowl);
+    tapAt(kTubX, kTubY);
+    EXPECT_TRUE(shows(32));
+    EXPECT_FALSE(has(item::goldfishBowl));
+    EXPECT_EQ(placeOf(item::emptyBowl), place);
+    EXPECT_EQ(savedInventory()[static_cast<size_t>(place)], wxs().invname(item::emptyBowl));
+    select(item::emptyBowl);
+    tapAt(kTubX, kTubY);
+    EXPECT_TRUE(has(item::bowlOfWater));
 }
 
 TEST_F(WxTub, EmptyBowlFillsEveryTimeItIsBroughtBack) {

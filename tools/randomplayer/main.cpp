@@ -10,7 +10,7 @@
 #include "tools/randomplayer/random_player.h"
 
 int main(int argc, char** argv) {
-    int seeds = 20, events = 50000, burst = 40, traceFrom = -1;
+    int seeds = 20, events = 50000, burst = robust::PlayerOptions{}.burst, traceFrom = -1;
     unsigned long long first = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         const char* k = argv[i];
@@ -45,5 +45,8 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("%lld events over %d seeds, %zu scenes reached, no failure\n", total, seeds, scenes.size());
+    for (const auto& [game, c] : robust::coverage(scenes))
+        std::printf("%s: %d of %d locations, %d of %d close-ups\n", game.c_str(), c.locationsReached, c.locations,
+                    c.closeUpsReached, c.closeUps);
     return 0;
 }

@@ -25,6 +25,7 @@ namespace robust {
 namespace {
 
 constexpr double kIdleLimitMs = 10000;
+constexpr uint64_t kShares = 6;
 
 bool onStage(const eng::DisplayObject* o, const eng::Group& stage) {
     for (const eng::DisplayObject* p = o; p; p = p->parent())
@@ -55,7 +56,7 @@ public:
     PlayerReport run() {
         idle();
         while (report_.ok && report_.events < opt_.events) {
-            if (opt_.jumps && rng_.range(1, 100) <= 25) jump();
+            if (opt_.jumps && rng_.range(1, 100) <= 80) jump();
             for (int i = 0; i < opt_.burst && report_.events < opt_.events && report_.ok; ++i) event();
             if (report_.ok) check();
         }
@@ -65,10 +66,14 @@ public:
 private:
     // ---- Input ----------------------------------------------------------------------------
     eng::Vec2 randomPoint() {
-        // Mostly the design stage, sometimes the margins the fitted stage leaves.
+        // Mostly the design stage, sometimes anywhere on the screen, margins included.
         const bool wide = rng_.range(1, 10) == 1;
-        const double x = wide ? rng_.range(-240, 1200) : rng_.range(0, 960);
-        const double y = wide ? rng_.range(-43, 683) : rng_.range(0, 640);
+        if (wide) {
+            const eng::DeviceProfile& d = engine_->device();
+            const double x = rng_.range(0, d.pixelWidth - 1), y = rng_.range(0, d.pixelHeight - 1);
+            return {x, y};
+        }
+        const double x = rng_.range(0, 960), y = rng_.range(0, 640);
         return sh_->scenarch.designToDevice(x, y);
     }
 
@@ -82,10 +87,10 @@ private:
         trace("event " + std::to_string(kind));
         if (kind <= 55) {
             const eng::Vec2 p = randomPoint();
-            harness_->tap(p.x, p.y);
+            (void)harness_->tap(p.x, p.y);  // always on the screen
         } else if (kind <= 72) {
             const eng::Vec2 a = randomPoint(), b = randomPoint();
-            harness_->drag(a.x, a.y, b.x, b.y, rng_.range(30, 1200));
+            (void)harness_->drag(a.x, a.y, b.x, b.y, rng_.range(30, 1200));
         } else if (kind <= 75) {
             // A touch the system takes away half-way.
             const eng::Vec2 a = randomPoint(), b = randomPoint();
@@ -113,7 +118,8 @@ private:
                 if (g.invname(r) == held) names.push_back("inv_item_" + std::to_string(r));
         const std::string& n = names[static_cast<size_t>(rng_.range(0, static_cast<int>(names.size()) - 1))];
         trace("press " + n);
-        harness_->tapName(n);
+        // A button of another HUD mode is off the screen: a press of nothing.
+        (void)harness_->tapName(n);
     }
 
     // A burst that starts in a random scene of the current game or of the front end, the
@@ -121,23 +127,40 @@ private:
     void jump() {
         idle();
         if (sh_->state.busy > 0) return;
-        // A game's scenes are reached only through its entry, which loads its files.
-        if (rng_.range(1, 10) == 1 || !entered_) {
-            const auto games = shell::gameIds();
+        // A game's scenes are reached only through its entry, which loads its files. Games are
+        // chosen in proportion to their scenes not yet reached, so every world gets its share.
+        if (rng_.range(1, 4) == 1 || !entered_) {
+            std::vector<std::string> games;
+            for (const std::string& n : sh_->registry.names())
+                if (const std::string g = sh_->registry.gameOf(n); !g.empty() && !report_.scenes.count(n))
+                    games.push_back(g);
+            for (const std::string& g : shell::gameIds()) games.push_back(g);
             sh_->enterGame(games[static_cast<size_t>(rng_.range(0, static_cast<int>(games.size()) - 1))]);
+            // The collection menu goes on to the game's title, its return scene until the next.
+            sh_->state.current().returnScene = sh_->state.currentGame + "_title";
             entered_ = true;
         }
         const std::string game = sh_->state.currentGame;
-        std::vector<std::string> targets;
+        std::vector<std::string> targets, unseen, share, locations;
         for (const std::string& n : sh_->registry.names()) {
             const shell::SceneRole role = sh_->registry.roleOf(n);
             if (role == shell::SceneRole::Test || role == shell::SceneRole::PopUp) continue;
             const std::string g = sh_->registry.gameOf(n);
             if (!g.empty() && g != game) continue;
             targets.push_back(n);
+            const bool world = role == shell::SceneRole::Location || role == shell::SceneRole::CloseUp;
+            if (world && !report_.scenes.count(n)) {
+                unseen.push_back(n);
+                // Neighbouring seeds start from different parts of the world.
+                if (unseen.size() % kShares == opt_.seed % kShares) share.push_back(n);
+            }
+            if (role == shell::SceneRole::Location && g == game) locations.push_back(n);
         }
         if (targets.empty()) return;
-        const std::string target = targets[static_cast<size_t>(rng_.range(0, static_cast<int>(targets.size()) - 1))];
+        // Mostly somewhere of the game's world not yet reached in this run, this seed's share first.
+        const bool somewhereNew = !unseen.empty() && rng_.range(1, 10) <= 9;
+        const std::vector<std::string>& from = !somewhereNew ? targets : !share.empty() ? share : unseen;
+        const std::string target = from[static_cast<size_t>(rng_.range(0, static_cast<int>(from.size()) - 1))];
         if (rng_.range(1, 3) == 1) stir();
         // The flags the menus' own buttons set and the close button clears.
         sh_->state.isMainMenu = false;
@@ -160,10 +183,12 @@ private:
             break;
         case shell::SceneRole::Journal:
             if (hud) hud->changeHUDfromGameToJournal();
+            comeFromTheGame(locations);
             break;
         case shell::SceneRole::Map:
         case shell::SceneRole::Hints:
             if (hud) hud->changeHUDfromGameToMap();
+            comeFromTheGame(locations);
             break;
         default:
             if (hud) hud->changeHUDfromGameToMenu();
@@ -173,6 +198,14 @@ private:
         if (shell::Scene* s = sh_->scenarch.currentScene()) s->cleanUp();
         trace("jump to " + target);
         sh_->changeScene(target, "fade");
+    }
+
+    // A player opens the journal, the map or the hint guide from the game's own scenes, which the
+    // close button then returns to: one of them, unless the return scene is already the game's.
+    void comeFromTheGame(const std::vector<std::string>& locations) {
+        std::string& back = sh_->state.current().returnScene;
+        if (locations.empty() || sh_->registry.gameOf(back) == sh_->state.currentGame) return;
+        back = locations[static_cast<size_t>(rng_.range(0, static_cast<int>(locations.size()) - 1))];
     }
 
     // Flips some boolean slots of the current game and hands over an item, as a damaged or
@@ -236,9 +269,11 @@ private:
 
     // The files as saved, loaded by a fresh shell, give the state in memory.
     void checkFiles() {
-        // Puzzle close-ups keep their pieces in memory until they are left (their clean-up
-        // saves them), so the files are held against memory outside close-ups only.
-        if (sh_->scenarch.currentName().find("closeup") != std::string::npos) return;
+        // Game one's puzzle close-ups keep their pieces in memory until they are left (their
+        // clean-up saves them), so its files are held against memory outside close-ups only;
+        // game two's close-ups save every move at once.
+        const std::string& here = sh_->scenarch.currentName();
+        if (here.find("closeup") != std::string::npos && sh_->registry.gameOf(here) == "wx") return;
         auto* docs = dynamic_cast<eng::MemoryDocuments*>(&engine_->documents());
         if (!docs || !entered_) return;
         const std::string game = sh_->state.currentGame;
@@ -304,6 +339,28 @@ private:
 PlayerReport runRandomPlayer(const PlayerOptions& options) {
     Player p(options);
     return p.run();
+}
+
+std::map<std::string, Coverage> coverage(const std::map<std::string, int>& scenes) {
+    auto engine = eng::makeHeadlessEngine();
+    shell::Shell sh(*engine);
+    sh.startUp();
+    std::map<std::string, Coverage> out;
+    for (const std::string& n : sh.registry.names()) {
+        const std::string game = sh.registry.gameOf(n);
+        if (game.empty()) continue;
+        const shell::SceneRole role = sh.registry.roleOf(n);
+        const bool reached = scenes.count(n) > 0;
+        Coverage& c = out[game];
+        if (role == shell::SceneRole::Location) {
+            ++c.locations;
+            c.locationsReached += reached;
+        } else if (role == shell::SceneRole::CloseUp) {
+            ++c.closeUps;
+            c.closeUpsReached += reached;
+        }
+    }
+    return out;
 }
 
 }  // namespace robust

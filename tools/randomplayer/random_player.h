@@ -12,7 +12,7 @@ namespace robust {
 struct PlayerOptions {
     uint64_t seed = 1;
     int events = 2000;      // input events in all
-    int burst = 40;         // events between two checks
+    int burst = 25;         // events between two checks
     bool jumps = true;      // a burst may start in a random scene with a random state
     int traceFrom = -1;     // from this event on, print each event and the scene it leaves
 };
@@ -26,5 +26,13 @@ struct PlayerReport {
 };
 
 PlayerReport runRandomPlayer(const PlayerOptions& options);
+
+// How much of each game's world a set of scenes reaches.
+struct Coverage {
+    int locations = 0, locationsReached = 0;
+    int closeUps = 0, closeUpsReached = 0;
+};
+// By game ("wx", "qz", "vh"), for the scenes of one or more reports.
+std::map<std::string, Coverage> coverage(const std::map<std::string, int>& scenes);
 
 }  // namespace robust

@@ -1,9 +1,11 @@
 // autoplay: plays a game to its credits, headless, with its documents in a folder on disk, and
-// can kill itself part-way for the kill test.
+// can kill itself part-way for the kill and loss tests.
 //
-//   autoplay [--game G] [--device D] --folder DIR [--die-at-frame N] [--die-in-write K] [--trace]
-//       start-up, then the autoplayer of game G (wx, the default, or vh) on device profile D
-//       (desktop, the default, phone or tablet) from whatever DIR holds. --die-at-frame raises
+//   autoplay [--game G] [--device D] --folder DIR [--scratch] [--die-at-frame N] [--die-in-write K]
+//            [--trace]
+//       start-up, then the autoplayer of game G (wx, the default, qz or vh) on device profile D
+//       (desktop, the default, phone or tablet) from whatever DIR holds; with --scratch on a copy
+//       in memory of DIR's files, leaving DIR as it is. --die-at-frame raises
 //       SIGKILL at frame N; --die-in-write cuts the K-th file write of the run short half-way
 //       (the temporary file half-written, never renamed) and raises SIGKILL inside it. Exit 0 at
 //       the credits, 1 (the reason on stderr) when the play fails, 2 for a bad command line.
@@ -11,10 +13,13 @@
 //   autoplay [--game G] --reset-files DIR    writes into DIR the files a fresh reset of G leaves.
 //   autoplay [--game G] --compare DIR1 DIR2  exit 0 when G's files (and its lines of the settings
 //       file) are the same in both folders, else 1 with the differences on stderr.
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,29 +33,40 @@
 #include "shell/files.h"
 #include "shell/hints.h"
 #include "shell/shell.h"
-#include "tools/walkthrough/vh_walkthrough.h"
-#include "tools/walkthrough/wx_walkthrough.h"
+#include "tools/walkthrough/walkthrough.h"
 
 namespace {
 
-// A disk folder that counts its writes and dies inside the chosen one.
+// A disk folder that counts its file writes (on its writer thread) and dies inside the chosen one.
 class KillingDocuments : public eng::DiskDocuments {
 public:
     KillingDocuments(std::string folder, long dieInWrite) : DiskDocuments(std::move(folder)), dieIn_(dieInWrite) {}
-    bool replace(const std::string& name, const std::string& content) override {
-        ++writes;
-        if (dieIn_ > 0 && writes == dieIn_) {
+    ~KillingDocuments() override { stopWriter(); }
+    std::atomic<long> writes{0};
+
+protected:
+    int writeFile(const std::string& name, const std::string& content) override {
+        if (++writes == dieIn_) {
             crashWriteAfter(name, content.size() / 2);
-            DiskDocuments::replace(name, content);
-            std::fprintf(stderr, "autoplay: killed in write %ld (%s)\n", writes, name.c_str());
+            DiskDocuments::writeFile(name, content);
+            std::fprintf(stderr, "autoplay: killed in write %ld (%s)\n", dieIn_, name.c_str());
             std::raise(SIGKILL);
         }
-        return DiskDocuments::replace(name, content);
+        return DiskDocuments::writeFile(name, content);
     }
-    long writes = 0;
 
 private:
     long dieIn_;
+};
+
+// In memory, counting its writes like the folder above.
+class CountingMemory : public eng::MemoryDocuments {
+public:
+    bool replace(const std::string& name, const std::string& content) override {
+        ++counted;
+        return MemoryDocuments::replace(name, content);
+    }
+    std::atomic<long> counted{0};
 };
 
 // The headless engine's set-up, with the documents above.
@@ -84,7 +100,9 @@ int resetFiles(const std::string& game, const std::string& dir) {
     sh.startUp();
     engine->step();
     sh.enterGame(game);
-    if (game == "vh")
+    if (game == "qz")
+        shell::qz_resetGame(sh);
+    else if (game == "vh")
         shell::vh_resetGame(sh);
     else
         shell::wx_resetGame(sh);
@@ -119,10 +137,10 @@ int compare(const std::string& game, const std::string& a, const std::string& b)
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: autoplay [--game wx|vh] [--device NAME] --folder DIR [--die-at-frame N]\n"
+                 "usage: autoplay [--game wx|qz|vh] [--device NAME] --folder DIR [--scratch] [--die-at-frame N]\n"
                  "                [--die-in-write K] [--trace]\n"
-                 "       autoplay [--game wx|vh] --reset-files DIR\n"
-                 "       autoplay [--game wx|vh] --compare DIR1 DIR2\n");
+                 "       autoplay [--game wx|qz|vh] --reset-files DIR\n"
+                 "       autoplay [--game wx|qz|vh] --compare DIR1 DIR2\n");
     return 2;
 }
 
@@ -132,7 +150,7 @@ int main(int argc, char** argv) {
     std::string folder, game = "wx", resetInto, compareA, compareB;
     eng::DeviceProfile device = eng::DeviceProfile::desktop();
     long dieAtFrame = 0, dieInWrite = 0;
-    bool trace = false;
+    bool trace = false, scratch = false;
     for (int i = 1; i < argc; ++i) {
         const std::string k = argv[i];
         auto value = [&]() -> std::optional<std::string> {
@@ -141,10 +159,14 @@ int main(int argc, char** argv) {
         };
         if (k == "--trace") {
             trace = true;
+        } else if (k == "--scratch") {
+            scratch = true;
         } else if (k == "--game") {
             auto v = value();
-            if (!v || (*v != "wx" && *v != "vh")) return usage();
+            if (!v) return usage();
             game = *v;
+            const auto& known = walk::games();
+            if (std::find(known.begin(), known.end(), game) == known.end()) return usage();
         } else if (k == "--device") {
             auto v = value();
             if (!v || !eng::DeviceProfile::byName(*v, device)) return usage();
@@ -176,8 +198,23 @@ int main(int argc, char** argv) {
     if (!compareA.empty()) return compare(game, compareA, compareB);
     if (folder.empty()) return usage();
 
-    auto docs = std::make_unique<KillingDocuments>(folder, dieInWrite);
-    KillingDocuments* counter = docs.get();
+    std::unique_ptr<eng::Documents> docs;
+    const std::atomic<long>* writes = nullptr;
+    if (scratch) {
+        auto memory = std::make_unique<CountingMemory>();
+        eng::DiskDocuments disk(folder);
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_regular_file() || !eng::Documents::validName(name)) continue;
+            if (auto text = disk.readText(name)) memory->files[name] = *text;
+        }
+        writes = &memory->counted;
+        docs = std::move(memory);
+    } else {
+        auto killing = std::make_unique<KillingDocuments>(folder, dieInWrite);
+        writes = &killing->writes;
+        docs = std::move(killing);
+    }
     auto engine = makeEngine(std::move(docs), device);
     if (dieAtFrame > 0)
         engine->frameListeners().add([&engine, dieAtFrame](const eng::FrameEvent&) {
@@ -196,9 +233,9 @@ int main(int argc, char** argv) {
         std::printf("row %d\n", d.row);
         std::fflush(stdout);
     };
-    const walk::Result r = game == "vh" ? walk::vh::playToCredits(*engine, sh, harness, o)
-                                        : walk::playToCredits(*engine, sh, harness, o);
-    std::printf("frames %llu writes %ld rows %d\n", static_cast<unsigned long long>(engine->frame()), counter->writes,
+    const walk::Result r = walk::playToCredits(game, *engine, sh, harness, o);
+    engine->documents().flush();
+    std::printf("frames %llu writes %ld rows %d\n", static_cast<unsigned long long>(engine->frame()), writes->load(),
                 r.rowsCompleted);
     if (!r.finished) {
         std::fprintf(stderr, "autoplay: %s\n", r.ok ? "stopped before the credits" : r.failure.c_str());

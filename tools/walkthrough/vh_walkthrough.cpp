@@ -82,18 +82,18 @@ const Step* stepFor(int row) {
     return laterRowFor(row);
 }
 
-bool effect(const shell::GameState& g, int row) {
-    if (const Puzzle* p = puzzleFor(row)) return p->done(g);
-    if (const Step* s = stepFor(row)) return s->done(g);
+Effect effect(const shell::GameState& g, int row) {
+    if (const Puzzle* p = puzzleFor(row); p && reachable(sceneOf(*p, g))) return doneIf(p->done(g));
+    if (const Step* s = stepFor(row)) return doneIf(s->done(g));
     switch (row) {
-    case hint::readMagicBoxNote: return on(g, slot::magicBoxOpened);
-    case hint::setMantelBlocks: return on(g, slot::mantelSolved);
-    case hint::talkToFrog: return on(g, slot::frogMet);
+    case hint::readMagicBoxNote: return doneIf(on(g, slot::magicBoxOpened));
+    case hint::setMantelBlocks: return doneIf(on(g, slot::mantelSolved));
+    case hint::talkToFrog: return doneIf(on(g, slot::frogMet));
     case hint::openCrate:
-    case hint::openCrateToo: return on(g, slot::crateOpened);
-    case hint::takeOverlay: return on(g, slot::overlayTaken);
-    case hint::crackPowerTubes: return on(g, slot::leftTubeBroken) && on(g, slot::rightTubeBroken);
-    default: return true;
+    case hint::openCrateToo: return doneIf(on(g, slot::crateOpened));
+    case hint::takeOverlay: return doneIf(on(g, slot::overlayTaken));
+    case hint::crackPowerTubes: return doneIf(on(g, slot::leftTubeBroken) && on(g, slot::rightTubeBroken));
+    default: return Effect::None;
     }
 }
 
@@ -156,16 +156,17 @@ private:
     KingdomHands hands_;
     std::map<std::string, Way> ways_;
 
-    std::span<const Exit> exits() const override { return allExits(); }
-    const std::map<std::string, Way>& ways() const override { return ways_; }
-    int nextRow() const override { return walk::vh::nextRow(sh_); }
-    bool effect(int row) const override { return vh::effect(g(), row); }
-    int hintCount() const override { return ::vh::kHintCount; }
-    std::string_view gist(int row) const override {
+protected:
+    int lastRow() const override { return ::vh::kHintCount; }
+    Effect effectOf(int row) const override { return effect(g(), row); }
+    int producer(int it) const override { return it == item::magicRing ? hint::takeMagicRing : 0; }
+    std::string gistOf(int row) const override {
         const ::vh::HintStep* h = ::vh::hintStep(row);
-        return h ? h->gist : "?";
+        return h ? std::string(h->gist) : "?";
     }
-    std::string endingScene() const override { return "vh_ending"; }
+    std::vector<Hop> hopsFrom(const std::string& from) override { return hopsOf(allExits(), ways_, from); }
+
+private:
 
     bool showing(const std::string& name) {
         eng::Group* here = sh_.scenarch.currentScene();
@@ -244,8 +245,8 @@ private:
     }
     void crackTubes() {
         meetSorceress();
-        if (!on(g(), slot::leftTubeBroken)) useOnSpot(item::magicRing, "vh_mountain4_lefttube");
-        if (!on(g(), slot::rightTubeBroken)) useOnSpot(item::magicRing, "vh_mountain4_righttube");
+        if (!on(slot::leftTubeBroken)) useOnSpot(item::magicRing, "vh_mountain4_lefttube");
+        if (!on(slot::rightTubeBroken)) useOnSpot(item::magicRing, "vh_mountain4_righttube");
         settle();
     }
     void burnBalls() {
@@ -258,7 +259,7 @@ private:
         if (!showing("vh_mountain4_fallen")) burnBalls();
         useOnSpot(item::magicRing, "vh_mountain4_sorceress");
         if (scene() != "vh_ending") fail("the ring on the fallen sorceress does not lead to the ending");
-        ended_ = true;
+        leftForEnding();
     }
 
     Goal ring(Goal then) { return needing(item::magicRing, hint::takeMagicRing, std::move(then)); }
@@ -302,7 +303,7 @@ private:
         case hint::breakSpell:
             return needingRow(hint::burnPowerBalls, ring(goal(row, "vh_mountain4", [this] { breakSpell(); })));
         default:
-            fail("hint row " + std::to_string(row) + " (" + std::string(gist(row)) +
+            fail("hint row " + std::to_string(row) + " (" + gistOf(row) +
                  "): its step is not known to this autoplayer yet");
         }
     }
@@ -311,10 +312,10 @@ private:
 }  // namespace
 
 int nextRow(const shell::Shell& shell) {
-    const shell::GameState& g = shell.state.vh;
-    for (int r = 1; r <= ::vh::kHintCount - 1; ++r)
-        if (!retired(g, r) || !effect(g, r)) return r;
-    return ::vh::kHintCount;
+    // The walker only reads the state to answer.
+    auto& sh = const_cast<shell::Shell&>(shell);
+    eng::Harness hands(sh.engine);
+    return Kingdom(sh.engine, sh, hands, {}).nextRow();
 }
 
 Result playToCredits(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness, const Options& options) {
@@ -326,3 +327,12 @@ PuzzleRun solvePuzzle(eng::Engine& engine, shell::Shell& shell, eng::Harness& ha
 }
 
 }  // namespace walk::vh
+
+namespace walk {
+
+std::unique_ptr<Walker> makeVhWalker(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness,
+                                     const Options& options) {
+    return std::make_unique<vh::Kingdom>(engine, shell, harness, options);
+}
+
+}  // namespace walk

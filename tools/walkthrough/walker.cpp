@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -12,18 +13,23 @@
 
 namespace walk {
 
-bool on(const shell::GameState& g, int s) { return g.gameData.has(s) && g.gameData[s].isTrue(); }
+namespace {
 
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+bool on(const shell::GameState& g, int s) { return g.gameData.has(s) && g.gameData[s].isTrue(); }
 double num(const shell::GameState& g, int s, double fallback) {
     return g.gameData.has(s) ? g.gameData[s].numberOr(fallback) : fallback;
 }
-
 bool retired(const shell::GameState& g, int row) {
     const auto i = static_cast<size_t>(row - 1);
     return i < g.removedHints.size() && g.removedHints[i] == 0;
 }
-
-bool holds(const shell::GameState& g, int it) { return g.hasItem(g.invname(it)); }
+bool holds(const shell::GameState& g, int item) { return g.hasItem(g.invname(item)); }
 
 Walker::Walker(eng::Engine& e, shell::Shell& s, eng::Harness& h, const Options& o, std::string game)
     : engine_(e), sh_(s), harness_(h), opt_(o), game_(std::move(game)), deadline_(e.now() + o.maxVirtualMs) {}
@@ -41,10 +47,51 @@ Result Walker::run() {
     return r;
 }
 
+// ---- Rows ----------------------------------------------------------------------------------
+
+bool Walker::laterDone(int row) const {
+    for (int r = row + 1; r < lastRow(); ++r)
+        if (effectOf(r) == Effect::Done) return true;
+    return false;
+}
+
+bool Walker::stepDone(int row) const {
+    switch (effectOf(row)) {
+    case Effect::Done: return true;
+    case Effect::Missing: return false;
+    case Effect::None: break;
+    }
+    // A lost hint file reopens rows whose steps leave nothing behind; where such a step cannot
+    // be done again the walkthrough's one road shows it done by a later step's mark.
+    return retired(row) || (doneByLaterSteps(row) && laterDone(row));
+}
+
+int Walker::nextRow() const {
+    for (int r = 1; r < lastRow(); ++r)
+        if (!stepDone(r)) return r;
+    return lastRow();
+}
+
+// ---- State ---------------------------------------------------------------------------------
+
+shell::GameState& Walker::g() const { return sh_.state.game(game_); }
+bool Walker::on(int s) const { return walk::on(g(), s); }
+double Walker::num(int s, double fallback) const { return walk::num(g(), s, fallback); }
+bool Walker::retired(int row) const { return walk::retired(g(), row); }
+bool Walker::holds(int item) const { return walk::holds(g(), item); }
+std::string Walker::scene() const { return sh_.scenarch.currentName(); }
+std::string Walker::season() const {
+    const shell::Value& v = sh_.state.userSettings[shell::slot::season];
+    return v.isText() ? v.text() : "";
+}
+
+// ---- Failure and trace ---------------------------------------------------------------------
+
 void Walker::fail(const std::string& what) {
     std::ostringstream s;
-    s << what << " (scene '" << scene() << "', busy " << sh_.state.busy << ", selected '" << sh_.state.currentInv
-      << "', hint row " << nextRow() << ", at " << engine_.now() << " ms)";
+    s << what << " (" << game_ << ", scene '" << scene() << "', busy " << sh_.state.busy << ", selected '"
+      << sh_.state.currentInv << "', season '" << season() << "', hint row " << nextRow() << ", at "
+      << engine_.now() << " ms)";
     throw Stop{s.str()};
 }
 
@@ -52,7 +99,7 @@ void Walker::trace(const std::string& what) {
     if (opt_.trace) std::fprintf(stderr, "walk %.0f %s: %s\n", engine_.now(), scene().c_str(), what.c_str());
 }
 
-// ---- Time and input --------------------------------------------------------------------------
+// ---- Time ----------------------------------------------------------------------------------
 
 void Walker::step(int frames) {
     if (engine_.now() > deadline_) fail("out of virtual time");
@@ -80,11 +127,15 @@ bool Walker::runUntil(const std::function<bool()>& pred, double ms) {
     return true;
 }
 
+// ---- Hands ---------------------------------------------------------------------------------
+
 eng::DisplayObject* Walker::onStage(const std::string& name) { return engine_.stage().find(name); }
 
+// Shown at that alpha with its centre on the screen (a button sliding in is not there yet).
 bool Walker::shown(const std::string& name, double alpha) {
     eng::DisplayObject* o = onStage(name);
-    return o && o->visibleOnStage() && o->alpha >= alpha;
+    eng::Vec2 c;
+    return o && o->visibleOnStage() && o->alpha >= alpha && harness_.centreOf(name, c) && harness_.onScreen(c.x, c.y);
 }
 
 bool Walker::tapName(const std::string& name) {
@@ -94,8 +145,8 @@ bool Walker::tapName(const std::string& name) {
 }
 
 void Walker::tapAt(double x, double y) {
-    const eng::Vec2 p = sh_.scenarch.designToDevice(x, y);
-    harness_.tap(p.x, p.y);
+    harness_.setDesignToDevice(sh_.scenarch.designMatrix());
+    if (!harness_.tapDesign(x, y)) fail("cannot tap: " + harness_.error());
 }
 
 void Walker::handFree() {
@@ -130,18 +181,19 @@ void Walker::tapSpot(const std::string& name) {
 }
 
 void Walker::tapSpotNow(const std::string& name) {
-    eng::Group* here = sh_.scenarch.currentScene();
-    eng::DisplayObject* o = here ? here->find(name) : nullptr;
+    eng::Group* sc = sh_.scenarch.currentScene();
+    eng::DisplayObject* o = sc ? sc->find(name) : nullptr;
     if (!o) fail("no " + name + " in the scene");
-    const eng::Rect b = o->localBounds();
-    const eng::Vec2 p = o->worldMatrix().apply({b.x + b.w / 2, b.y + b.h / 2});
-    harness_.tap(p.x, p.y);
+    harness_.setDesignToDevice(sh_.scenarch.designMatrix());
+    eng::Vec2 p;
+    if (!harness_.tapPointOf(*o, p) || !harness_.tap(p.x, p.y)) fail("cannot tap " + name + ": " + harness_.error());
 }
 
-void Walker::choose(int row) {
+void Walker::choose(int item) {
     settle();
     shell::Hud* hud = sh_.hudModule();
     if (!hud) fail("no HUD");
+    if (sh_.state.currentInv == g().invname(item)) return;  // a tap on it would put it down
     shell::Satchel& bar = hud->satchel();
     stepMs(500);  // an item just added is still popping in
     if (!bar.isOpen()) {
@@ -149,33 +201,35 @@ void Walker::choose(int row) {
         stepMs(600);
     }
     if (!bar.isOpen()) fail("the satchel does not open");
-    shell::InvItem* icon = bar.iconFor(row);
-    if (!icon) fail("item " + std::to_string(row) + " is not in the satchel");
-    // An icon off the page shown stands at alpha 0.
-    for (int turns = 0; turns < 10 && (!icon->isVisible || icon->alpha < 1); ++turns) {
-        const auto& inv = g().inv;
-        const int index = static_cast<int>(std::find(inv.begin(), inv.end(), g().invname(row)) - inv.begin()) + 1;
-        const int page = (index - 1) / shell::Satchel::kPerPage;
-        harness_.tapName(page > bar.pageCounter() ? "inv_right" : "inv_left");
+    shell::InvItem* icon = bar.iconFor(item);
+    if (!icon) fail("item " + std::to_string(item) + " is not in the satchel");
+    // Pages one way until the bar stops turning, then the other. An icon off the page shown
+    // stands at alpha 0.
+    bool right = true;
+    for (int turns = 0; turns < 20 && (!icon->visibleOnStage() || icon->alpha < 1); ++turns) {
+        const int page = bar.pageCounter();
+        // A hidden arrow takes no tap: the page stays and the next turn goes the other way.
+        (void)harness_.tapName(right ? "inv_right" : "inv_left");
         stepMs(400);
+        if (bar.pageCounter() == page) right = !right;
     }
-    if (!harness_.tapName("inv_item_" + std::to_string(row))) fail("cannot tap item: " + harness_.error());
+    if (!harness_.tapName("inv_item_" + std::to_string(item))) fail("cannot tap item: " + harness_.error());
     step(2);
-    if (sh_.state.currentInv != g().invname(row)) fail("item " + std::to_string(row) + " did not become selected");
+    if (sh_.state.currentInv != g().invname(item)) fail("item " + std::to_string(item) + " did not become selected");
 }
 
-void Walker::useOn(int row, double x, double y) {
-    choose(row);
+void Walker::useOn(int item, double x, double y) {
+    choose(item);
     tapAt(x, y);
     step(2);
     settle();
-    // A refused (or a kept) item stays selected; put it away so the next tap is bare-handed.
+    // A refused item stays selected; put it away so the next tap is bare-handed.
     if (!sh_.state.currentInv.empty()) handFree();
 }
 
-void Walker::useOnSpot(int row, const std::string& name) {
-    choose(row);
-    tapSpotNow(name);
+void Walker::useOnSpot(int item, const std::string& spot) {
+    choose(item);
+    tapSpotNow(spot);
     step(2);
     settle();
     if (!sh_.state.currentInv.empty()) handFree();
@@ -184,27 +238,87 @@ void Walker::useOnSpot(int row, const std::string& name) {
 void Walker::drag(double x1, double y1, double x2, double y2, double ms) {
     settle();
     handFree();
-    const eng::Vec2 a = sh_.scenarch.designToDevice(x1, y1), b = sh_.scenarch.designToDevice(x2, y2);
-    harness_.drag(a.x, a.y, b.x, b.y, ms);
+    harness_.setDesignToDevice(sh_.scenarch.designMatrix());
+    if (!harness_.dragDesign(x1, y1, x2, y2, ms)) fail("cannot drag: " + harness_.error());
     step(2);
 }
 
 eng::Vec2 Walker::at(const std::string& name) {
-    eng::Vec2 p;
-    if (!harness_.centreOf(name, p)) fail("no visible " + name);
-    return sh_.scenarch.currentScene()->contentToLocal(p.x, p.y);
+    eng::Group* sc = sh_.scenarch.currentScene();
+    eng::DisplayObject* o = sc ? sc->find(name) : nullptr;
+    if (!o) fail("no " + name + " in the scene");
+    const eng::Rect b = o->localBounds();
+    const eng::Vec2 p = o->worldMatrix().apply({b.x + b.w / 2, b.y + b.h / 2});
+    return sc->contentToLocal(p.x, p.y);
 }
 
-// ---- Ways ------------------------------------------------------------------------------------
+bool Walker::has(const std::string& name) {
+    eng::Group* sc = sh_.scenarch.currentScene();
+    return sc && sc->find(name);
+}
 
-bool Walker::inWorld() const {
+// ---- Goals ---------------------------------------------------------------------------------
+
+Walker::Goal Walker::goal(int row, const std::string& sceneName, std::function<void()> act) {
+    return {row, sceneName, std::move(act)};
+}
+
+Walker::Goal Walker::tapStep(int row, const std::string& sceneName, double x, double y) {
+    return goal(row, sceneName, [this, x, y] { tap(x, y); });
+}
+
+Walker::Goal Walker::spotStep(int row, const std::string& sceneName, const std::string& spot) {
+    return goal(row, sceneName, [this, spot] { tapSpot(spot); });
+}
+
+Walker::Goal Walker::useStep(int row, const std::string& sceneName, int item, double x, double y) {
+    return goal(row, sceneName, [this, item, x, y] { useOn(item, x, y); });
+}
+
+Walker::Goal Walker::arrive(int row, const std::string& sceneName) {
+    if (scene() == sceneName) {
+        const std::vector<Hop> out = hopsFrom(sceneName);
+        if (out.empty()) fail("no way out of " + sceneName + " to come in again");
+        const Hop h = out.front();
+        return {0, sceneName, [this, h] { move(h); }};
+    }
+    return goal(row, sceneName, [this] { settle(); });
+}
+
+Walker::Goal Walker::needing(int item, Goal then) { return needing(item, producer(item), std::move(then)); }
+
+Walker::Goal Walker::needing(int item, int from, Goal then) {
+    if (holds(item)) return then;
+    if (from == 0 || stepDone(from))
+        fail("item " + std::to_string(item) + " is needed for hint row " + std::to_string(then.row) +
+             " but is neither held nor to be had");
+    return goalFor(from);
+}
+
+Walker::Goal Walker::needingRow(int before, Goal then) {
+    if (stepDone(before)) return then;
+    return goalFor(before);
+}
+
+std::vector<Walker::Hop> Walker::hopsOf(std::span<const Exit> exits, const std::map<std::string, Way>& ways,
+                                       const std::string& from) const {
+    std::vector<Hop> out;
+    for (const Exit& e : exits)
+        if (from == e.from && (!e.gate || e.gate(g())))
+            out.push_back({.to = e.to, .x = e.x, .y = e.y, .spot = e.spot ? e.spot : ""});
+    if (auto w = ways.find(from); w != ways.end()) out.push_back({.to = w->second.to, .button = w->second.button});
+    return out;
+}
+
+// ---- The front end, the journal, the maps --------------------------------------------------
+
+bool Walker::inGame() const {
     const std::string n = scene();
     if (sh_.state.currentGame != game_ || sh_.registry.gameOf(n) != game_) return false;
     const shell::SceneRole role = sh_.registry.roleOf(n);
     return role == shell::SceneRole::Location || role == shell::SceneRole::CloseUp;
 }
 
-// One move toward the game's world from anywhere else.
 void Walker::frontStep() {
     settle();
     const std::string n = scene();
@@ -223,16 +337,18 @@ void Walker::frontStep() {
         tapName(button);
         return settle();
     }
-    if (n == endingScene()) {
-        const std::string button = endingScene() + "_continue";
+    // The endings, each with its continue button once it has faded in.
+    if ((n.rfind("ending", 0) == 0 || n == game_ + "_ending") && sh_.registry.gameOf(n) == game_) {
+        const std::string button = n + "_continue";
         if (runUntil([&] { return sh_.state.busy == 0 && shown(button, 0.8); }, 60000)) tapName(button);
         return;
     }
     if (n.find("_story") != std::string::npos) {
-        if (runUntil([&] { return sh_.state.busy == 0 && shown("story_continue"); }, 60000)) tapName("story_continue");
+        if (runUntil([&] { return sh_.state.busy == 0 && shown("story_continue"); }, 60000))
+            tapName("story_continue");
         return;
     }
-    if (n.size() > 6 && n.compare(n.size() - 6, 6, "_title") == 0) {
+    if (endsWith(n, "_title")) {
         stepMs(1000);
         tapAt(480, 320);
         step(2);
@@ -241,7 +357,8 @@ void Walker::frontStep() {
     if (n == game_ + "_mainmenu") {
         const std::string cont = game_ + "_continue", start = game_ + "_start";
         runUntil([&] { return shown(cont) || shown(start); }, 8000);
-        if (!tapName(cont) && !tapName(start)) fail("the game menu shows neither Continue nor Start");
+        if (!tapName(cont) && !tapName(start))
+            fail("the game menu shows neither Continue nor Start: " + harness_.error());
         return settle();
     }
     // The journal, the maps, the hint guide, the instructions and another game's menu close
@@ -253,15 +370,9 @@ void Walker::frontStep() {
     fail("no way on from this scene");
 }
 
-std::vector<Walker::Hop> Walker::hopsFrom(const std::string& from) const {
-    std::vector<Hop> out;
-    for (const Exit& e : exits())
-        if (from == e.from && (!e.gate || e.gate(g()))) out.push_back({e.to, &e});
-    if (auto w = ways().find(from); w != ways().end()) out.push_back({w->second.to, nullptr});
-    return out;
-}
+// ---- Routes --------------------------------------------------------------------------------
 
-std::optional<Walker::Hop> Walker::firstHop(const std::string& from, const std::string& to) const {
+std::optional<Walker::Hop> Walker::firstHop(const std::string& from, const std::string& to) {
     std::map<std::string, Hop> first;
     std::deque<std::string> queue{from};
     std::set<std::string> seen{from};
@@ -278,80 +389,67 @@ std::optional<Walker::Hop> Walker::firstHop(const std::string& from, const std::
     return std::nullopt;
 }
 
-void Walker::move(const std::string& to, const Exit* exit) {
-    trace("to " + to);
-    if (exit && exit->spot) {
-        tapSpot(exit->spot);
-    } else if (exit) {
-        tap(exit->x, exit->y);
+void Walker::move(const Hop& h) {
+    trace("to " + h.to);
+    if (!h.spot.empty()) {
+        tapSpot(h.spot);
+    } else if (h.x >= 0) {
+        tap(h.x, h.y);
     } else {
-        const auto w = ways().find(scene());
-        const std::string button = w != ways().end() && !w->second.button.empty() ? w->second.button : "hud_back";
+        const std::string button = h.button.empty() ? "hud_back" : h.button;
         settle();
         handFree();
         // A talk's continue takes a tap once its button is almost faded in.
-        if (!runUntil([&] { return shown(button, 0.9); }, 8000)) fail("no " + button);
+        if (!runUntil([&] { return shown(button, h.button.empty() ? 1 : 0.9); }, 8000)) fail("no " + button);
         if (!tapName(button)) fail(button + ": " + harness_.error());
         settle();
     }
-    fresh_ = scene() == to;
+    fresh_ = scene() == h.to;
 }
 
-// ---- Steps -----------------------------------------------------------------------------------
-
-Walker::Goal Walker::tapStep(int row, const char* sceneName, double x, double y) {
-    return goal(row, sceneName, [this, x, y] { tap(x, y); });
-}
-
-Walker::Goal Walker::useStep(int row, const char* sceneName, int it, double x, double y) {
-    return goal(row, sceneName, [this, it, x, y] { useOn(it, x, y); });
-}
-
-Walker::Goal Walker::needingRow(int before, Goal then) {
-    if (effect(before) && retired(g(), before)) return then;
-    return goalFor(before);
-}
-
-Walker::Goal Walker::needing(int it, int producerRow, Goal then) {
-    if (holds(g(), it)) return then;
-    if (producerRow == 0 || (effect(producerRow) && retired(g(), producerRow)))
-        fail("item " + std::to_string(it) + " is needed for hint row " + std::to_string(then.row) +
-             " but is neither held nor to be had");
-    return goalFor(producerRow);
-}
+// ---- The loop ------------------------------------------------------------------------------
 
 void Walker::loop() {
     int tries = 0;
-    int lastRow = -1;
+    int lastSeen = -1;
     while (true) {
         settle();
-        if (scene() == game_ + "_credits2") {
+        if (scene() == creditsScene()) {
             finished_ = true;
             return;
         }
-        if (ended_ || !inWorld()) {
-            if (++tries > 400) fail("no way into the game's world");
+        if (leftForEnding_ || !inGame()) {
+            if (++tries > 400) fail("no way into the game's scenes");
             frontStep();
             continue;
         }
         const int row = nextRow();
-        if (row != lastRow) {
-            lastRow = row;
+        if (row != lastSeen) {
+            lastSeen = row;
             tries = 0;
         }
-        if (++tries > 80) fail("no progress on hint row " + std::to_string(row));
+        if (++tries > 200) fail("no progress on hint row " + std::to_string(row) + " (" + gistOf(row) + ")");
         Goal goal = goalFor(row);
         const std::vector<int> before = g().removedHints;
         if (goal.scene != scene()) {
-            const std::optional<Hop> hop = firstHop(scene(), goal.scene);
-            if (!hop) fail("no way from " + scene() + " to " + goal.scene);
-            move(hop->to, hop->exit);
-            // Some steps are done by coming in (a clue seen, a talk opened).
-            if (goal.row != 0 && scene() == goal.scene && !wasRetired(before, goal.row) && retired(g(), goal.row) &&
-                effect(goal.row))
-                report(goal.row, before);
-            if (stopped()) return;
-            continue;
+            std::optional<Hop> hop = firstHop(scene(), goal.scene);
+            if (!hop) {
+                std::optional<Goal> opener = wayTo(goal.scene);
+                if (!opener) fail("no way from " + scene() + " to " + goal.scene);
+                goal = *opener;
+                if (goal.scene != scene()) hop = firstHop(scene(), goal.scene);
+                if (goal.scene != scene() && !hop)
+                    fail("no way from " + scene() + " to " + goal.scene + ", which opens the way on");
+            }
+            if (hop) {
+                move(*hop);
+                // Some steps are done by coming in.
+                if (goal.row != 0 && scene() == goal.scene && !before.empty() &&
+                    before[static_cast<size_t>(goal.row - 1)] != 0 && retired(goal.row) && stepDone(goal.row))
+                    report(goal.row, before);
+                if (stopped()) return;
+                continue;
+            }
         }
         trace("step " + std::to_string(goal.row));
         const std::string where = scene();
@@ -359,17 +457,14 @@ void Walker::loop() {
         fresh_ = false;
         settle();
         if (goal.row == 0) continue;
-        if (goal.row < hintCount() && !retired(g(), goal.row))
-            fail("the step of hint row " + std::to_string(goal.row) + " (" + std::string(gist(goal.row)) +
-                 ") left it open");
+        if (goal.row < lastRow() && !retired(goal.row)) {
+            // A hint file lost earlier may leave a step unable to retire its row; its mark is enough.
+            if (effectOf(goal.row) != Effect::Done)
+                fail("the step of hint row " + std::to_string(goal.row) + " (" + gistOf(goal.row) + ") left it open");
+        }
         report(goal.row, before, where);
         if (stopped()) return;
     }
-}
-
-bool Walker::wasRetired(const std::vector<int>& hints, int row) {
-    const auto i = static_cast<size_t>(row - 1);
-    return i < hints.size() && hints[i] == 0;
 }
 
 void Walker::report(int row, const std::vector<int>& before, const std::string& where) {

@@ -1,13 +1,15 @@
-#include "tools/walkthrough/wx_walkthrough.h"
-
+// Game one's autoplayer: the house's exits, what each of the 68 hint rows leaves behind, the row
+// that gives each item, and each step as the slots call for it.
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 
 #include "games/wx/closeup_falcons.h"
 #include "games/wx/closeup_trunklock.h"
 #include "games/wx/state.h"
+#include "tools/walkthrough/walker.h"
 
 namespace walk {
 
@@ -18,10 +20,6 @@ namespace item = wx::item;
 namespace hint = wx::hint;
 
 // ---- The house ----------------------------------------------------------------------------
-
-// A tap in `from` that leads to `to` while the gate holds. Doors that open at a first tap
-// (the hall's, the back door, the rug, the drawer) count as passable: the tap opens them and
-// the next one goes through.
 
 #define G(expr) [](const shell::GameState& g) { return static_cast<bool>(expr); }
 const Exit kExits[] = {
@@ -95,109 +93,92 @@ const Exit kExits[] = {
 #undef G
 
 // The room each close-up's back button returns to.
-const std::map<std::string, Way> kWays = {
-    {"closeup_loosebrick", {"frontofhouse", ""}},
-    {"closeup_keyhole", {"foyer", ""}},
-    {"closeup_painting", {"foyer", ""}},
-    {"closeup_grate", {"foyer", ""}},
-    {"closeup_globe", {"parlour", ""}},
-    {"closeup_falcons", {"parlour", ""}},
-    {"closeup_chess", {"parlour", ""}},
-    {"closeup_ashes", {"parlour", ""}},
-    {"closeup_gumball", {"diningroom", ""}},
-    {"closeup_clock", {"diningroom", ""}},
-    {"closeup_cuckoo", {"diningroom", ""}},
-    {"closeup_drawer", {"kitchen", ""}},
-    {"closeup_alphabet", {"kitchen", ""}},
-    {"closeup_ear", {"outsideshed", ""}},
-    {"closeup_runes", {"insidestump", ""}},
-    {"closeup_butterfly", {"bedroom1", ""}},
-    {"closeup_drawing", {"bedroom1", ""}},
-    {"closeup_piggybank", {"bedroom1", ""}},
-    {"closeup_underbed", {"bedroom2", ""}},
-    {"closeup_tub", {"bathroom", ""}},
-    {"closeup_poster", {"study", ""}},
-    {"closeup_safe", {"study", ""}},
-    {"closeup_insidesafe", {"study", ""}},
-    {"wx_closeup_easteregg", {"study", ""}},
-    {"closeup_nook", {"aroundcorner", ""}},
-    {"closeup_trunklock", {"attic", ""}},
-    {"closeup_insidetrunk", {"attic", ""}},
-    {"closeup_basementdoor", {"basement", ""}},
+const std::map<std::string, std::string> kParent = {
+    {"closeup_loosebrick", "frontofhouse"}, {"closeup_keyhole", "foyer"},       {"closeup_painting", "foyer"},
+    {"closeup_grate", "foyer"},             {"closeup_globe", "parlour"},       {"closeup_falcons", "parlour"},
+    {"closeup_chess", "parlour"},           {"closeup_ashes", "parlour"},       {"closeup_gumball", "diningroom"},
+    {"closeup_clock", "diningroom"},        {"closeup_cuckoo", "diningroom"},   {"closeup_drawer", "kitchen"},
+    {"closeup_alphabet", "kitchen"},        {"closeup_ear", "outsideshed"},     {"closeup_runes", "insidestump"},
+    {"closeup_butterfly", "bedroom1"},      {"closeup_drawing", "bedroom1"},    {"closeup_piggybank", "bedroom1"},
+    {"closeup_underbed", "bedroom2"},       {"closeup_tub", "bathroom"},        {"closeup_poster", "study"},
+    {"closeup_safe", "study"},              {"closeup_insidesafe", "study"},    {"wx_closeup_easteregg", "study"},
+    {"closeup_nook", "aroundcorner"},       {"closeup_trunklock", "attic"},     {"closeup_insidetrunk", "attic"},
+    {"closeup_basementdoor", "basement"},
 };
 
 // ---- What each step leaves behind ---------------------------------------------------------
 
+
 // The slots (and items) a row's step leaves, so that a run cut short between the hint's
-// file and the slots' is taken up again. Rows whose step sets nothing lasting answer true.
-bool effect(const shell::GameState& g, int row) {
+// file and the slots' is taken up again. Rows whose step sets nothing lasting answer None.
+Effect effect(const shell::GameState& g, int row) {
     switch (row) {
-    case 1: return on(g, slot::looseBrickRemoved);
-    case 2: return on(g, slot::skeletonKeyTaken);
-    case 3: return on(g, slot::frontDoorOpen);
-    case 4: return on(g, slot::chessPieceTaken);
-    case 5: return on(g, slot::chessPieceReplaced);
-    case 6: return on(g, slot::chessSilverKeyTaken);
-    case 7: return on(g, slot::atticDoorUnlocked);
-    case 8: return on(g, slot::butterflyTaken);
-    case 9: return on(g, slot::trunkTilesSolved);
-    case 10: return on(g, slot::trunkOpen);
-    case 11: return on(g, slot::magnetTaken);
-    case 12: return on(g, slot::foyerRugFlipped);
-    case 13: return on(g, slot::magnetLowered);
-    case 14: return on(g, slot::tuningForkTaken);
-    case 15: return on(g, slot::shedDoorOpen);
-    case 16: return on(g, slot::malletTaken);
-    case 17: return on(g, slot::piggyBankBroken);
-    case 18: return on(g, slot::brassTokenTaken);
-    case 19: return on(g, slot::gumballTokenInserted);
-    case 20: return on(g, slot::gumballJewelTaken);
-    case 21: return on(g, slot::gargoyleJewelPlaced);
-    case 22: return on(g, slot::icePickTaken);
-    case 23: return on(g, slot::iceChipped);
-    case 24: return on(g, slot::wrenchTaken);
-    case 25: return on(g, slot::wrenchOnBolt);
-    case 26: return on(g, slot::bathroomPanelOpen);
-    case 27: return on(g, slot::carvedFalconTaken);
-    case 28: return on(g, slot::thirdFalconPlaced);
-    case 30: return on(g, slot::falconsSolved);
-    case 31: return on(g, slot::fuseTaken);
-    case 32: return on(g, slot::fuseFitted);
-    case 34: return on(g, slot::deskGoldenKeyTaken);
-    case 35: return on(g, slot::stairStepOpen);
-    case 36: return on(g, slot::ornateRodTaken);
-    case 37: return on(g, slot::rodInStump);
-    case 38: return on(g, slot::runesSolved);
-    case 39: return on(g, slot::clockSolved);
-    case 40: return on(g, slot::stopperTaken);
-    case 41: return on(g, slot::drainPlugged);
-    case 42: return on(g, slot::tubFilled);
-    case 43: return on(g, slot::fishBowlTaken);
-    case 44: return on(g, slot::goldfishInTub) && !holds(g, item::goldfishBowl);
-    case 45: return holds(g, item::bowlOfWater) || (on(g, slot::boxBurnt) && !on(g, slot::fireBurning));
-    case 46: return on(g, slot::logTaken);
-    case 47: return on(g, slot::matchesTaken);
-    case 48: return on(g, slot::logInFireplace);
-    case 49: return on(g, slot::fireBurning) || on(g, slot::boxBurnt);
-    case 50: return on(g, slot::studyDoorOpen);
-    case 51: return on(g, slot::posterSeen);
-    case 52: return on(g, slot::globeSolved);
-    case 53: return on(g, slot::sealedBoxTaken);
-    case 54: return on(g, slot::boxBurnt);
-    case 55: return on(g, slot::boxBurnt) && !on(g, slot::fireBurning);
-    case 56: return on(g, slot::weightTaken);
-    case 57: return on(g, slot::weightOnScales);
-    case 58: return on(g, slot::paperOneTaken);
-    case 59: return on(g, slot::silverKnobTaken);
-    case 60: return on(g, slot::drawerKnobFitted);
-    case 61: return on(g, slot::drawerRustyKeyTaken);
-    case 62: return on(g, slot::shedCabinetOpen);
-    case 63: return on(g, slot::paperTwoTaken);
-    case 64: return on(g, slot::wallSafeOpen);
-    case 65: return on(g, slot::safeIronKeyTaken);
-    case 66: return on(g, slot::basementDoorOpen);
-    case 67: return on(g, slot::finalDoorOpen);
-    default: return true;
+    case 1: return doneIf(on(g, slot::looseBrickRemoved));
+    case 2: return doneIf(on(g, slot::skeletonKeyTaken));
+    case 3: return doneIf(on(g, slot::frontDoorOpen));
+    case 4: return doneIf(on(g, slot::chessPieceTaken));
+    case 5: return doneIf(on(g, slot::chessPieceReplaced));
+    case 6: return doneIf(on(g, slot::chessSilverKeyTaken));
+    case 7: return doneIf(on(g, slot::atticDoorUnlocked));
+    case 8: return doneIf(on(g, slot::butterflyTaken));
+    case 9: return doneIf(on(g, slot::trunkTilesSolved));
+    case 10: return doneIf(on(g, slot::trunkOpen));
+    case 11: return doneIf(on(g, slot::magnetTaken));
+    case 12: return doneIf(on(g, slot::foyerRugFlipped));
+    case 13: return doneIf(on(g, slot::magnetLowered));
+    case 14: return doneIf(on(g, slot::tuningForkTaken));
+    case 15: return doneIf(on(g, slot::shedDoorOpen));
+    case 16: return doneIf(on(g, slot::malletTaken));
+    case 17: return doneIf(on(g, slot::piggyBankBroken));
+    case 18: return doneIf(on(g, slot::brassTokenTaken));
+    case 19: return doneIf(on(g, slot::gumballTokenInserted));
+    case 20: return doneIf(on(g, slot::gumballJewelTaken));
+    case 21: return doneIf(on(g, slot::gargoyleJewelPlaced));
+    case 22: return doneIf(on(g, slot::icePickTaken));
+    case 23: return doneIf(on(g, slot::iceChipped));
+    case 24: return doneIf(on(g, slot::wrenchTaken));
+    case 25: return doneIf(on(g, slot::wrenchOnBolt));
+    case 26: return doneIf(on(g, slot::bathroomPanelOpen));
+    case 27: return doneIf(on(g, slot::carvedFalconTaken));
+    case 28: return doneIf(on(g, slot::thirdFalconPlaced));
+    case 30: return doneIf(on(g, slot::falconsSolved));
+    case 31: return doneIf(on(g, slot::fuseTaken));
+    case 32: return doneIf(on(g, slot::fuseFitted));
+    case 34: return doneIf(on(g, slot::deskGoldenKeyTaken));
+    case 35: return doneIf(on(g, slot::stairStepOpen));
+    case 36: return doneIf(on(g, slot::ornateRodTaken));
+    case 37: return doneIf(on(g, slot::rodInStump));
+    case 38: return doneIf(on(g, slot::runesSolved));
+    case 39: return doneIf(on(g, slot::clockSolved));
+    case 40: return doneIf(on(g, slot::stopperTaken));
+    case 41: return doneIf(on(g, slot::drainPlugged));
+    case 42: return doneIf(on(g, slot::tubFilled));
+    case 43: return doneIf(on(g, slot::fishBowlTaken));
+    case 44: return doneIf(on(g, slot::goldfishInTub) && !holds(g, item::goldfishBowl));
+    case 45: return doneIf(holds(g, item::bowlOfWater) || (on(g, slot::boxBurnt) && !on(g, slot::fireBurning)));
+    case 46: return doneIf(on(g, slot::logTaken));
+    case 47: return doneIf(on(g, slot::matchesTaken));
+    case 48: return doneIf(on(g, slot::logInFireplace));
+    case 49: return doneIf(on(g, slot::fireBurning) || on(g, slot::boxBurnt));
+    case 50: return doneIf(on(g, slot::studyDoorOpen));
+    case 51: return doneIf(on(g, slot::posterSeen));
+    case 52: return doneIf(on(g, slot::globeSolved));
+    case 53: return doneIf(on(g, slot::sealedBoxTaken));
+    case 54: return doneIf(on(g, slot::boxBurnt));
+    case 55: return doneIf(on(g, slot::boxBurnt) && !on(g, slot::fireBurning));
+    case 56: return doneIf(on(g, slot::weightTaken));
+    case 57: return doneIf(on(g, slot::weightOnScales));
+    case 58: return doneIf(on(g, slot::paperOneTaken));
+    case 59: return doneIf(on(g, slot::silverKnobTaken));
+    case 60: return doneIf(on(g, slot::drawerKnobFitted));
+    case 61: return doneIf(on(g, slot::drawerRustyKeyTaken));
+    case 62: return doneIf(on(g, slot::shedCabinetOpen));
+    case 63: return doneIf(on(g, slot::paperTwoTaken));
+    case 64: return doneIf(on(g, slot::wallSafeOpen));
+    case 65: return doneIf(on(g, slot::safeIronKeyTaken));
+    case 66: return doneIf(on(g, slot::basementDoorOpen));
+    case 67: return doneIf(on(g, slot::finalDoorOpen));
+    default: return Effect::None;
     }
 }
 
@@ -236,26 +217,31 @@ int producer(int it) {
     }
 }
 
-// ---- The player ---------------------------------------------------------------------------
 
-class House : public Walker {
+class WxWalker : public Walker {
 public:
-    House(eng::Engine& e, shell::Shell& s, eng::Harness& h, const Options& o) : Walker(e, s, h, o, "wx") {}
+    WxWalker(eng::Engine& e, shell::Shell& s, eng::Harness& h, const Options& o) : Walker(e, s, h, o, "wx") {}
+
+protected:
+    int lastRow() const override { return wx::kHintCount; }
+    Effect effectOf(int row) const override { return effect(g(), row); }
+    int producer(int it) const override { return walk::producer(it); }
+    std::string gistOf(int row) const override {
+        const wx::HintStep* h = wx::hintStep(row);
+        return h ? std::string(h->gist) : "?";
+    }
+    std::vector<Hop> hopsFrom(const std::string& from) override {
+        std::vector<Hop> out;
+        for (const Exit& e : kExits)
+            if (from == e.from && (!e.gate || e.gate(g()))) out.push_back({e.to, e.x, e.y});
+        if (auto p = kParent.find(from); p != kParent.end()) out.push_back({p->second});
+        return out;
+    }
 
 private:
-    std::span<const Exit> exits() const override { return kExits; }
-    const std::map<std::string, Way>& ways() const override { return kWays; }
-    int nextRow() const override { return walk::nextRow(sh_); }
-    bool effect(int row) const override { return walk::effect(g(), row); }
-    int hintCount() const override { return wx::kHintCount; }
-    std::string_view gist(int row) const override {
-        const wx::HintStep* h = wx::hintStep(row);
-        return h ? h->gist : "?";
-    }
-    std::string endingScene() const override { return "ending"; }
-
-    // The goal for `then`, or that of the step the item it needs comes from.
-    Goal needing(int it, Goal then) { return Walker::needing(it, producer(it), std::move(then)); }
+    bool on(int s) const { return Walker::on(s); }
+    double num(const shell::GameState&, int s, double fallback) const { return Walker::num(s, fallback); }
+    bool on(const shell::GameState&, int s) const { return Walker::on(s); }
 
     void trunkTiles() {
         int taps = 0;
@@ -336,9 +322,9 @@ private:
     }
     void dials() {
         // The dials start square on every visit; a visit already turned is left and entered again.
-        if (!fresh_) {
-            move("basement", nullptr);
-            tap(220, 240);
+        if (!fresh()) {
+            move({"basement"});
+            move({"closeup_basementdoor", 220, 240});
             if (scene() != "closeup_basementdoor") return;
         }
         // Left dial to 180 (middle 270, right 0), middle to 40 (left 50), right to 130
@@ -349,13 +335,8 @@ private:
         drag(790 + r, 178, 790 + r * std::cos(130 * d), 178 + r * std::sin(130 * d));
         settle();
     }
-    void finalDoor() {
-        tap(220, 240);
-        if (scene() != "ending") fail("the final door does not lead to the ending");
-        ended_ = true;
-    }
 
-    Goal goalFor(int row) override {
+    Goal goalFor(int row) {
         const shell::GameState& s = g();
         switch (row) {
         case 1: return tapStep(1, "closeup_loosebrick", 539, 335);
@@ -414,7 +395,7 @@ private:
             return needingRow(32, goal(33, "secretpassage", [this] {
                                   tap(285, 148);
                                   // Found raised, the tap lowered it: the next raises it.
-                                  if (!retired(g(), 33)) tap(285, 148);
+                                  if (!retired(33)) tap(285, 148);
                               }));
         case 34:
             if (!on(s, slot::studySecretDoorOpen) && !on(s, slot::studyDoorOpen)) return raiseHandle(34);
@@ -469,19 +450,19 @@ private:
         (void)row;
         return {0, "secretpassage", [this] { tap(285, 148); }};
     }
+
+    void finalDoor() {
+        tap(220, 240);
+        if (scene() != "ending") fail("the final door does not lead to the ending");
+        leftForEnding();
+    }
 };
 
 }  // namespace
 
-int nextRow(const shell::Shell& shell) {
-    const shell::GameState& g = shell.state.wx;
-    for (int r = 1; r <= wx::kHintCount - 1; ++r)
-        if (!retired(g, r) || !effect(g, r)) return r;
-    return wx::kHintCount;
-}
-
-Result playToCredits(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness, const Options& options) {
-    return House(engine, shell, harness, options).run();
+std::unique_ptr<Walker> makeWxWalker(eng::Engine& engine, shell::Shell& shell, eng::Harness& harness,
+                                     const Options& options) {
+    return std::make_unique<WxWalker>(engine, shell, harness, options);
 }
 
 }  // namespace walk
