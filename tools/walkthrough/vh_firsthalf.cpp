@@ -331,7 +331,7 @@ const Step kSteps[] = {
      TAP("vh_closeup_colormachine_jarspot")},
     {hint::placeStainedGlass, "vh_closeup_stainedglasswindow", item::stainedGlass, hint::takeStainedGlass,
      DONE(on(g, slot::stainedGlassPlaced)), USE(item::stainedGlass, "vh_closeup_stainedglasswindow_hotspot")},
-    {hint::flyBalloon, "vh_closeup_insideballoon", 0, 0, [](const shell::GameState&) { return true; },
+    {hint::flyBalloon, "vh_closeup_insideballoon", 0, 0, nullptr,
      TAP("vh_closeup_insideballoon_handle")},
     {hint::talkToOwl, "vh_closeup_owl", 0, 0, DONE(on(g, slot::owlMet)), nullptr},
     {hint::takeLens, "vh_closeup_hiddenlens", 0, 0, DONE(on(g, slot::lensTaken)), TAP("vh_closeup_hiddenlens_hotspot")},
@@ -359,7 +359,7 @@ const Step kSteps[] = {
     {hint::takeFlameGem2, "vh_closeup_hole", 0, 0, DONE(on(g, slot::flameGem2Taken)), TAP("vh_closeup_hole_hotspot")},
     {hint::cutIvy, "vh_closeup_ivy", item::shears, hint::takeShears, DONE(on(g, slot::ivyCut)),
      USE(item::shears, "vh_closeup_ivy_hotspot")},
-    {hint::travelHome, "vh_diablo", 0, 0, [](const shell::GameState&) { return true; }, TAP("vh_diablo_vortex")},
+    {hint::travelHome, "vh_diablo", 0, 0, nullptr, TAP("vh_diablo_vortex")},
 };
 #undef DONE
 #undef TAP

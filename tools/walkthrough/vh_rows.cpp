@@ -151,14 +151,12 @@ void placeFlameGems(Hands& h) {
 }
 
 #define DONE(expr) [](const shell::GameState& g) { return static_cast<bool>(expr); }
-// Rows whose retirement is all they leave.
-bool retiredOnly(const shell::GameState&) { return true; }
 #define ACT(body) [](Hands& h) { body; }
 
 const Step kRows[] = {
     {hint::takeSymbolWheel, "vh_closeup_treeroots", 0, 0, DONE(on(g, slot::symbolWheelTaken)), tapHotspot},
     {hint::placeOars, "vh_lakeside", item::oars, hint::takeOars, DONE(on(g, slot::oarsInBoat)), ACT(h.useOnSpot(item::oars, "vh_lakeside_boatspot"))},
-    {hint::rowToIsland, "vh_lakeside", 0, 0, retiredOnly, ACT(h.tapSpot("vh_lakeside_boatspot")), 0, 0, hint::placeOars},
+    {hint::rowToIsland, "vh_lakeside", 0, 0, nullptr, ACT(h.tapSpot("vh_lakeside_boatspot")), 0, 0, hint::placeOars},
     {hint::takePianoKey, "vh_closeup_shellpuzzle2", 0, 0, DONE(on(g, slot::pianoKeyTaken)), tapTake, 0, 0, hint::slideShells},
     {hint::placeOrb2, "vh_closeup_shrine2", item::mysticalOrb2, hint::takeOrb2, DONE(on(g, slot::shrine2OrbPlaced)), useOnHotspot<item::mysticalOrb2>},
     {hint::talkToSquirrel, "vh_closeup_squirrel", 0, 0, DONE(on(g, slot::squirrelMet)), nullptr},
@@ -188,7 +186,7 @@ const Step kRows[] = {
     {hint::takeShears, "vh_closeup_barrel", 0, 0, DONE(on(g, slot::shearsTaken)), tapHotspot, 0, 0, hint::pryBarrel},
     {hint::placeFlameGems, "vh_closeup_firecontrol", item::flameGem1, hint::takeFlameGem1, DONE(on(g, slot::flameGem1Placed) && on(g, slot::flameGem2Placed)), placeFlameGems, item::flameGem2, hint::takeFlameGem2, 0},
     {hint::freezeDragon, "vh_closeup_firecontrol2", 0, 0, DONE(on(g, slot::dragonFrozen)), tapHotspot, 0, 0, hint::placeFlameGems},
-    {hint::viewRingClue, "vh_closeup_ringclue", 0, 0, retiredOnly, nullptr},
+    {hint::viewRingClue, "vh_closeup_ringclue", 0, 0, nullptr, nullptr},
     {hint::takeStrangeKey, "vh_closeup_chasmnook", 0, 0, DONE(on(g, slot::strangeKeyTaken)), tapHotspot},
     {hint::layOverlay, "vh_closeup_blueprints", item::transparentOverlay, hint::takeOverlay, DONE(on(g, slot::overlayPlaced)), useOnHotspot<item::transparentOverlay>},
     {hint::drawCompassCircle, "vh_closeup_blueprints", item::draftingCompass, hint::takeCompass, DONE(on(g, slot::compassCircleDrawn)), useOnHotspot<item::draftingCompass>, 0, 0, hint::layOverlay},

@@ -84,7 +84,7 @@ const Step* stepFor(int row) {
 
 Effect effect(const shell::GameState& g, int row) {
     if (const Puzzle* p = puzzleFor(row); p && reachable(sceneOf(*p, g))) return doneIf(p->done(g));
-    if (const Step* s = stepFor(row)) return doneIf(s->done(g));
+    if (const Step* s = stepFor(row)) return s->done ? doneIf(s->done(g)) : Effect::None;
     switch (row) {
     case hint::readMagicBoxNote: return doneIf(on(g, slot::magicBoxOpened));
     case hint::setMantelBlocks: return doneIf(on(g, slot::mantelSolved));
@@ -208,7 +208,7 @@ private:
     // (a piece's touch never reaches beneath it), then the key goes in.
     void openCrate() {
         const std::string hole = "vh_closeup_crate_keyhole";
-        for (int k = 0; k < 60 && scene() == "vh_closeup_crate" && !on(g(), slot::crateOpened); ++k) {
+        for (int k = 0; k < 60 && scene() == "vh_closeup_crate" && !on(slot::crateOpened); ++k) {
             settle();
             handFree();
             eng::DisplayObject* spot = sh_.scenarch.currentScene()->find(hole);
@@ -221,7 +221,7 @@ private:
                 continue;
             }
             const eng::Vec2 to = sh_.scenarch.designToDevice(k % 2 ? 900 : 60, k % 4 < 2 ? 600 : 40);
-            harness_.drag(c.x, c.y, to.x, to.y, 300);
+            if (!harness_.drag(c.x, c.y, to.x, to.y, 300)) fail("cannot drag the clutter: " + harness_.error());
             step(2);
         }
         settle();
@@ -277,7 +277,7 @@ private:
     Goal goalFor(int row) override {
         // A piano stopped between its last melody and the change goes on inside a moment after
         // its build.
-        if (row == hint::takeOrb2 && !on(g(), slot::pianoDoorsOpen))
+        if (row == hint::takeOrb2 && !on(slot::pianoDoorsOpen))
             return Goal{0, "vh_closeup_piano", [this] {
                             stepMs(1200);
                             settle();
