@@ -44,6 +44,15 @@ constexpr ShakeRow kShakes[] = {
     {"vh_mountain3", {1, 0}},  {"vh_mountain4", {1, 0}},
 };
 
+// Held animations that save their slot as they start and swap the item in place at their end.
+struct PendingSwap {
+    int slot, from, to;
+};
+constexpr PendingSwap kPendingSwaps[] = {
+    {slot::tinctureFilled, item::emptyTinctureBottle, item::fullTinctureBottle},
+    {slot::candleLit, item::whiteCandle, item::litWhiteCandle},
+};
+
 constexpr int kFirstTrack = 12;  // game three's intro; stage k plays track k + 12
 
 bool contains(const Spot& outer, const Spot& inner) {
@@ -73,6 +82,14 @@ SceneChange changeBetween(std::string_view from, std::string_view to, eng::Vec2 
         return {"", {}};
     }
     return {"fade", {}};
+}
+
+void driftAndWrap(eng::DisplayObject& o, double step, double wrapAt, double restartX) {
+    o.x += step;
+    if (o.x > wrapAt) {
+        o.x = restartX;
+        o.yScale = -o.yScale;
+    }
 }
 
 Shake shakeOf(std::string_view scene) {
@@ -371,6 +388,13 @@ eng::ListenerHandle VhFrame::everyFrame(std::function<void()> step) {
         this);
 }
 
+void VhFrame::spinOrbGlows(eng::DisplayObject* glow1, eng::DisplayObject* glow2) {
+    everyFrame([glow1, glow2] {
+        glow1->rotation += 0.3;
+        glow2->rotation -= 0.2;
+    });
+}
+
 void VhFrame::stopFrame(eng::ListenerHandle& h) {
     if (h) shell().engine.frameListeners().remove(h);
     h = 0;
@@ -512,6 +536,9 @@ VhLocation::VhLocation(shell::Shell& sh, std::string sceneName) : VhFrame(sh, st
         const bool recorded = p.slot ? slotTrue(p.slot) : !hintOpen(p.hint);
         if (recorded) takeNote(std::string(p.key));
     }
+    // Without this the emptied drip and the spent torch could never give the new item again.
+    for (const PendingSwap& w : kPendingSwaps)
+        if (slotTrue(w.slot) && game().hasItem(itemName(w.from))) replaceItem(w.from, w.to);
 }
 
 eng::RectShape* VhLocation::addBackStrip(const std::string& parent) {

@@ -86,6 +86,10 @@ struct Shake {
 };
 Shake shakeOf(std::string_view scene);
 
+// One step of a drifting picture: `step` points to the right; past `wrapAt` it goes back to
+// `restartX` turned upside down, so each pass shows its other face.
+void driftAndWrap(eng::DisplayObject& o, double step, double wrapAt, double restartX);
+
 // A sprite sheet of equal frames with a border.
 struct Sheet {
     std::string_view file;
@@ -206,6 +210,8 @@ public:
     // A whole number of milliseconds from lo to hi, drawn from the seeded random.
     double randomMs(int lo, int hi);
     eng::ListenerHandle everyFrame(std::function<void()> step);
+    // The two glows round a shrine's orb, turning opposite ways every frame.
+    void spinOrbGlows(eng::DisplayObject* glow1, eng::DisplayObject* glow2);
     void stopFrame(eng::ListenerHandle& handle);
     int runningSteps() const;
 
@@ -275,8 +281,9 @@ private:
     bool winPending_ = false;
 };
 
-// A location: notes the pages whose step a stopped run recorded without its note, then the
-// scene's build; finishBuild records its map cell.
+// A location: notes the pages whose step a stopped run recorded without its note, and makes the
+// swaps in place whose slot a stopped run saved while the old item stayed (kPendingSwaps), then
+// the scene's build; finishBuild records its map cell.
 class VhLocation : public VhFrame {
 public:
     VhLocation(shell::Shell& shell, std::string sceneName);

@@ -247,11 +247,7 @@ public:
         driftCloud(cloud_, kCloudSpeed, kCloudWrapAt, kCloudRestart);
         blinkLoop(blink, 2000, 6000, 500);
         ambientLoop([this](const std::function<void()>& again) { puffThroat(again); });
-        if (placed)
-            everyFrame([this] {
-                glow1_->rotation += 0.3;
-                glow2_->rotation -= 0.2;
-            });
+        if (placed) spinOrbGlows(glow1_, glow2_);
         finishBuild();
     }
 

@@ -10,6 +10,10 @@ void registerScenes(shell::SceneRegistry& registry) {
     registerClueViews(registry);
     registerTalks(registry);
     registerCodes(registry);
+    registerLake(registry);
+    registerChasm(registry);
+    registerBelltower(registry);
+    registerMountains(registry);
     registerItemCloseUps(registry);
     registerPuzzles(registry);
     registerPlanetarium(registry);

@@ -13,6 +13,10 @@ void registerSummit(shell::SceneRegistry& registry);     // vh_mountain4
 void registerClueViews(shell::SceneRegistry& registry);  // the seven views to look at
 void registerTalks(shell::SceneRegistry& registry);      // frog, owl, squirrel, mirror, sorceress
 void registerCodes(shell::SceneRegistry& registry);      // mantel, bell tower door, knockers
+void registerLake(shell::SceneRegistry& registry);       // vh_lakeside, vh_island1, vh_island2
+void registerChasm(shell::SceneRegistry& registry);      // vh_chasm
+void registerBelltower(shell::SceneRegistry& registry);  // the bell tower's three, vh_squirreltree
+void registerMountains(shell::SceneRegistry& registry);  // vh_cityedge, vh_mountain1 to 3
 // The first half of the kingdom, from the planetarium square to the library.
 void registerPlanetarium(shell::SceneRegistry& registry);  // the square, the dome, the rainbow cut-scene
 void registerGarden(shell::SceneRegistry& registry);       // vh_garden

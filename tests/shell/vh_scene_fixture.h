@@ -156,6 +156,22 @@ protected:
         return run;
     }
 
+    // Game three saved as it stands, started and continued into `scene` at music stage `stage`:
+    // a fresh program on those files, at the collection menu.
+    std::unique_ptr<NextRun> continuedAt(const std::string& scene, double stage) {
+        sh->state.userSettings[shell::slot::vhGameStarted] = shell::Value(true);
+        sh->state.userSettings[shell::slot::vhResumeScene] = shell::Value(scene);
+        sh->state.userSettings[shell::slot::musicStage] = shell::Value(stage);
+        sh->saveGameData();
+        sh->saveRemovedHints();
+        sh->files.saveInventory();
+        sh->saveUserSettings();
+        auto run = nextRunAfterWrite(writes());
+        run->sh->changeScene("mainmenu");
+        run->settle();
+        return run;
+    }
+
 private:
     KeptDocuments* kept_ = nullptr;
 };

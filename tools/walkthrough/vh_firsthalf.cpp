@@ -70,6 +70,9 @@ const Exit kExits[] = {
     // The balloon and the bird balcony.
     {"vh_balloon", "vh_birdbalcony", 0, 0, nullptr, "vh_balloon_left"},
     {"vh_balloon", "vh_closeup_insideballoon", 0, 0, nullptr, "vh_balloon_basket"},
+    // Once unlocked, the handle lifts the balloon and the ride ends on the ledge.
+    {"vh_closeup_insideballoon", "vh_balloonledge", 0, 0, G(on(g, slot::balloonUnlocked)),
+     "vh_closeup_insideballoon_handle"},
     {"vh_balloon", "vh_closeup_ballooncontroldoor", 0, 0, G(!on(g, slot::balloonControlDoorOpen)), "vh_balloon_door"},
     {"vh_balloon", "vh_ballooncontrol", 0, 0, G(on(g, slot::balloonControlDoorOpen)), "vh_balloon_door"},
     {"vh_balloon", "vh_fountain", 0, 0, nullptr, "vh_balloon_back"},
@@ -217,6 +220,20 @@ void knock(Hands& h) {
         if (h.scene() == "vh_closeup_knockers") h.tapSpot(std::string("vh_closeup_knockers_") + side);
 }
 
+// The mirror's three pages, each continued once its button is in; the last shatters the glass.
+void talkToMirror(Hands& h) {
+    for (int page = 1; page <= 3 && h.scene() == "vh_closeup_mirror"; ++page) {
+        continueTalk(h, "vh_closeup_mirror");
+        h.wait(600);  // the pressed button fades out before the next page's comes in
+    }
+}
+
+// Each star held goes onto the shelf; the third sends the close-up back.
+void placeStars(Hands& h) {
+    for (int star : {item::glowingStar1, item::glowingStar2, item::glowingStar3})
+        if (h.scene() == "vh_closeup_bookcase" && holds(h.game(), star)) h.useOnSpot(star, "vh_closeup_bookcase_hotspot");
+}
+
 // The kiln opens at one tap and shows its close-up at the next.
 void takeCasting(Hands& h) {
     if (!on(h.game(), slot::kilnOpen)) h.tapSpot("vh_blacksmith_kiln");
@@ -288,7 +305,61 @@ const Step kSteps[] = {
     {hint::takeFlameGem1, "vh_library1", 0, 0, DONE(on(g, slot::flameGem1Taken)), TAP("vh_library1_bookcabinet")},
     {hint::openVortex, "vh_diablo", item::magicRing, hint::takeMagicRing, DONE(on(g, slot::vortexOpen)),
      USE(item::magicRing, "vh_diablo_vortex")},
-    {hint::travelHome, "vh_diablo", 0, 0, [](const shell::GameState&) { return true; }, TAP("vh_diablo_vortex")},
+    {hint::feedFrog, "vh_shrine1", item::fireflies, hint::catchFireflies, DONE(on(g, slot::frogFed)),
+     [](Hands& h) {
+         h.useOnSpot(item::fireflies, "vh_shrine1_frog");
+         if (h.scene() == "vh_closeup_frog") continueTalk(h, "vh_closeup_frog");
+     }},
+    {hint::takePearl, "vh_closeup_pearl", 0, 0, DONE(on(g, slot::pearlTaken)), TAP("vh_closeup_pearl_hotspot")},
+    {hint::rollPearl, "vh_closeup_ballooncontroldoor", item::largePearl, hint::takePearl,
+     DONE(on(g, slot::balloonControlDoorOpen)), USE(item::largePearl, "vh_closeup_ballooncontroldoor_hotspot")},
+    {hint::placeJeweledFlower, "vh_closeup_flower", item::jeweledFlower, hint::takeJeweledFlower,
+     DONE(on(g, slot::jeweledFlowerPlaced)), USE(item::jeweledFlower, "vh_closeup_flower_hotspot")},
+    {hint::grindRedFlower, "vh_closeup_mortar", item::redFlower, hint::takeRedFlower, DONE(on(g, slot::redFlowerGround)),
+     USE(item::redFlower, "vh_closeup_mortar_bowl")},
+    {hint::takeRedPowder, "vh_closeup_mortar", 0, 0, DONE(on(g, slot::redPowderTaken)),
+     TAP("vh_closeup_mortar_powderspot")},
+    {hint::loadRedPowder, "vh_closeup_colormachine", item::redPowder, hint::takeRedPowder,
+     DONE(on(g, slot::powderLoaded)), USE(item::redPowder, "vh_closeup_colormachine_hoppercolumn")},
+    // The handle's turn holds nothing; the fill starts at its end.
+    {hint::pullColourHandle, "vh_closeup_colormachine", 0, 0, DONE(on(g, slot::jarFilled)),
+     [](Hands& h) {
+         h.tapSpot("vh_closeup_colormachine_handlespot");
+         h.wait(400);
+     }},
+    {hint::takeFilledJar, "vh_closeup_colormachine", 0, 0, DONE(on(g, slot::filledJarTaken)),
+     TAP("vh_closeup_colormachine_jarspot")},
+    {hint::placeStainedGlass, "vh_closeup_stainedglasswindow", item::stainedGlass, hint::takeStainedGlass,
+     DONE(on(g, slot::stainedGlassPlaced)), USE(item::stainedGlass, "vh_closeup_stainedglasswindow_hotspot")},
+    {hint::flyBalloon, "vh_closeup_insideballoon", 0, 0, nullptr,
+     TAP("vh_closeup_insideballoon_handle")},
+    {hint::talkToOwl, "vh_closeup_owl", 0, 0, DONE(on(g, slot::owlMet)), nullptr},
+    {hint::takeLens, "vh_closeup_hiddenlens", 0, 0, DONE(on(g, slot::lensTaken)), TAP("vh_closeup_hiddenlens_hotspot")},
+    {hint::lookThroughTelescope, "vh_closeup_telescope", 0, 0, DONE(on(g, slot::telescopeSeen)), nullptr},
+    {hint::takeOrb2, "vh_closeup_piano2", 0, 0, DONE(on(g, slot::orb2Taken)), TAP("vh_closeup_piano2_take")},
+    {hint::takeBlueCrystal, "vh_closeup_crystal", 0, 0, DONE(on(g, slot::crystalTaken)),
+     TAP("vh_closeup_crystal_hotspot")},
+    {hint::fitBlueCrystal, "vh_closeup_rainbowcontrols", item::blueCrystal, hint::takeBlueCrystal,
+     DONE(on(g, slot::rainbowMachineOn)), USE(item::blueCrystal, "vh_closeup_rainbowcontrols_hotspot")},
+    {hint::takeStar1, "vh_closeup_treeknot", 0, 0, DONE(on(g, slot::star1Taken)), TAP("vh_closeup_treeknot_hotspot")},
+    {hint::pryFloorboard, "vh_closeup_floorboard", item::pryBar, hint::takePryBar, DONE(on(g, slot::floorboardPried)),
+     USE(item::pryBar, "vh_closeup_floorboard_hotspot")},
+    {hint::takeStar2, "vh_closeup_floorboard", 0, 0, DONE(on(g, slot::star2Taken)), TAP("vh_closeup_floorboard_hotspot")},
+    // The stars come before it in the walkthrough, and those already on the shelf are spent.
+    {hint::placeStars, "vh_closeup_bookcase", 0, 0, DONE(num(g, slot::starsPlaced, 0) >= 3), placeStars},
+    {hint::talkToMirror, "vh_closeup_mirror", 0, 0, DONE(on(g, slot::mirrorShattered)), talkToMirror},
+    {hint::takeSmallGear, "vh_closeup_pegpuzzle4", 0, 0, DONE(on(g, slot::smallGearTaken)),
+     TAP("vh_closeup_pegpuzzle4_take")},
+    {hint::viewCarving, "vh_closeup_jonru", 0, 0, DONE(on(g, slot::jonruSeen)), nullptr},
+    {hint::dripWax, "vh_closeup_desk", item::litWhiteCandle, hint::lightCandle, DONE(on(g, slot::deskWaxDripped)),
+     USE(item::litWhiteCandle, "vh_closeup_desk_hotspot")},
+    {hint::pressWaxStamp, "vh_closeup_desk", item::waxStamp, hint::takeWaxStamp, DONE(on(g, slot::deskOpened)),
+     USE(item::waxStamp, "vh_closeup_desk_hotspot")},
+    {hint::takeConch, "vh_closeup_conch", 0, 0, DONE(on(g, slot::conchTaken)), TAP("vh_closeup_conch_hotspot")},
+    {hint::takeFlameGem2, "vh_closeup_hole", 0, 0, DONE(on(g, slot::flameGem2Taken)), TAP("vh_closeup_hole_hotspot")},
+    {hint::cutIvy, "vh_closeup_ivy", item::shears, hint::takeShears, DONE(on(g, slot::ivyCut)),
+     USE(item::shears, "vh_closeup_ivy_hotspot")},
+    {hint::travelHome, "vh_diablo", 0, 0, nullptr, TAP("vh_diablo_vortex")},
 };
 #undef DONE
 #undef TAP

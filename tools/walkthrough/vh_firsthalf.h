@@ -16,14 +16,6 @@ namespace walk::vh {
 std::span<const Exit> firstHalfExits();
 const std::map<std::string, Way>& firstHalfWays();
 
-struct Step {
-    int row;
-    const char* scene;
-    int item;  // held for the step (0: none), from the step of row `itemFrom`
-    int itemFrom;
-    bool (*done)(const shell::GameState&);
-    void (*act)(Hands&);
-};
 const Step* firstHalfStepFor(int row);  // null when the table has no step for the row
 
 }  // namespace walk::vh

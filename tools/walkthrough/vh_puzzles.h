@@ -33,8 +33,21 @@ struct Puzzle {
     const char* from;   // the location that opens it, where its back button leads
     int item;           // held for the step (0: none), from the step of row `itemFrom`
     int itemFrom;
-    bool (*done)(const shell::GameState&);  // what the step leaves
+    bool (*done)(const shell::GameState&);  // what the step leaves (null: nothing lasting)
     void (*solve)(Hands&);
+};
+
+// A step that is no puzzle, as the tables of the kingdom's two halves list them.
+struct Step {
+    int row;
+    const char* scene;  // where the step is done (a close-up entered to do it: the step itself)
+    int item;           // held for the step (0: none), from the step of row `itemFrom`
+    int itemFrom;
+    bool (*done)(const shell::GameState&);  // what the step leaves (null: nothing lasting)
+    void (*act)(Hands&);                    // null: coming in is the step
+    int item2 = 0;                          // a second item the step uses
+    int item2From = 0;
+    int after = 0;  // a row whose step must be done first (0: none)
 };
 
 std::span<const Puzzle> puzzles();

@@ -9,6 +9,7 @@
 #include "games/vh/state.h"
 #include "tools/walkthrough/vh_firsthalf.h"
 #include "tools/walkthrough/vh_puzzles.h"
+#include "tools/walkthrough/vh_rows.h"
 
 namespace walk::vh {
 
@@ -28,6 +29,8 @@ const Exit kHomeExits[] = {
     {"vh_intro1", "vh_shrine1", 0, 0, G(on(g, slot::fireplacePortalOpen)), "vh_intro1_fireplace"},
     {"vh_intro2", "vh_intro1", 0, 0, nullptr, "vh_intro2_back"},
     {"vh_intro2", "vh_closeup_magicbox", 0, 0, G(!on(g, slot::magicBoxOpened)), "vh_intro2_magicbox"},
+    {"vh_intro2", "vh_closeup_crate", 0, 0, G(!on(g, slot::crateOpened)), "vh_intro2_crate"},
+    {"vh_intro2", "vh_closeup_intro2painting", 0, 0, G(!on(g, slot::overlayTaken)), "vh_intro2_paintingspot"},
     {"vh_shrine1", "vh_closeup_frog", 0, 0, G(!on(g, slot::frogMet)), "vh_shrine1_frog"},
     {"vh_mountain4", "vh_closeup_sorceress", 0, 0, G(!on(g, slot::sorceressMet)), "vh_mountain4_talkscreen"},
 };
@@ -37,6 +40,8 @@ const Exit kHomeExits[] = {
 const std::map<std::string, Way> kHomeWays = {
     {"vh_closeup_mantel", {"vh_intro1", ""}},
     {"vh_closeup_magicbox", {"vh_intro2", ""}},
+    {"vh_closeup_crate", {"vh_intro2", ""}},
+    {"vh_closeup_intro2painting", {"vh_intro2", ""}},
     {"vh_closeup_frog", {"vh_shrine1", "vh_closeup_frog_continue"}},
     {"vh_closeup_sorceress", {"vh_mountain4", "vh_closeup_sorceress_continue"}},
 };
@@ -46,6 +51,7 @@ const std::vector<Exit>& allExits() {
     static const std::vector<Exit> all = [] {
         std::vector<Exit> v(std::begin(kHomeExits), std::end(kHomeExits));
         for (const Exit& e : firstHalfExits()) v.push_back(e);
+        for (const Exit& e : laterExits()) v.push_back(e);
         return v;
     }();
     return all;
@@ -54,6 +60,7 @@ const std::map<std::string, Way>& allWays() {
     static const std::map<std::string, Way> all = [] {
         std::map<std::string, Way> m = kHomeWays;
         m.insert(firstHalfWays().begin(), firstHalfWays().end());
+        m.insert(laterWays().begin(), laterWays().end());
         return m;
     }();
     return all;
@@ -64,19 +71,27 @@ constexpr std::array<int, 5> kBallOrder = {2, 5, 3, 4, 1};
 
 // ---- What each step leaves behind ---------------------------------------------------------
 
-// A puzzle's close-up is walked to only once a way leads into it; until then its row is one
-// whose step this autoplayer does not know.
+// A puzzle's close-up is walked to only once a way leads into it.
 bool reachable(const std::string& scene) {
     return std::any_of(allExits().begin(), allExits().end(), [&](const Exit& e) { return scene == e.to; });
 }
 
+// The step of a row done in either half of the kingdom, null when it is none of theirs.
+const Step* stepFor(int row) {
+    if (const Step* s = firstHalfStepFor(row)) return s;
+    return laterRowFor(row);
+}
+
 Effect effect(const shell::GameState& g, int row) {
     if (const Puzzle* p = puzzleFor(row); p && reachable(sceneOf(*p, g))) return doneIf(p->done(g));
-    if (const Step* s = firstHalfStepFor(row)) return doneIf(s->done(g));
+    if (const Step* s = stepFor(row)) return s->done ? doneIf(s->done(g)) : Effect::None;
     switch (row) {
     case hint::readMagicBoxNote: return doneIf(on(g, slot::magicBoxOpened));
     case hint::setMantelBlocks: return doneIf(on(g, slot::mantelSolved));
     case hint::talkToFrog: return doneIf(on(g, slot::frogMet));
+    case hint::openCrate:
+    case hint::openCrateToo: return doneIf(on(g, slot::crateOpened));
+    case hint::takeOverlay: return doneIf(on(g, slot::overlayTaken));
     case hint::crackPowerTubes: return doneIf(on(g, slot::leftTubeBroken) && on(g, slot::rightTubeBroken));
     default: return Effect::None;
     }
@@ -189,6 +204,37 @@ private:
         continueTalk();
     }
 
+    // The clutter lies over the keyhole: each piece found on top of it is dragged off to a side
+    // (a piece's touch never reaches beneath it), then the key goes in.
+    void openCrate() {
+        const std::string hole = "vh_closeup_crate_keyhole";
+        for (int k = 0; k < 60 && scene() == "vh_closeup_crate" && !on(slot::crateOpened); ++k) {
+            settle();
+            handFree();
+            eng::DisplayObject* spot = sh_.scenarch.currentScene()->find(hole);
+            if (!spot) fail("no " + hole);
+            const eng::Rect b = spot->localBounds();
+            const eng::Vec2 c = spot->worldMatrix().apply({b.x + b.w / 2, b.y + b.h / 2});
+            const auto hits = engine_.touch().hitTest(c.x, c.y);
+            if (!hits.empty() && hits.front() == spot) {
+                useOnSpot(item::strangeKey, hole);
+                continue;
+            }
+            const eng::Vec2 to = sh_.scenarch.designToDevice(k % 2 ? 900 : 60, k % 4 < 2 ? 600 : 40);
+            if (!harness_.drag(c.x, c.y, to.x, to.y, 300)) fail("cannot drag the clutter: " + harness_.error());
+            step(2);
+        }
+        settle();
+    }
+
+    // The overlay is laid over the painting by one tap and taken by the next.
+    void takeOverlay() {
+        const std::string spot = "vh_closeup_intro2painting_hotspot";
+        tapSpot(spot);
+        stepMs(600);
+        tapSpot(spot);
+    }
+
     // The summit first asks for the talk; the battle starts afresh on the return.
     void meetSorceress() {
         if (sh_.scenarch.currentScene()->find("vh_mountain4_talkscreen")) {
@@ -218,15 +264,29 @@ private:
 
     Goal ring(Goal then) { return needing(item::magicRing, hint::takeMagicRing, std::move(then)); }
 
+    // A table's step, after the row it waits for and with the items it uses.
+    Goal stepGoal(const Step& s) {
+        Goal step{s.row, s.scene, [this, &s] {
+                      if (s.act) s.act(hands_);
+                  }};
+        if (s.item2) step = needing(s.item2, s.item2From, std::move(step));
+        if (s.item) step = needing(s.item, s.itemFrom, std::move(step));
+        return s.after ? needingRow(s.after, std::move(step)) : step;
+    }
+
     Goal goalFor(int row) override {
+        // A piano stopped between its last melody and the change goes on inside a moment after
+        // its build.
+        if (row == hint::takeOrb2 && !on(slot::pianoDoorsOpen))
+            return Goal{0, "vh_closeup_piano", [this] {
+                            stepMs(1200);
+                            settle();
+                        }};
         if (const Puzzle* p = puzzleFor(row); p && reachable(sceneOf(*p, g()))) {
             Goal step{row, sceneOf(*p, g()), [this, p] { play(*p, hands_); }};
             return p->item ? needing(p->item, p->itemFrom, std::move(step)) : step;
         }
-        if (const Step* s = firstHalfStepFor(row)) {
-            Goal step{row, s->scene, [this, s] { s->act(hands_); }};
-            return s->item ? needing(s->item, s->itemFrom, std::move(step)) : step;
-        }
+        if (const Step* s = stepFor(row)) return stepGoal(*s);
         switch (row) {
         case hint::readMagicBoxNote:
             return goal(row, "vh_closeup_magicbox", [this] { tapSpot("vh_closeup_magicbox_box"); });
@@ -234,6 +294,9 @@ private:
             return needingRow(hint::readMagicBoxNote, goal(row, "vh_closeup_mantel", [this] { mantel(); }));
         case hint::talkToFrog:
             return needingRow(hint::setMantelBlocks, goal(row, "vh_shrine1", [this] { talkToFrog(); }));
+        case hint::openCrate:
+        case hint::openCrateToo: return goal(row, "vh_closeup_crate", [this] { openCrate(); });
+        case hint::takeOverlay: return goal(row, "vh_closeup_intro2painting", [this] { takeOverlay(); });
         case hint::crackPowerTubes: return ring(goal(row, "vh_mountain4", [this] { crackTubes(); }));
         case hint::burnPowerBalls:
             return needingRow(hint::crackPowerTubes, ring(goal(row, "vh_mountain4", [this] { burnBalls(); })));

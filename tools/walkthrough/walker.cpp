@@ -203,9 +203,10 @@ void Walker::choose(int item) {
     if (!bar.isOpen()) fail("the satchel does not open");
     shell::InvItem* icon = bar.iconFor(item);
     if (!icon) fail("item " + std::to_string(item) + " is not in the satchel");
-    // Pages one way until the bar stops turning, then the other.
+    // Pages one way until the bar stops turning, then the other. An icon off the page shown
+    // stands at alpha 0.
     bool right = true;
-    for (int turns = 0; turns < 20 && !icon->visibleOnStage(); ++turns) {
+    for (int turns = 0; turns < 20 && (!icon->visibleOnStage() || icon->alpha < 1); ++turns) {
         const int page = bar.pageCounter();
         // A hidden arrow takes no tap: the page stays and the next turn goes the other way.
         (void)harness_.tapName(right ? "inv_right" : "inv_left");
