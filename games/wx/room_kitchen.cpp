@@ -30,7 +30,8 @@ Kitchen::Kitchen(shell::Shell& sh) : GroundRoom(sh, "kitchen") {
     sizeIfMissing(iceEmpty_, 180, 160);
 
     addHotspot("kitchen_drawer", 260, 466, 200, 200, [this](eng::TouchEvent&) { touchDrawer(); });
-    addHotspot("kitchen_magnets", 502, 410, 182, 118, [this](eng::TouchEvent&) { leave("closeup_alphabet", "fade"); }, -6);
+    addHotspot("kitchen_magnets", 502, 410, 182, 118, [this](eng::TouchEvent&) { leave("closeup_alphabet", "fade"); },
+               -6);
     eng::RectShape* door = makeSpot("kitchen_freezer_door", 686, 232, 200, 200, 0);
     door->onTouch = [this](eng::TouchEvent& e) { return closeFreezer(e); };
     addHotspot("kitchen_freezer", 486, 232, 200, 200, [this](eng::TouchEvent&) { touchFridge(); });

@@ -13,8 +13,8 @@ constexpr double kDoorDown = 306, kDoorUp = 90;
 
 SecretPassage::SecretPassage(shell::Shell& sh) : HoldingRoom(sh, "secretpassage") {
     addBackground();
-    fuseBox_ = addOverlay("secretpassage_fusebox", "images_wx/fusebox_closed.jpg", 512, 210, !slotTrue(slot::fuseBoxOpen),
-                          [this](eng::TouchEvent& e) {
+    fuseBox_ = addOverlay("secretpassage_fusebox", "images_wx/fusebox_closed.jpg", 512, 210,
+                          !slotTrue(slot::fuseBoxOpen), [this](eng::TouchEvent& e) {
                               if (acts(e)) touchFuseBox();
                               return false;
                           });
