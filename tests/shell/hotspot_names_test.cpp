@@ -4,7 +4,7 @@
 // handler, shown or not (a hidden one is shown by some state). The prefix is the name the scene
 // is registered under: a close-up's own name, a pop-up's name for its pieces, the scene's name for
 // the shared back strip. The HUD and the satchel are no scene's: they live outside every scene's
-// subtree and carry `hud_` and `inv_`.
+// subtree and carry `hud_` and `inv_`, checked in each game.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,10 +21,13 @@
 
 namespace {
 
-void collectMisnamed(const eng::DisplayObject& o, const std::string& prefix, std::set<std::string>& out) {
-    if (o.onTouch && o.name.rfind(prefix, 0) != 0) out.insert(o.name.empty() ? "(unnamed)" : o.name);
+void collectMisnamed(const eng::DisplayObject& o, const std::vector<std::string>& prefixes,
+                     std::set<std::string>& out) {
+    bool named = false;
+    for (const std::string& p : prefixes) named = named || o.name.rfind(p, 0) == 0;
+    if (o.onTouch && !named) out.insert(o.name.empty() ? "(unnamed)" : o.name);
     if (const auto* g = dynamic_cast<const eng::Group*>(&o))
-        for (const auto& c : g->children()) collectMisnamed(*c, prefix, out);
+        for (const auto& c : g->children()) collectMisnamed(*c, prefixes, out);
 }
 
 TEST(HotspotNames, EveryTouchableObjectOfEverySceneCarriesItsScenesName) {
@@ -36,6 +39,7 @@ TEST(HotspotNames, EveryTouchableObjectOfEverySceneCarriesItsScenesName) {
     };
     settle();
     std::string offenders;
+    std::set<std::string> hudSeen;
     for (const std::string& n : sh.registry.names()) {
         const shell::SceneRole role = sh.registry.roleOf(n);
         if (role == shell::SceneRole::Test) continue;
@@ -44,12 +48,17 @@ TEST(HotspotNames, EveryTouchableObjectOfEverySceneCarriesItsScenesName) {
             sh.enterGame(game);
             settle();
         }
+        if (!game.empty() && hudSeen.insert(game).second) {
+            std::set<std::string> hud;
+            collectMisnamed(*engine->stage().find("hudLayer"), {"hud_", "inv_"}, hud);
+            for (const std::string& b : hud) offenders += "\nHUD in " + game + ": " + b;
+        }
         std::set<std::string> bad;
         bool shown = false;
         if (role == shell::SceneRole::PopUp) {
             sh.scenarch.showInventoryPop(n);
             settle();
-            collectMisnamed(*sh.scenarch.invPopUpView(), n + "_", bad);
+            collectMisnamed(*sh.scenarch.invPopUpView(), {n + "_"}, bad);
             shown = true;
             sh.scenarch.hideInventoryPop();
         } else {
@@ -59,12 +68,12 @@ TEST(HotspotNames, EveryTouchableObjectOfEverySceneCarriesItsScenesName) {
             for (int i = 0; i < 3000 && sh.state.busy > 0; ++i) {
                 engine->step();
                 if (!shown && sh.scenarch.currentName() == n) {
-                    collectMisnamed(*sh.scenarch.currentScene(), n + "_", bad);
+                    collectMisnamed(*sh.scenarch.currentScene(), {n + "_"}, bad);
                     shown = true;
                 }
             }
             if (sh.scenarch.currentName() == n) {
-                collectMisnamed(*sh.scenarch.currentScene(), n + "_", bad);
+                collectMisnamed(*sh.scenarch.currentScene(), {n + "_"}, bad);
                 shown = true;
             }
         }
