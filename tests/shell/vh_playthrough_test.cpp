@@ -196,8 +196,9 @@ TEST_F(VhPlayThrough, TheSavedFilesAloneCarryTheGameOverARestartAfterEveryStep) 
 }
 
 // The moments whose saves were mended: a step that saves before it has finished (the casting, the
-// pearl's run, the piano's finish, the fill, the candle, each creature's give), and the steps
-// whose note or hint comes later than their first save.
+// pearl's run, the piano's finish, the fill, the candle, each creature's give), the steps
+// whose note or hint comes later than their first save, and a step of two uses (the fire
+// control's gems) stopped between them.
 struct Moment {
     const char* what;
     int row;
@@ -213,6 +214,7 @@ const Moment kMoments[] = {
     {"telescopenote", hint::lookThroughTelescope}, {"boathint", hint::rowToIsland},
     {"carvingnote", hint::viewCarving},     {"cavewallnote", hint::viewCaveWall},
     {"ivynote", hint::cutIvy},              {"vortexhint", hint::travelHome},
+    {"firegems", hint::placeFlameGems},
 };
 
 void PrintTo(const Moment& m, std::ostream* os) { *os << m.what; }
