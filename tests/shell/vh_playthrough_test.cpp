@@ -197,8 +197,8 @@ TEST_F(VhPlayThrough, TheSavedFilesAloneCarryTheGameOverARestartAfterEveryStep) 
 
 // The moments whose saves were mended: a step that saves before it has finished (the casting, the
 // pearl's run, the piano's finish, the fill, the candle, each creature's give), the steps
-// whose note or hint comes later than their first save, and a step of two uses (the fire
-// control's gems) stopped between them.
+// whose note or hint comes later than their first save, a step of two uses (the fire control's
+// gems) stopped between them, and a use that swaps its item (the kit for the fireflies).
 struct Moment {
     const char* what;
     int row;
@@ -214,7 +214,7 @@ const Moment kMoments[] = {
     {"telescopenote", hint::lookThroughTelescope}, {"boathint", hint::rowToIsland},
     {"carvingnote", hint::viewCarving},     {"cavewallnote", hint::viewCaveWall},
     {"ivynote", hint::cutIvy},              {"vortexhint", hint::travelHome},
-    {"firegems", hint::placeFlameGems},
+    {"firegems", hint::placeFlameGems},     {"fireflies", hint::catchFireflies},
 };
 
 void PrintTo(const Moment& m, std::ostream* os) { *os << m.what; }
