@@ -2,6 +2,7 @@
 #include "core/touch.h"
 #include "frontend/ending_parts.h"
 #include "frontend/story_scenes.h"
+#include "shell/hints.h"
 #include "shell/shell.h"
 #include "shell/text.h"
 
@@ -73,6 +74,7 @@ eng::TimerHandle StoryScene::after(double ms, std::function<void()> fn) {
 
 void StoryScene::markGameStarted() {
     ShellState& st = shell().state;
+    finishStoppedReset(shell(), game_);
     st.userSettings[st.settingsBase(game_) + slot::started] = Value(true);
     shell().saveUserSettings();
 }
