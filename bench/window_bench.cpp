@@ -121,7 +121,7 @@ struct Program {
         engine->runFor(6000);
         settle();
         if (std::string(idle.scene) == "mainmenu") return;
-        if (!harness.tapName("wx_button")) {
+        if (!harness.tapName("mainmenu_wx_button")) {
             std::fprintf(stderr, "window_bench: %s\n", harness.error().c_str());
             std::abort();
         }

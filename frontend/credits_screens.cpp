@@ -46,11 +46,11 @@ CreditsScreen::CreditsScreen(Shell& sh, const std::string& game) : Scene(sh), ga
 
     eng::Image* button =
         eng::newImageRect(*this, folder + "options_btn_up.png", kButtonW, kButtonH, kStageCX, kButtonY + st.yShift);
-    button->name = game_ + "_credits_options";
+    button->name = name + "_options";
     button->onTouch = [this](eng::TouchEvent& e) { return onOptions(e); };
     buttonOver_ = eng::newImageRect(*this, folder + "options_btn_over.png", kButtonW, kButtonH, kStageCX,
                                     kButtonY + st.yShift);
-    buttonOver_->name = game_ + "_credits_options_over";
+    buttonOver_->name = name + "_options_over";
     buttonOver_->isVisible = false;
 
     const std::string code = languageOf(st, game_);

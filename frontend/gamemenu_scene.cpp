@@ -58,12 +58,12 @@ GameMenu::GameMenu(Shell& sh, const GameMenuDesign& design) : Scene(sh), design_
 
     buildBackground();
     if (continue_)
-        buildRow(0, folder + design_.continueArt, folder + design_.continueOverArt, kUiContinue, game + "_continue");
+        buildRow(0, folder + design_.continueArt, folder + design_.continueOverArt, kUiContinue, name + "_continue");
     else
-        buildRow(0, folder + design_.startArt, folder + design_.startOverArt, kUiStart, game + "_start");
+        buildRow(0, folder + design_.startArt, folder + design_.startOverArt, kUiStart, name + "_start");
     buildRow(1, folder + "instructions_btn_up.png", folder + "instructions_btn_over.png", kUiInstructions,
-             game + "_instructions");
-    buildRow(2, folder + "options_btn_up.png", folder + "options_btn_over.png", kUiOptions, game + "_options");
+             name + "_instructions");
+    buildRow(2, folder + "options_btn_up.png", folder + "options_btn_over.png", kUiOptions, name + "_options");
     buildSocial(0);
     buildSocial(1);
     if (game == "wx") {
@@ -200,7 +200,7 @@ void GameMenu::buildSocial(int index) {
     const char* art = index == 0 ? "facebook_btn.png" : "twitter_btn.png";
     eng::Image* b = eng::newImageRect(*this, "images_" + game + "/" + art, kSocialSize, kSocialSize,
                                       design_.socialX[index], kSocialY);
-    b->name = game + "_social" + std::to_string(index + 1);
+    b->name = name + "_social" + std::to_string(index + 1);
     // They act once row 3 has landed, while they may still be popping in from alpha 0.
     b->isHitTestable = true;
     b->markOwnsEngineWork();

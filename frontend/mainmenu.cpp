@@ -39,7 +39,7 @@ MainMenu::MainMenu(Shell& sh) : Scene(sh) {
 
     for (const ButtonSpec& b : kButtons) {
         eng::Image* button = eng::newImageRect(*this, b.path, kButtonW, kButtonH, b.x, kButtonY);
-        button->name = std::string(b.game) + "_button";
+        button->name = "mainmenu_" + std::string(b.game) + "_button";
         button->isHitTestable = true;
         const std::string game = b.game;
         button->onTouch = [this, game](eng::TouchEvent& e) { return onGameButton(e, game); };

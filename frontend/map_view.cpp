@@ -163,7 +163,7 @@ MapView::MapView(Shell& sh, const MapLayout& layout) : Scene(sh), layout_(layout
     if (layout.freeScroll) std::sort(g.unlockedMapLocations.begin(), g.unlockedMapLocations.end());
 
     map_ = eng::newGroup(*this);
-    map_->name = "map_group";
+    map_->name = name + "_group";
     eng::RectShape* backdrop = eng::newRect(*map_, kStageCX, kStageCY, layout.backdropW, layout.backdropH);
     backdrop->name = "map_backdrop";
     backdrop->fill = {0, 0, 0, 1};

@@ -35,7 +35,7 @@ LanguageMenu::LanguageMenu(Shell& sh, std::string game) : Scene(sh), game_(std::
         const eng::Vec2 at = gridPosition(static_cast<int>(i) + 1);
         eng::Image* button = eng::newImageRect(*this, art + "btn3_over.png", kButtonW, kButtonH, at.x, at.y);
         const std::string code = codes[i];
-        button->name = "lang_" + code;
+        button->name = name + "_" + code;
         button->blendMode = eng::BlendMode::Add;
         button->isHitTestable = true;
         button->onTouch = [this, code](eng::TouchEvent& e) { return selectLanguage(e, code); };
@@ -56,11 +56,11 @@ LanguageMenu::LanguageMenu(Shell& sh, std::string game) : Scene(sh), game_(std::
 
     const double bottomY = kOptionsY + st.yShift;
     eng::Image* options = eng::newImageRect(*this, art + "options_btn_up.png", kOptionsW, kOptionsH, kOptionsX, bottomY);
-    options->name = "selectlanguage_options";
+    options->name = name + "_options";
     options->onTouch = [this](eng::TouchEvent& e) { return onOptions(e); };
     optionsPressed_ =
         eng::newImageRect(*this, art + "options_btn_over.png", kOptionsW, kOptionsH, kOptionsX, bottomY);
-    optionsPressed_->name = "selectlanguage_optionsPressed";
+    optionsPressed_->name = name + "_optionsPressed";
     optionsPressed_->isVisible = false;
     buildOptionsLabel();
 }
@@ -88,7 +88,7 @@ void LanguageMenu::buildOptionsLabel() {
     style.language = language;
     optionsLabel_ = eng::newText(*this, "(" + st.ui(kRowOptions) + ")", kOptionsX + kOptionsW / 2 + 5,
                                  kLabelTop + st.yShift, style);
-    optionsLabel_->name = "selectlanguage_optionsLabel";
+    optionsLabel_->name = name + "_optionsLabel";
     optionsLabel_->anchorX = 0;
     optionsLabel_->anchorY = 0;
     optionsLabel_->fill = {1, 1, 1, 1};

@@ -2,6 +2,7 @@
 #include "core/touch.h"
 #include "frontend/ending_parts.h"
 #include "frontend/story_scenes.h"
+#include "shell/hints.h"
 #include "shell/shell.h"
 #include "shell/text.h"
 
@@ -32,7 +33,8 @@ eng::Text* StoryScene::addCaption(const std::string& text, double x, double y, d
 }
 
 void StoryScene::addContinueButton(const ContinueButton::Layout& layout) {
-    button_.build(shell(), *this, layout, language_, {"story_continue", "story_continue_over", "story_label"});
+    button_.build(shell(), *this, layout, language_,
+                  {name + "_continue", name + "_continue_over", name + "_continue_label"});
     // Never hit-testable: an invisible button takes no tap before its fade-in begins.
     button_.up->onTouch = [this](eng::TouchEvent& e) { return onUpTouch(e); };
 }
@@ -72,6 +74,7 @@ eng::TimerHandle StoryScene::after(double ms, std::function<void()> fn) {
 
 void StoryScene::markGameStarted() {
     ShellState& st = shell().state;
+    finishStoppedReset(shell(), game_);
     st.userSettings[st.settingsBase(game_) + slot::started] = Value(true);
     shell().saveUserSettings();
 }

@@ -21,7 +21,7 @@ Vdk::Vdk(Shell& sh) : Scene(sh) {
         *pics[i] = img;
     }
     fader_ = eng::newRect(*this, kStageCX, kStageCY, kBackW, kBackH);
-    fader_->name = "fader";
+    fader_->name = "vdk_fader";
     fader_->fill = {0, 0, 0, 1};
     fader_->alpha = 0;
     fader_->isHitTestable = true;

@@ -83,5 +83,9 @@ std::unique_ptr<Scene> makeHintGuide(Shell& shell);
 void wx_resetGame(Shell& shell);
 void qz_resetGame(Shell& shell);
 void vh_resetGame(Shell& shell);
+// A game begun from Start while the game's files still hold play: a reset stopped after its first
+// write (the flag that offers Start) left them so. The reset is finished, so a new game begins
+// as one.
+void finishStoppedReset(Shell& shell, const std::string& game);
 
 }  // namespace shell

@@ -19,7 +19,7 @@ public:
     explicit InventoryPop1(Shell& sh) : Scene(sh) {
         name = "inventorypop_1";
         eng::RectShape* veil = eng::newRect(*this, 0, 0, 2272, 1452);
-        veil->name = "invpop_veil";
+        veil->name = "inventorypop_1_veil";
         veil->fill = eng::Color{0, 0, 0, 1};
         veil->alpha = 0.6;
         veil->isHitTestable = true;
@@ -28,7 +28,7 @@ public:
         const bool one = data.has(kPaperOneTaken) && data[kPaperOneTaken].isTrue();
         const bool two = data.has(kPaperTwoTaken) && data[kPaperTwoTaken].isTrue();
         eng::Image* note = eng::newImageRect(*this, notePicture(one, two), 1136, 726);
-        note->name = "invpop_note";
+        note->name = "inventorypop_1_note";
     }
 };
 

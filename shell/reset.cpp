@@ -103,7 +103,27 @@ void resetGame(Shell& sh, const std::string& id) {
         if (other != id) followSavedHints(sh, other);
 }
 
+// What a new game holds, as the reset leaves it (the cooldown and the other games aside).
+bool holdsANewGame(const GameState& g, const ResetPlan& plan) {
+    std::vector<std::string> items;
+    for (int r = 1; r <= plan.items; ++r)
+        if (!g.invname(r).empty()) items.push_back(g.invname(r));
+    if (g.inv != items || !g.unlockedJournalPages.empty() || g.currentHint != 1) return false;
+    if (g.unlockedMapLocations != std::vector<int>{plan.mapCell}) return false;
+    for (int r : g.removedHints)
+        if (r != 1) return false;
+    if (g.gameData.size() != g.slotCount) return false;
+    for (int i = 1; i <= g.slotCount; ++i)
+        if (!(g.gameData[i] == resetSlotValue(g.id, i))) return false;
+    return true;
+}
+
 }  // namespace
+
+void finishStoppedReset(Shell& shell, const std::string& game) {
+    if (shell.state.currentGame != game || holdsANewGame(shell.state.game(game), planOf(game))) return;
+    resetGame(shell, game);
+}
 
 void wx_resetGame(Shell& shell) { resetGame(shell, "wx"); }
 void qz_resetGame(Shell& shell) { resetGame(shell, "qz"); }

@@ -194,6 +194,7 @@ void Satchel::setInventoryItems() {
         item->highlight = eng::newImage(*item, "images_wx/invitem_hl" + shell_.state.scaleFactor + ".png");
         item->highlight->alpha = 0;
         item->hitBox = eng::newRect(*item, 0, 0, 46 * r, 48 * r);
+        item->hitBox->name = item->name + "_hitbox";
         item->hitBox->alpha = 0;
         item->hitBox->isHitTestable = true;
         item->hitBox->onTouch = [this, item](eng::TouchEvent& e) {

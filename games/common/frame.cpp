@@ -120,7 +120,7 @@ eng::RectShape* FrameScene::addExit(const std::string& nm, double cx, double cy,
 }
 
 eng::RectShape* FrameScene::addBackStrip(const std::string& target, const std::string& effect) {
-    return addExit("back", kStripX, kStripY, kStripW, kStripH, target, effect);
+    return addExit(sceneName() + "_back", kStripX, kStripY, kStripW, kStripH, target, effect);
 }
 
 eng::Group* FrameScene::addMaskedGroup(const std::string& nm, const std::string& maskPath, double cx, double cy,

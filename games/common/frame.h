@@ -63,7 +63,7 @@ public:
     eng::RectShape* addExit(const std::string& name, double cx, double cy, double w, double h,
                             const std::string& target, const std::string& effect, std::function<bool()> gate = {},
                             const std::string& sound = "");
-    // The bottom back strip (1440 x 200 at (480, 590)), named "back".
+    // The bottom back strip (1440 x 200 at (480, 590)), named <sceneName>_back.
     eng::RectShape* addBackStrip(const std::string& target, const std::string& effect = "fade");
     // A group clipped by a mask picture centred at (cx, cy), sized as the background unless
     // told (0: the picture's own size).

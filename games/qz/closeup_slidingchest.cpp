@@ -156,7 +156,8 @@ private:
         eng::Image* img = eng::newImageRect(board, shadow ? b.shadow : b.image, w, h, chest::cornerX(i, p),
                                             chest::cornerY(i, p));
         img->anchorX = img->anchorY = 0;
-        img->name = std::string(shadow ? "unblockme_shadow" : "unblockme_block") + std::to_string(i + 1);
+        img->name =
+            std::string(shadow ? "closeup_unblockme_shadow" : "closeup_unblockme_block") + std::to_string(i + 1);
         img->markOwnsEngineWork();
         return img;
     }

@@ -146,7 +146,7 @@ public:
         addHotspot("urn_floor", kFloor.x, kFloor.y, 560, 160, [this](eng::TouchEvent&) { touchFloor(); });
         addHotspot("urn_urn", kUrnSpot.x, kUrnSpot.y, 240, 160, [this](eng::TouchEvent&) { touchUrn(); });
         // The courtyard's strip is lower than the usual one.
-        addExit("back", kStripX, kStripY, kStripW, 160, "well", "fade");
+        addExit(sceneName() + "_back", kStripX, kStripY, kStripW, 160, "well", "fade");
 
         breakUrnFloor();
         finishBuild(kMapCell);

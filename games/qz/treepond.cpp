@@ -57,7 +57,8 @@ public:
         trapdoor_ = addOverlay("tree_top_trapdoor", seasonal("trapdoor", ".jpg"), 391, 284,
                                slotTrue(slot::treeTrapdoorOpened));
 
-        addExit("back", kStripX, kStripY, kStripW, kStripH, "tree_bottom", "slideDown", {}, "sfx_climbtree");
+        addExit(sceneName() + "_back", kStripX, kStripY, kStripW, kStripH, "tree_bottom", "slideDown", {},
+                "sfx_climbtree");
         addHotspot("tree_top_spyglass", 640, 290, 120, 160, [this](eng::TouchEvent&) {
             if (holdingNothing())
                 popText(row::spyglassSpot);

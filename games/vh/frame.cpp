@@ -44,13 +44,15 @@ constexpr ShakeRow kShakes[] = {
     {"vh_mountain3", {1, 0}},  {"vh_mountain4", {1, 0}},
 };
 
-// Held animations that save their slot as they start and swap the item in place at their end.
+// Steps that save their slot before they swap the item in place: the held animations (at their
+// end) and the kit's catch (its next write).
 struct PendingSwap {
     int slot, from, to;
 };
 constexpr PendingSwap kPendingSwaps[] = {
     {slot::tinctureFilled, item::emptyTinctureBottle, item::fullTinctureBottle},
     {slot::candleLit, item::whiteCandle, item::litWhiteCandle},
+    {slot::firefliesCaught, item::insectKit, item::fireflies},
 };
 
 constexpr int kFirstTrack = 12;  // game three's intro; stage k plays track k + 12

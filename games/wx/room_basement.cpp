@@ -8,8 +8,8 @@ Basement::Basement(shell::Shell& sh) : GroundRoom(sh, "basement") {
     eng::Image* open = addSlotOverlay("finaldoor_open", "images_wx/finaldoor_open.jpg", 480, 320, slot::finalDoorOpen);
     sizeIfMissing(open, kBackgroundW, kBackgroundH);
 
-    addExit("go_foyer", 800, 363, 500, 726, "foyer", "fade", {}, "sfx_stairs2");
-    addHotspot("finaldoor", 220, 240, 280, 420, [this](eng::TouchEvent&) { touchDoor(); });
+    addExit("basement_stairs", 800, 363, 500, 726, "foyer", "fade", {}, "sfx_stairs2");
+    addHotspot("basement_finaldoor", 220, 240, 280, 420, [this](eng::TouchEvent&) { touchDoor(); });
 
     recordMapCell(kCell);
 }

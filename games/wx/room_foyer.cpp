@@ -10,18 +10,18 @@ constexpr int kRowIronKeyWorks = 101;
 
 Foyer::Foyer(shell::Shell& sh) : GroundRoom(sh, "foyer") {
     addBackground();
-    rug_ = addSlotOverlay("rugflip", "images_wx/rugflip.jpg", 338, 488, slot::foyerRugFlipped,
+    rug_ = addSlotOverlay("foyer_rug", "images_wx/rugflip.jpg", 338, 488, slot::foyerRugFlipped,
                           onBegan([this] { touchRug(); }));
     sizeIfMissing(rug_, 300, 150);
-    basementDoor_ = addSlotOverlay("basementdoor_open", "images_wx/basementdoor_open.jpg", 208, 244,
+    basementDoor_ = addSlotOverlay("foyer_basementdoor", "images_wx/basementdoor_open.jpg", 208, 244,
                                    slot::basementDoorOpen, onBegan([this] { touchDoor(); }));
     sizeIfMissing(basementDoor_, 140, 280);
 
-    addExit("go_diningroom", 0, 363, 200, 726, "diningroom", "slideLeft");
-    addExit("go_parlour", 1015, 363, 402, 726, "parlour", "slideRight");
-    addExit("keyhole", 662, 444, 140, 140, "closeup_keyhole", "fade");
-    addExit("staircase", 526, 150, 260, 400, "upstairshall", "fade", {}, "sfx_stairs2");
-    addExit("painting", 734, 70, 140, 140, "closeup_painting", "fade");
+    addExit("foyer_left_edge", 0, 363, 200, 726, "diningroom", "slideLeft");
+    addExit("foyer_right_part", 1015, 363, 402, 726, "parlour", "slideRight");
+    addExit("foyer_keyhole", 662, 444, 140, 140, "closeup_keyhole", "fade");
+    addExit("foyer_staircase", 526, 150, 260, 400, "upstairshall", "fade", {}, "sfx_stairs2");
+    addExit("foyer_painting", 734, 70, 140, 140, "closeup_painting", "fade");
 
     recordMapCell(kCell);
 }

@@ -11,18 +11,18 @@ constexpr int kRowDoorOpens = 8; // the key fits
 FrontOfHouse::FrontOfHouse(shell::Shell& sh) : GroundRoom(sh, "frontofhouse") {
     addBackground();
     eng::Image* lightning = addLightningLayer("images_wx/frontofhouse_lightning.jpg");
-    doorOpen_ = addSlotOverlay("frontdoor_open", "images_wx/frontdoor_open.jpg", 414, 236, slot::frontDoorOpen,
+    doorOpen_ = addSlotOverlay("frontofhouse_frontdoor", "images_wx/frontdoor_open.jpg", 414, 236, slot::frontDoorOpen,
                                onBegan([this] { touchFrontDoor(); }));
     sizeIfMissing(doorOpen_, 150, 250);
-    eng::Image* brick = addOverlay("loosebrick", "images_wx/loosebrick.jpg", 738, 372,
+    eng::Image* brick = addOverlay("frontofhouse_loosebrick", "images_wx/loosebrick.jpg", 738, 372,
                                    !slotTrue(slot::looseBrickRemoved), onBegan([this] { goLooseBrick(); }));
     sizeIfMissing(brick, 70, 40);
 
-    addFlavourHotspot("sky", 50, 140, 280, 300, 10);
-    addFlavourHotspot("walls", 850, 140, 500, 280, 11);
-    addFlavourHotspot("steps", 350, 510, 400, 240, 13);
-    addFlavourHotspot("frog_left", 46, 400, 85, 80, 12);
-    addFlavourHotspot("frog_right", 600, 430, 80, 80, 12);
+    addFlavourHotspot("frontofhouse_sky", 50, 140, 280, 300, 10);
+    addFlavourHotspot("frontofhouse_walls", 850, 140, 500, 280, 11);
+    addFlavourHotspot("frontofhouse_steps", 350, 510, 400, 240, 13);
+    addFlavourHotspot("frontofhouse_frog_left", 46, 400, 85, 80, 12);
+    addFlavourHotspot("frontofhouse_frog_right", 600, 430, 80, 80, 12);
 
     // Its thunder keeps rolling through the cycle in flight after the room is left.
     animateLightning1(lightning, true);

@@ -13,7 +13,7 @@ constexpr int kRowKnobFits = 95;
 
 Kitchen::Kitchen(shell::Shell& sh) : GroundRoom(sh, "kitchen") {
     addBackground();
-    backDoor_ = addSlotOverlay("backdooropen", "images_wx/backdooropen.jpg", 831, 350, slot::kitchenBackDoorOpen,
+    backDoor_ = addSlotOverlay("kitchen_backdoor", "images_wx/backdooropen.jpg", 831, 350, slot::kitchenBackDoorOpen,
                                onBegan([this] { touchDoor(); }));
     sizeIfMissing(backDoor_, 200, 400);
     const bool open = slotTrue(slot::freezerOpen), chipped = slotTrue(slot::iceChipped),
@@ -29,11 +29,12 @@ Kitchen::Kitchen(shell::Shell& sh) : GroundRoom(sh, "kitchen") {
     iceEmpty_ = addOverlay("chipaway2", "images_wx/chipaway2.jpg", 476, 248, open && chipped && wrenchGone);
     sizeIfMissing(iceEmpty_, 180, 160);
 
-    addHotspot("drawer", 260, 466, 200, 200, [this](eng::TouchEvent&) { touchDrawer(); });
-    addHotspot("magnets", 502, 410, 182, 118, [this](eng::TouchEvent&) { leave("closeup_alphabet", "fade"); }, -6);
-    eng::RectShape* door = makeSpot("freezer_door", 686, 232, 200, 200, 0);
+    addHotspot("kitchen_drawer", 260, 466, 200, 200, [this](eng::TouchEvent&) { touchDrawer(); });
+    addHotspot("kitchen_magnets", 502, 410, 182, 118, [this](eng::TouchEvent&) { leave("closeup_alphabet", "fade"); },
+               -6);
+    eng::RectShape* door = makeSpot("kitchen_freezer_door", 686, 232, 200, 200, 0);
     door->onTouch = [this](eng::TouchEvent& e) { return closeFreezer(e); };
-    addHotspot("freezer", 486, 232, 200, 200, [this](eng::TouchEvent&) { touchFridge(); });
+    addHotspot("kitchen_freezer", 486, 232, 200, 200, [this](eng::TouchEvent&) { touchFridge(); });
     addBackStrip("parlour");
 
     recordMapCell(kCell);

@@ -43,13 +43,13 @@ AroundCorner::AroundCorner(shell::Shell& sh) : HoldingRoom(sh, "aroundcorner") {
             return false;
         };
     };
-    jewel_ = addSlotOverlay("corner_statue", "images_wx/heartin.jpg", 656, 276, slot::gargoyleJewelPlaced,
+    jewel_ = addSlotOverlay("aroundcorner_statue", "images_wx/heartin.jpg", 656, 276, slot::gargoyleJewelPlaced,
                             onBegan(&AroundCorner::touchStatue));
-    addSlotOverlay("corner_studydoor", "images_wx/opendoor_aroundcorner.jpg", 428, 320, slot::studyDoorOpen,
+    addSlotOverlay("aroundcorner_studydoor", "images_wx/opendoor_aroundcorner.jpg", 428, 320, slot::studyDoorOpen,
                    onBegan(&AroundCorner::touchDoor));
-    addFlavourHotspot("corner_decoration", 228, 214, 152, 212, kDecoration);
-    addExit("corner_right", 930, 363, 240, 726, "upstairshall", "fade");
-    addExit("corner_nook", 618, 420, 142, 136, "closeup_nook", "fade",
+    addFlavourHotspot("aroundcorner_decoration", 228, 214, 152, 212, kDecoration);
+    addExit("aroundcorner_right_edge", 930, 363, 240, 726, "upstairshall", "fade");
+    addExit("aroundcorner_nook", 618, 420, 142, 136, "closeup_nook", "fade",
             [this] { return slotTrue(slot::gargoyleJewelPlaced); });
     addBackStrip("upstairshall");
     recordMapCell(28);

@@ -13,8 +13,8 @@ constexpr double kDoorDown = 306, kDoorUp = 90;
 
 SecretPassage::SecretPassage(shell::Shell& sh) : HoldingRoom(sh, "secretpassage") {
     addBackground();
-    fuseBox_ = addOverlay("passage_fusebox", "images_wx/fusebox_closed.jpg", 512, 210, !slotTrue(slot::fuseBoxOpen),
-                          [this](eng::TouchEvent& e) {
+    fuseBox_ = addOverlay("secretpassage_fusebox", "images_wx/fusebox_closed.jpg", 512, 210,
+                          !slotTrue(slot::fuseBoxOpen), [this](eng::TouchEvent& e) {
                               if (acts(e)) touchFuseBox();
                               return false;
                           });
@@ -25,11 +25,11 @@ SecretPassage::SecretPassage(shell::Shell& sh) : HoldingRoom(sh, "secretpassage"
     door_ = eng::newRect(*this, 104, raised ? kDoorUp : kDoorDown, 166, 210);
     door_->name = "passage_door";
     door_->fill = eng::Color{0, 0, 0, 1};
-    addExit("passage_doorway", 86, 342, 190, 276, "study", "fade",
+    addExit("secretpassage_doorway", 86, 342, 190, 276, "study", "fade",
             [this] { return slotTrue(slot::studySecretDoorOpen); });
-    addHotspot("passage_handle_spot", 285, 148, 206, 258, [this](eng::TouchEvent&) { touchHandle(); });
+    addHotspot("secretpassage_handle", 285, 148, 206, 258, [this](eng::TouchEvent&) { touchHandle(); });
     // No back strip: the way back to the bathroom is on the right.
-    addExit("passage_back", 862, 290, 146, 300, "bathroom", "fade");
+    addExit("secretpassage_way_back", 862, 290, 146, 300, "bathroom", "fade");
     recordMapCell(33);
 }
 

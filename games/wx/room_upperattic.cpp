@@ -10,13 +10,13 @@ Attic::Attic(shell::Shell& sh) : WxScene(sh, "attic") {
     addBackground();
     eng::Image* lightning = addLightningLayer("images_wx/attic_lightning.jpg");
     lightning->setSize(kBackgroundW, kBackgroundH);
-    addSlotOverlay("trunk", "images_wx/trunklid.png", 572, 408, slot::trunkOpen, [this](eng::TouchEvent& e) {
+    addSlotOverlay("attic_trunk", "images_wx/trunklid.png", 572, 408, slot::trunkOpen, [this](eng::TouchEvent& e) {
         if (acts(e)) touchTrunk();
         return false;
     });
-    addFlavourHotspot("wall_left", 120, 320, 450, 726, kAntiques);
-    addFlavourHotspot("wall_right", 920, 320, 260, 726, kAntiques);
-    addExit("back", kStripX, kStripY, kStripW, kStripH, "upstairshall", "fade", {}, "sfx_stairs2");
+    addFlavourHotspot("attic_wall_left", 120, 320, 450, 726, kAntiques);
+    addFlavourHotspot("attic_wall_right", 920, 320, 260, 726, kAntiques);
+    addExit(sceneName() + "_back", kStripX, kStripY, kStripW, kStripH, "upstairshall", "fade", {}, "sfx_stairs2");
     // Thunder only while the attic is shown: cleanUp ends it.
     animateLightning1(lightning);
     recordMapCell(26);

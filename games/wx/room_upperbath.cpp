@@ -19,9 +19,9 @@ Bathroom::Bathroom(shell::Shell& sh) : WxScene(sh, "bathroom") {
     bareBolt_ = addOverlay("bolt_bare", "images_wx/bolt1.png", 506, 254, !slotTrue(slot::wrenchOnBolt));
     wrench_ = addSlotOverlay("bolt_wrench", "images_wx/bolt2.png", 506, 254, slot::wrenchOnBolt);
     wrench_->rotation = slotTrue(slot::bathroomPanelOpen) ? kTurnedWrench : 0;
-    addExit("tub", 720, 468, 600, 200, "closeup_tub", "fade");
-    addHotspot("bolt", 492, 256, 190, 190, [this](eng::TouchEvent&) { touchBolt(); });
-    addHotspot("panel_spot", 282, 360, 200, 420, [this](eng::TouchEvent&) { touchPanel(); });
+    addExit("bathroom_tub", 720, 468, 600, 200, "closeup_tub", "fade");
+    addHotspot("bathroom_bolt", 492, 256, 190, 190, [this](eng::TouchEvent&) { touchBolt(); });
+    addHotspot("bathroom_panel", 282, 360, 200, 420, [this](eng::TouchEvent&) { touchPanel(); });
     addBackStrip("upstairshall");
     recordMapCell(27);
 }

@@ -10,15 +10,15 @@ constexpr int kSomethingInside = 63, kBedIsMade = 116, kBowlTaken = 65;
 
 Bedroom1::Bedroom1(shell::Shell& sh) : WxScene(sh, "bedroom1") {
     addBackground();
-    brokenBank_ = addSlotOverlay("piggybank", "images_wx/piggybroken.jpg", 898, 270, slot::piggyBankBroken,
+    brokenBank_ = addSlotOverlay("bedroom1_piggybank", "images_wx/piggybroken.jpg", 898, 270, slot::piggyBankBroken,
                                  [this](eng::TouchEvent& e) {
                                      if (acts(e)) touchPiggyBank();
                                      return false;
                                  });
     addSlotOverlay("butterfly_place", "images_wx/tinybutterfly.jpg", 252, 110, slot::butterflyTaken);
-    addHotspot("drawing", 404, 190, 120, 150, [this](eng::TouchEvent&) { goDrawing(); });
-    addFlavourHotspot("bed", 600, 270, 240, 440, kBedIsMade);
-    addHotspot("butterfly", 224, 134, 120, 150, [this](eng::TouchEvent&) { goButterfly(); });
+    addHotspot("bedroom1_drawing", 404, 190, 120, 150, [this](eng::TouchEvent&) { goDrawing(); });
+    addFlavourHotspot("bedroom1_bed", 600, 270, 240, 440, kBedIsMade);
+    addHotspot("bedroom1_butterfly", 224, 134, 120, 150, [this](eng::TouchEvent&) { goButterfly(); });
     addBackStrip("upstairshall");
     recordMapCell(16);
 }
@@ -50,14 +50,14 @@ void Bedroom1::goDrawing() { leave("closeup_drawing", "fade"); }
 
 Bedroom2::Bedroom2(shell::Shell& sh) : WxScene(sh, "bedroom2") {
     addBackground();
-    bowl_ = addOverlay("fishbowl", "images_wx/fishontable.jpg", 897, 299, !slotTrue(slot::fishBowlTaken),
+    bowl_ = addOverlay("bedroom2_fishbowl", "images_wx/fishontable.jpg", 897, 299, !slotTrue(slot::fishBowlTaken),
                        [this](eng::TouchEvent& e) {
                            if (acts(e)) touchFishbowl();
                            return false;
                        });
     addOverlay("chesspiece", "images_wx/littleknightbed.jpg", 588, 509, !slotTrue(slot::chessPieceTaken));
     // Its lower part lies under the back strip, which wins there.
-    addHotspot("underbed", 560, 506, 574, 210, [this](eng::TouchEvent&) { goUnderBed(); });
+    addHotspot("bedroom2_underbed", 560, 506, 574, 210, [this](eng::TouchEvent&) { goUnderBed(); });
     addBackStrip("upstairshall");
     recordMapCell(22);
 }

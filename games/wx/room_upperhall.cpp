@@ -15,17 +15,17 @@ UpstairsHall::UpstairsHall(shell::Shell& sh) : WxScene(sh, "upstairshall") {
             return false;
         };
     };
-    bedroom1Door_ = addSlotOverlay("bedroom1_door", "images_wx/bedroom1door.jpg", 844, 351,
+    bedroom1Door_ = addSlotOverlay("upstairshall_bedroom1_door", "images_wx/bedroom1door.jpg", 844, 351,
                                    slot::masterBedroomDoorOpen, onBegan(&UpstairsHall::touchBedroom1Door));
-    bedroom2Door_ = addSlotOverlay("bedroom2_door", "images_wx/bedroom2door.jpg", 608, 305,
+    bedroom2Door_ = addSlotOverlay("upstairshall_bedroom2_door", "images_wx/bedroom2door.jpg", 608, 305,
                                    slot::pinkBedroomDoorOpen, onBegan(&UpstairsHall::touchBedroom2Door));
-    bathroomDoor_ = addSlotOverlay("bathroom_door", "images_wx/bathroomdoor.jpg", 352, 278, slot::bathroomDoorOpen,
-                                   onBegan(&UpstairsHall::touchBathroomDoor));
-    atticDoor_ = addSlotOverlay("attic_door", "images_wx/attic_door.jpg", 193, 285, slot::atticDoorUnlocked,
-                                onBegan(&UpstairsHall::touchAtticDoor));
-    addHotspot("corridor", 480, 240, 86, 480, [this](eng::TouchEvent&) { goAroundCorner(); });
+    bathroomDoor_ = addSlotOverlay("upstairshall_bathroom_door", "images_wx/bathroomdoor.jpg", 352, 278,
+                                   slot::bathroomDoorOpen, onBegan(&UpstairsHall::touchBathroomDoor));
+    atticDoor_ = addSlotOverlay("upstairshall_attic_door", "images_wx/attic_door.jpg", 193, 285,
+                                slot::atticDoorUnlocked, onBegan(&UpstairsHall::touchAtticDoor));
+    addHotspot("upstairshall_corridor", 480, 240, 86, 480, [this](eng::TouchEvent&) { goAroundCorner(); });
     // No back strip: the staircase at the lower left is the way down.
-    addHotspot("stairs", 240, 566, 300, 160, [this](eng::TouchEvent&) { descendStairs(); });
+    addHotspot("upstairshall_staircase", 240, 566, 300, 160, [this](eng::TouchEvent&) { descendStairs(); });
     // Two cells of the map, one above the other; the lower one stays current.
     recordMapCell(15);
     recordMapCell(21);

@@ -73,7 +73,7 @@ TEST_F(Binary, ASavedLanguageIsKeptAndTheCommandLineSaysSo) {
     EXPECT_EQ(count(again.err, "--language \"de\" has no effect"), 1u) << again.err;
     EXPECT_NE(again.err.find("(game one: fr)"), std::string::npos) << again.err;
     EXPECT_NE(again.err.find("Options, then Select Language"), std::string::npos) << again.err;
-    const Run kept = script("wait 6000\nsettle\ntapname wx_button\nsettle\nexpect setting 5 fr\n",
+    const Run kept = script("wait 6000\nsettle\ntapname mainmenu_wx_button\nsettle\nexpect setting 5 fr\n",
                             "--documents docs --language de");
     EXPECT_EQ(kept.status, 0) << kept.err;
     // Asking for the language already saved, or for none, is no mistake.
@@ -125,15 +125,18 @@ double outlined(const testpng::Picture& p, const Box& b) {
 }
 
 const char* const kToTheFrontOfTheHouse =
-    "wait 6000\nsettle\ntapname wx_button\nsettle\nwait 3000\ntapname wx_title_logo\nwait 6000\nsettle\n"
-    "wait 4000\nsettle\ntapname wx_start\nwait 4000\nsettle\nwait 3000\ntapname story_continue\nwait 8000\n"
-    "settle\nwait 3000\ntapname story_continue\nwait 10000\nsettle\ntapname story_continue\nwait 4000\n"
-    "settle\nexpect scene frontofhouse\n";
+    "wait 6000\nsettle\ntapname mainmenu_wx_button\nsettle\nwait 3000\ntapname wx_title_logo\nwait 6000\nsettle\n"
+    "wait 4000\nsettle\ntapname wx_mainmenu_start\nwait 4000\nsettle\nwait 3000\n"
+    "tapname wx_story1_continue\nwait 8000\nsettle\nwait 3000\n"
+    "tapname wx_story2_continue\nwait 10000\nsettle\n"
+    "tapname wx_story2_continue\nwait 4000\nsettle\nexpect scene frontofhouse\n";
 const char* const kToTheFrontGate =
-    "wait 6000\nsettle\ntapname qz_button\nsettle\nwait 1000\ntapname qz_title_logo\nwait 4000\nsettle\n"
-    "wait 3000\ntapname qz_start\nwait 4000\nsettle\nwait 6000\ntapname story_continue\nwait 6000\nsettle\n"
-    "wait 6000\ntapname story_continue\nwait 6000\nsettle\nwait 6000\ntapname story_continue\nwait 8000\n"
-    "settle\ntapname story_continue\nwait 8000\nsettle\nexpect scene frontgate\n";
+    "wait 6000\nsettle\ntapname mainmenu_qz_button\nsettle\nwait 1000\ntapname qz_title_logo\nwait 4000\nsettle\n"
+    "wait 3000\ntapname qz_mainmenu_start\nwait 4000\nsettle\nwait 6000\n"
+    "tapname qz_story1_continue\nwait 6000\nsettle\nwait 6000\n"
+    "tapname qz_story2_continue\nwait 6000\nsettle\nwait 6000\n"
+    "tapname qz_story3_continue\nwait 8000\nsettle\n"
+    "tapname qz_story3_continue\nwait 8000\nsettle\nexpect scene frontgate\n";
 
 TEST_F(Binary, ShowHotspotsOutlinesEveryObjectThatTakesTouches) {
     struct Case {

@@ -30,7 +30,7 @@ using apptest::pngSize;
 const char* const kToGameOneMenu =
     "wait 6000\n"
     "settle\n"
-    "tapname wx_button\n"
+    "tapname mainmenu_wx_button\n"
     "settle\n"
     "wait 3000\n"
     "tapname wx_title_logo\n"
@@ -102,7 +102,7 @@ TEST_F(Binary, FirstStartThroughTheSplashIntoGameOne) {
         "settle\n"
         "expect scene mainmenu\n"
         "expect busy 0\n"
-        "tapname wx_button\n"
+        "tapname mainmenu_wx_button\n"
         "settle\n"
         "expect scene wx_title\n"
         "expect setting 5 en\n"
@@ -115,21 +115,21 @@ TEST_F(Binary, FirstStartThroughTheSplashIntoGameOne) {
         "expect scene wx_mainmenu\n"
         "wait 4000\n"
         "settle\n"
-        "tapname wx_start\n"
+        "tapname wx_mainmenu_start\n"
         "wait 4000\n"
         "settle\n"
         "expect scene wx_story1\n"
         "wait 3000\n"
-        "tapname story_continue\n"
+        "tapname wx_story1_continue\n"
         "wait 8000\n"
         "settle\n"
         "expect scene wx_story2\n"
         "shot story.png\n"
         "wait 3000\n"
-        "tapname story_continue\n"
+        "tapname wx_story2_continue\n"
         "wait 10000\n"
         "settle\n"
-        "tapname story_continue\n"
+        "tapname wx_story2_continue\n"
         "wait 4000\n"
         "settle\n"
         "expect scene frontofhouse\n"
@@ -139,7 +139,7 @@ TEST_F(Binary, FirstStartThroughTheSplashIntoGameOne) {
     EXPECT_EQ(r.status, 0) << r.err;
     const Run again = script(
         std::string(kToGameOneMenu) +
-        "tapname wx_continue\n"
+        "tapname wx_mainmenu_continue\n"
         "wait 3000\n"
         "settle\n"
         "expect scene frontofhouse\n",
@@ -168,7 +168,7 @@ TEST_F(Binary, DesignTapsFollowTheShellsFit) {
 TEST_F(Binary, TapsGoWhereAPlayerCanTap) {
     const Run r = script(
         std::string(kToGameOneMenu) +
-        "tapname wx_options\n"
+        "tapname wx_mainmenu_options\n"
         "settle\n"
         "expect scene options\n"
         "tapname options_reset\n"
@@ -178,7 +178,7 @@ TEST_F(Binary, TapsGoWhereAPlayerCanTap) {
         "settle\n"
         "tapname options_selectlanguage\n"
         "settle\n"
-        "tapname lang_fr\n"
+        "tapname wx_selectlanguage_fr\n"
         "settle\n"
         "expect setting 5 fr\n"
         "tap -150 346\n"

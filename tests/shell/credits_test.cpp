@@ -119,12 +119,12 @@ TEST_F(Credits, OptionsIsTheOnlyWayOutAndEndsAPendingRoll) {
     tapDesign(480, 580 + sh->state.yShift);
     runTo(700);
     EXPECT_EQ(sh->scenarch.currentName(), "qz_credits2");
-    EXPECT_FALSE(get("qz_credits_options_over").isVisible);
+    EXPECT_FALSE(get("qz_credits2_options_over").isVisible);
 
     const int clicks = plays("sfx_button");
-    ASSERT_TRUE(harness->tapName("qz_credits_options"));
+    ASSERT_TRUE(harness->tapName("qz_credits2_options"));
     EXPECT_EQ(plays("sfx_button"), clicks + 1);
-    EXPECT_TRUE(get("qz_credits_options_over").isVisible);
+    EXPECT_TRUE(get("qz_credits2_options_over").isVisible);
     EXPECT_EQ(sh->scenarch.currentName(), "options");
     // The credits slide out past the moment the roll would have begun; it never does.
     runTo(1100);
@@ -157,7 +157,7 @@ TEST_F(Credits, BracketedOptionsLabelOutsideEnglish) {
             EXPECT_EQ(static_cast<eng::Text*>(o)->text(), c.label);
             // Left edge 5 right of the button, top level with 560 + yShift.
             const eng::Rect box = o->localBounds();
-            const eng::DisplayObject& button = get(g + "_credits_options");
+            const eng::DisplayObject& button = get(g + "_credits2_options");
             EXPECT_DOUBLE_EQ(o->x + box.x, button.x + button.width() / 2 + 5);
             EXPECT_DOUBLE_EQ(o->y + box.y, 560 + sh->state.yShift);
         }

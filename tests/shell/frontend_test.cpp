@@ -65,7 +65,7 @@ protected:
         sh->changeScene("mainmenu");
         engine->step(2);
         ASSERT_EQ(sh->state.busy, 0);
-        ASSERT_NE(find("wx_button"), nullptr);
+        ASSERT_NE(find("mainmenu_wx_button"), nullptr);
     }
     bool logged(const std::string& msgPart) {
         for (const auto& m : sh->debugMessages())
@@ -91,8 +91,8 @@ TEST_F(Front, SplashTimelineWithoutATap) {
         {150, "vdk1", 0, 0},          {600, "vdk1", 0.5, 0.03},   {1100, "vdk1", 1, 0},
         {1900, "vdk2", 0, 0},         {2500, "vdk2", 0.5, 0.03},  {3050, "vdk2", 1, 0},
         {3050, "vdk3", 0, 0},         {3140, "vdk3", 1, 0},       {3200, "vdk3", 0, 0},
-        {3260, "vdk3", 1, 0},         {4250, "fader", 0, 0},      {5000, "fader", 0.5, 0.02},
-        {5650, "fader", 0.964, 0.02},
+        {3260, "vdk3", 1, 0},         {4250, "vdk_fader", 0, 0},      {5000, "vdk_fader", 0.5, 0.02},
+        {5650, "vdk_fader", 0.964, 0.02},
     };
     for (const Point& p : points) {
         runTo(p.t);
@@ -110,7 +110,7 @@ TEST_F(Front, SplashTimelineWithoutATap) {
     EXPECT_EQ(sh->state.busy, 0);
     ASSERT_NE(sh->scenarch.currentScene(), nullptr);
     EXPECT_EQ(sh->scenarch.currentScene()->name, "mainmenu");
-    EXPECT_EQ(find("fader"), nullptr);  // the splash is gone
+    EXPECT_EQ(find("vdk_fader"), nullptr);  // the splash is gone
 }
 
 TEST_F(Front, EarlyTapFadesToBlackAndSkipsThePictures) {
@@ -124,10 +124,10 @@ TEST_F(Front, EarlyTapFadesToBlackAndSkipsThePictures) {
 
     double maxLater = 0;
     double firstFull = -1;
-    std::weak_ptr<void> splash = find("fader")->lifeToken();
+    std::weak_ptr<void> splash = find("vdk_fader")->lifeToken();
     while (!splash.expired() && engine->now() < 5000) {
         maxLater = std::max({maxLater, alphaOf("vdk2"), alphaOf("vdk3")});
-        if (firstFull < 0 && alphaOf("fader") >= 1) {
+        if (firstFull < 0 && alphaOf("vdk_fader") >= 1) {
             firstFull = engine->now();
             // The first picture went on fading in under the black.
             EXPECT_NEAR(alphaOf("vdk1"), (firstFull - 200) / 800, 0.03);
@@ -144,15 +144,15 @@ TEST_F(Front, EarlyTapFadesToBlackAndSkipsThePictures) {
 
 TEST_F(Front, TapDuringTheAutomaticFadeContinuesFromItsAlpha) {
     runTo(5000);
-    const double before = alphaOf("fader");
+    const double before = alphaOf("vdk_fader");
     ASSERT_NEAR(before, 0.5, 0.02);
     tapDesign(480, 320);
     const double tappedAt = engine->now() - kFrame;
     // No jump back: from its current alpha towards 1.
-    EXPECT_GE(alphaOf("fader"), before);
-    EXPECT_LT(alphaOf("fader"), 1);
+    EXPECT_GE(alphaOf("vdk_fader"), before);
+    EXPECT_LT(alphaOf("vdk_fader"), 1);
     runTo(tappedAt + 250);
-    EXPECT_NEAR(alphaOf("fader"), before + (1 - before) * 0.5, 0.04);
+    EXPECT_NEAR(alphaOf("vdk_fader"), before + (1 - before) * 0.5, 0.04);
     EXPECT_EQ(sh->scenarch.currentName(), "vdk");
     runTo(tappedAt + 500 + 2 * kFrame);
     EXPECT_EQ(sh->scenarch.currentName(), "mainmenu");
@@ -203,7 +203,7 @@ TEST_P(GameButton, LoadsTheGameInOrderAndAsksForItsTitle) {
     documents->log.clear();
 
     const std::string g = c.game;
-    ASSERT_TRUE(harness->tapName(g + "_button")) << harness->error();
+    ASSERT_TRUE(harness->tapName("mainmenu_" + g + "_button")) << harness->error();
 
     EXPECT_EQ(sh->state.currentGame, g);
     // The game's files are read in the loaders' order; missing ones are written at once.
@@ -260,7 +260,7 @@ TEST_F(Front, RetiredHintsOnFileOverrideTheOpenMarks) {
     std::string text = "1\n0\n";
     for (int i = 3; i <= 200; ++i) text += "1\n";
     engine->documents().replace("wx_removedhints.txt", text);
-    ASSERT_TRUE(harness->tapName("wx_button"));
+    ASSERT_TRUE(harness->tapName("mainmenu_wx_button"));
     ASSERT_GE(sh->state.wx.removedHints.size(), 2u);
     EXPECT_EQ(sh->state.wx.removedHints[0], 1);
     EXPECT_EQ(sh->state.wx.removedHints[1], 0);
@@ -276,12 +276,12 @@ TEST_F(Front, SecondTapIsRefusedOnceTheTitleIsOnItsWay) {
     sh->registry.add("wx_title", shell::SceneRole::Front, "wx",
                      [](shell::Shell& s) { return std::make_unique<StandInTitle>(s); });
     openMenu();
-    ASSERT_TRUE(harness->tapName("wx_button"));
+    ASSERT_TRUE(harness->tapName("mainmenu_wx_button"));
     EXPECT_EQ(sh->scenarch.currentName(), "wx_title");
     EXPECT_EQ(sh->state.busy, 1);
     // The menu is still on screen under the cover; its buttons take nothing now.
     documents->log.clear();
-    if (harness->tapName("qz_button")) {
+    if (harness->tapName("mainmenu_qz_button")) {
         EXPECT_EQ(sh->state.currentGame, "wx");
         for (const auto& e : documents->log) EXPECT_EQ(e.find("qz_"), std::string::npos) << e;
     }

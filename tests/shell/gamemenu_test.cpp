@@ -130,18 +130,18 @@ struct Row1Case {
 
 TEST_F(GameMenuTest, RowOneOffersStartOrContinueAndLeadsToStoryOrResumeScene) {
     const std::vector<Row1Case> cases = {
-        {"wx", Value(false), nullptr, "wx_start", "wx_story1", {2}, "menu", true},
-        {"qz", Value(false), nullptr, "qz_start", "qz_story1", {6}, "menu", false},
-        {"vh", Value(false), nullptr, "vh_start", "vh_story", {12}, "menu", true},
-        {"wx", Value(true), "wx_room", "wx_continue", "wx_room", {4}, "game", true},
-        {"qz", Value(true), "qz_room", "qz_continue", "qz_room", {}, "game", false},
+        {"wx", Value(false), nullptr, "wx_mainmenu_start", "wx_story1", {2}, "menu", true},
+        {"qz", Value(false), nullptr, "qz_mainmenu_start", "qz_story1", {6}, "menu", false},
+        {"vh", Value(false), nullptr, "vh_mainmenu_start", "vh_story", {12}, "menu", true},
+        {"wx", Value(true), "wx_room", "wx_mainmenu_continue", "wx_room", {4}, "game", true},
+        {"qz", Value(true), "qz_room", "qz_mainmenu_continue", "qz_room", {}, "game", false},
         // Read back from the file the stage is text; stage 3 plays stream 15.
-        {"vh", Value(true), "vh_room", "vh_continue", "vh_room", {15}, "game", true},
+        {"vh", Value(true), "vh_room", "vh_mainmenu_continue", "vh_room", {15}, "game", true},
         // Any value but false counts as started; a saved name that is no playable scene of the
         // game falls back to its first location.
-        {"wx", Value("maybe"), "wx_mainmenu", "wx_continue", "frontofhouse", {4}, "game", true},
-        {"qz", Value(true), "wx_room", "qz_continue", "frontgate", {}, "game", false},
-        {"vh", Value(true), "../../etc/passwd", "vh_continue", "vh_intro1", {15}, "game", true},
+        {"wx", Value("maybe"), "wx_mainmenu", "wx_mainmenu_continue", "frontofhouse", {4}, "game", true},
+        {"qz", Value(true), "wx_room", "qz_mainmenu_continue", "frontgate", {}, "game", false},
+        {"vh", Value(true), "../../etc/passwd", "vh_mainmenu_continue", "vh_intro1", {15}, "game", true},
     };
     for (const Row1Case& c : cases) {
         SCOPED_TRACE(std::string(c.game) + " -> " + c.target);
@@ -151,7 +151,7 @@ TEST_F(GameMenuTest, RowOneOffersStartOrContinueAndLeadsToStoryOrResumeScene) {
         if (c.resume) setting(c.game, shell::slot::resume) = Value(c.resume);
         openMenu(c.game, c.started, false);
         const bool offersStart = std::string(c.hudMode) == "menu";
-        EXPECT_EQ(find(std::string(c.game) + (offersStart ? "_continue" : "_start")), nullptr);
+        EXPECT_EQ(find(std::string(c.game) + (offersStart ? "_mainmenu_continue" : "_mainmenu_start")), nullptr);
         ASSERT_NE(find(c.button), nullptr);
         EXPECT_TRUE(sh->state.isMainMenu);
         const GameMenuDesign* design = GameMenuDesign::of(c.game);
@@ -165,7 +165,7 @@ TEST_F(GameMenuTest, RowOneOffersStartOrContinueAndLeadsToStoryOrResumeScene) {
             music = {8, 9, 10, 11};
             sh->music.shuffle(music);
         }
-        const bool zoom = std::string(c.button) == "wx_start";
+        const bool zoom = std::string(c.button) == "wx_mainmenu_start";
         // Game one's Start asks for its music when the zoom ends.
         if (!zoom) {
             EXPECT_EQ(sh->state.currentSongList, music);
@@ -199,12 +199,12 @@ struct PressCase {
 
 TEST_F(GameMenuTest, InstructionsAndOptionsSwitchTheHudAndKeepTheMenuFlag) {
     const std::vector<PressCase> cases = {
-        {"wx", "wx_instructions", "instructions_page1", "journal"},
-        {"qz", "qz_instructions", "instructions_page1", "journal"},
-        {"vh", "vh_instructions", "instructions_page1", "journal"},
-        {"wx", "wx_options", "options", "menu"},
-        {"qz", "qz_options", "options", "menu"},
-        {"vh", "vh_options", "options", "menu"},
+        {"wx", "wx_mainmenu_instructions", "instructions_page1", "journal"},
+        {"qz", "qz_mainmenu_instructions", "instructions_page1", "journal"},
+        {"vh", "vh_mainmenu_instructions", "instructions_page1", "journal"},
+        {"wx", "wx_mainmenu_options", "options", "menu"},
+        {"qz", "qz_mainmenu_options", "options", "menu"},
+        {"vh", "vh_mainmenu_options", "options", "menu"},
     };
     for (const PressCase& c : cases) {
         SCOPED_TRACE(c.button);
@@ -237,10 +237,10 @@ TEST_F(GameMenuTest, EntranceRunsWhenFromVDKAndClearsItOnLanding) {
         const double d = design.entranceDelay;
         const std::string g = game;
         openMenu(game, Value(false), true);
-        EXPECT_EQ(find(g + "_start")->y, GameMenu::kEntranceY);
-        EXPECT_EQ(find(g + "_options_label")->y, GameMenu::kEntranceY + GameMenu::kButtonH / 2);
-        EXPECT_EQ(find(g + "_social1")->alpha, 0);
-        EXPECT_EQ(find(g + "_social1")->xScale, GameMenu::kSocialStartScale);
+        EXPECT_EQ(find(g + "_mainmenu_start")->y, GameMenu::kEntranceY);
+        EXPECT_EQ(find(g + "_mainmenu_options_label")->y, GameMenu::kEntranceY + GameMenu::kButtonH / 2);
+        EXPECT_EQ(find(g + "_mainmenu_social1")->alpha, 0);
+        EXPECT_EQ(find(g + "_mainmenu_social1")->xScale, GameMenu::kSocialStartScale);
         // Map mode at once, or after game two's 4000 ms.
         if (design.entranceHudDelay == 0) {
             ASSERT_EQ(hud->last(), "map");
@@ -254,7 +254,7 @@ TEST_F(GameMenuTest, EntranceRunsWhenFromVDKAndClearsItOnLanding) {
 
         // A moving row does nothing.
         runUntil(builtAt + 700 + d);
-        ASSERT_TRUE(harness->tapName(g + "_start"));
+        ASSERT_TRUE(harness->tapName(g + "_mainmenu_start"));
         EXPECT_EQ(sh->scenarch.currentName(), g + "_mainmenu");
         EXPECT_TRUE(sh->state.fromVDK);
         runUntil(builtAt + 1500 + d);
@@ -263,11 +263,11 @@ TEST_F(GameMenuTest, EntranceRunsWhenFromVDKAndClearsItOnLanding) {
 
         // Row 1 has landed: fromVDK is cleared. Row 3 landed: the social buttons act while the
         // second one is still transparent.
-        EXPECT_EQ(find(g + "_start")->y, design.rows[0]);
+        EXPECT_EQ(find(g + "_mainmenu_start")->y, design.rows[0]);
         EXPECT_FALSE(sh->state.fromVDK);
         runUntil(builtAt + 1640 + d);
-        EXPECT_EQ(find(g + "_options")->y, design.rows[2]);
-        EXPECT_EQ(find(g + "_social2")->alpha, 0);
+        EXPECT_EQ(find(g + "_mainmenu_options")->y, design.rows[2]);
+        EXPECT_EQ(find(g + "_mainmenu_social2")->alpha, 0);
         tapDesign(design.socialX[1], GameMenu::kSocialY);
         EXPECT_EQ(links().opened, std::vector<std::string>{sh->options().socialLink2});
 
@@ -276,8 +276,8 @@ TEST_F(GameMenuTest, EntranceRunsWhenFromVDKAndClearsItOnLanding) {
         engine->step(2);
         hud->calls.clear();
         openMenu(game, std::nullopt, sh->state.fromVDK);
-        EXPECT_EQ(find(g + "_start")->y, design.rows[0]);
-        EXPECT_EQ(find(g + "_social2")->alpha, 1);
+        EXPECT_EQ(find(g + "_mainmenu_start")->y, design.rows[0]);
+        EXPECT_EQ(find(g + "_mainmenu_social2")->alpha, 1);
         EXPECT_TRUE(hud->calls.empty());
         engine->runFor(GameMenu::kMapModeDelay + 20);
         ASSERT_EQ(hud->last(), "map");
@@ -299,8 +299,8 @@ TEST_F(GameMenuTest, HudCloseDuringEntranceKeepsFromVDKForTheNextVisit) {
 TEST_F(GameMenuTest, SocialButtonsOpenOnlyWebAddresses) {
     boot();
     openMenu("vh", Value(false), false);
-    ASSERT_TRUE(harness->tapName("vh_social1"));
-    ASSERT_TRUE(harness->tapName("vh_social2"));
+    ASSERT_TRUE(harness->tapName("vh_mainmenu_social1"));
+    ASSERT_TRUE(harness->tapName("vh_mainmenu_social2"));
     EXPECT_EQ(links().opened, (std::vector<std::string>{sh->options().socialLink1, sh->options().socialLink2}));
     EXPECT_EQ(sh->scenarch.currentName(), "vh_mainmenu");
     EXPECT_EQ(plays("sfx_button.wav"), 2);
@@ -309,7 +309,7 @@ TEST_F(GameMenuTest, SocialButtonsOpenOnlyWebAddresses) {
     opts.socialLink1 = "file:///etc/passwd";
     boot(true, opts);
     openMenu("wx", Value(false), false);
-    ASSERT_TRUE(harness->tapName("wx_social1"));
+    ASSERT_TRUE(harness->tapName("wx_mainmenu_social1"));
     EXPECT_TRUE(links().opened.empty());
     EXPECT_EQ(links().refused, std::vector<std::string>{"file:///etc/passwd"});
     EXPECT_EQ(sh->scenarch.currentName(), "wx_mainmenu");
@@ -322,11 +322,11 @@ TEST_F(GameMenuTest, LabelsShowOnlyOutsideEnglish) {
         setting("wx", shell::slot::language) = Value(lang);
         openMenu("wx", Value(true), false);
         const bool english = std::string(lang) == "en";
-        const auto* label = dynamic_cast<eng::Text*>(find("wx_instructions_label"));
+        const auto* label = dynamic_cast<eng::Text*>(find("wx_mainmenu_instructions_label"));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text(), "(" + sh->state.ui(29) + ")");
         EXPECT_EQ(label->alpha, english ? 0 : 1);
-        EXPECT_EQ(dynamic_cast<eng::Text*>(find("wx_continue_label"))->text(), "(" + sh->state.ui(3) + ")");
+        EXPECT_EQ(dynamic_cast<eng::Text*>(find("wx_mainmenu_continue_label"))->text(), "(" + sh->state.ui(3) + ")");
         if (!english) {
             EXPECT_NE(sh->state.ui(3), "Continue");
         }
@@ -354,8 +354,8 @@ TEST_F(GameMenuTest, RestartOffersContinueIntoTheSavedResumeScene) {
 
     boot(true, {}, folder.string());
     openMenu("wx", std::nullopt, false);
-    ASSERT_NE(find("wx_start"), nullptr);
-    ASSERT_TRUE(harness->tapName("wx_start"));
+    ASSERT_NE(find("wx_mainmenu_start"), nullptr);
+    ASSERT_TRUE(harness->tapName("wx_mainmenu_start"));
     engine->runFor(3500);
     ASSERT_EQ(sh->scenarch.currentName(), "wx_story1");
     // What the story does at its end.
@@ -367,8 +367,8 @@ TEST_F(GameMenuTest, RestartOffersContinueIntoTheSavedResumeScene) {
 
     boot(true, {}, folder.string());
     openMenu("wx", std::nullopt, false);
-    ASSERT_NE(find("wx_continue"), nullptr);
-    ASSERT_TRUE(harness->tapName("wx_continue"));
+    ASSERT_NE(find("wx_mainmenu_continue"), nullptr);
+    ASSERT_TRUE(harness->tapName("wx_mainmenu_continue"));
     engine->runFor(1500);
     EXPECT_EQ(sh->scenarch.currentName(), "wx_room");
     sh.reset();

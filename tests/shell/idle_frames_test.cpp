@@ -56,7 +56,7 @@ protected:
 
 TEST_F(Frames, AnIdleRoomDrawsNoFrame) {
     toMenu();
-    tap("wx_button");
+    tap("mainmenu_wx_button");
     // As the game menu's Continue does, so the game's HUD buttons are on the screen.
     sh->hud().changeHUDtoGame();
     sh->changeScene("foyer", "fade");
@@ -109,7 +109,7 @@ TEST_F(SkippedFrames, AreTheSamePictureAsAFreshDraw) {
         }
     };
     run(450);  // the splash's fades, and its rests between them, to the collection menu
-    ASSERT_TRUE(harness->tapName("wx_button"));
+    ASSERT_TRUE(harness->tapName("mainmenu_wx_button"));
     run(240);  // the title, through a fade to colour
     // The close button is out of sight on the title: the logo leads on to the game's menu.
     ASSERT_TRUE(harness->tapName("wx_title_logo")) << harness->error();

@@ -277,20 +277,20 @@ TEST_F(Options, LanguageTapSwitchesTheGameAndRedrawsTheMenu) {
     tapObject("options_selectlanguage");
     settle();
     ASSERT_EQ(sh->scenarch.currentName(), "wx_selectlanguage");
-    EXPECT_EQ(find("lang_en")->alpha, shell::LanguageMenu::kMarkAlpha);
-    EXPECT_EQ(find("selectlanguage_optionsLabel"), nullptr);
+    EXPECT_EQ(find("wx_selectlanguage_en")->alpha, shell::LanguageMenu::kMarkAlpha);
+    EXPECT_EQ(find("wx_selectlanguage_optionsLabel"), nullptr);
     auto* title = dynamic_cast<eng::Text*>(find("selectlanguage_title"));
     ASSERT_NE(title, nullptr);
     const std::string englishTitle = title->text();
     const std::string titleFont = title->style().font;
 
-    tapObject("lang_fr");
+    tapObject("wx_selectlanguage_fr");
     EXPECT_EQ(st.userSettings[shell::slot::wxLanguage], Value("fr"));
-    EXPECT_EQ(find("lang_fr")->alpha, shell::LanguageMenu::kMarkAlpha);
-    EXPECT_EQ(find("lang_en")->alpha, 0);
+    EXPECT_EQ(find("wx_selectlanguage_fr")->alpha, shell::LanguageMenu::kMarkAlpha);
+    EXPECT_EQ(find("wx_selectlanguage_en")->alpha, 0);
     EXPECT_EQ(title->text(), "Choisir la langue");
     EXPECT_EQ(title->style().font, titleFont);
-    auto* label = dynamic_cast<eng::Text*>(find("selectlanguage_optionsLabel"));
+    auto* label = dynamic_cast<eng::Text*>(find("wx_selectlanguage_optionsLabel"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), "(Options)");
     EXPECT_EQ(label->style().font, st.fontFace());
@@ -304,13 +304,13 @@ TEST_F(Options, LanguageTapSwitchesTheGameAndRedrawsTheMenu) {
     EXPECT_EQ(st.userSettings[shell::slot::vhLanguage], Value("ja"));
 
     // Back to English: the bracketed label goes.
-    tapObject("lang_en");
+    tapObject("wx_selectlanguage_en");
     EXPECT_EQ(title->text(), englishTitle);
-    EXPECT_EQ(find("selectlanguage_optionsLabel"), nullptr);
+    EXPECT_EQ(find("wx_selectlanguage_optionsLabel"), nullptr);
     EXPECT_EQ(st.wx.inv[0], "blank journal");
 
-    tapObject("lang_it");
-    tapObject("selectlanguage_options");
+    tapObject("wx_selectlanguage_it");
+    tapObject("wx_selectlanguage_options");
     settle();
     EXPECT_EQ(sh->scenarch.currentName(), "options");
     auto* reset = dynamic_cast<eng::Text*>(find("options_resetLabel"));
@@ -333,12 +333,12 @@ TEST_F(Options, EachMenuOffersItsGamesLanguagesInColumnsOfFive) {
         const auto& codes = shell::languageMenu(c.game);
         ASSERT_EQ(codes.size(), c.count);
         EXPECT_EQ(codes.back(), c.last);
-        eng::DisplayObject* last = find(std::string("lang_") + c.last);
+        eng::DisplayObject* last = find(std::string(c.game) + "_selectlanguage_" + c.last);
         ASSERT_NE(last, nullptr);
         EXPECT_EQ(last->x, c.lastX);
         EXPECT_EQ(last->y, c.lastY);
-        EXPECT_EQ(find("lang_es") != nullptr, std::string(c.game) != "wx");
-        EXPECT_EQ(find("lang_el") != nullptr, std::string(c.game) == "vh");
+        EXPECT_EQ(find(std::string(c.game) + "_selectlanguage_es") != nullptr, std::string(c.game) != "wx");
+        EXPECT_EQ(find(std::string(c.game) + "_selectlanguage_el") != nullptr, std::string(c.game) == "vh");
     }
 }
 

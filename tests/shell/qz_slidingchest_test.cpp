@@ -90,7 +90,7 @@ protected:
             s.push_back({chest::kBlocks[static_cast<size_t>(i)].slot, p[static_cast<size_t>(i)]});
         return s;
     }
-    std::string block(int i) { return "unblockme_block" + std::to_string(i + 1); }
+    std::string block(int i) { return "closeup_unblockme_block" + std::to_string(i + 1); }
     eng::Vec2 corner(int i) { return {obj(block(i))->x, obj(block(i))->y}; }
     eng::Vec2 cornerAt(int i, int p) { return {chest::cornerX(i, p), chest::cornerY(i, p)}; }
     int savedPos(int i) { return std::stoi(savedSlot(chest::kBlocks[static_cast<size_t>(i)].slot)); }
@@ -114,11 +114,11 @@ TEST_F(QzSlidingChest, TheBoardIsDrawnFromTheSlotsWithNoWinTestOnEntry) {
         const eng::Vec2 want = cornerAt(i, p[static_cast<size_t>(i)]);
         EXPECT_EQ(corner(i).x, want.x);
         EXPECT_EQ(corner(i).y, want.y);
-        EXPECT_EQ(obj("unblockme_shadow" + std::to_string(i + 1))->x, want.x);
-        EXPECT_EQ(obj("unblockme_shadow" + std::to_string(i + 1))->y, want.y);
+        EXPECT_EQ(obj("closeup_unblockme_shadow" + std::to_string(i + 1))->x, want.x);
+        EXPECT_EQ(obj("closeup_unblockme_shadow" + std::to_string(i + 1))->y, want.y);
     }
     EXPECT_EQ(imagePath(block(7)), "images_qz/ub8.png");
-    EXPECT_EQ(imagePath("unblockme_shadow8"), "images_qz/ub_shad4.png");
+    EXPECT_EQ(imagePath("closeup_unblockme_shadow8"), "images_qz/ub_shad4.png");
     stepMs(2000);
     EXPECT_EQ(sh->scenarch.currentName(), "closeup_unblockme");
     EXPECT_FALSE(slotTrue(slot::chestSlideSolved));
@@ -147,7 +147,7 @@ TEST_F(QzSlidingChest, ReleasesSnapToTheNearestCellWithinTheFreeRunAndSave) {
         const eng::Vec2 want = cornerAt(c.block, c.expect);
         EXPECT_EQ(corner(c.block).x, want.x);
         EXPECT_EQ(corner(c.block).y, want.y);
-        EXPECT_EQ(obj("unblockme_shadow" + std::to_string(c.block + 1))->y, want.y);
+        EXPECT_EQ(obj("closeup_unblockme_shadow" + std::to_string(c.block + 1))->y, want.y);
         for (int i = 0; i < chest::kBlockCount; ++i)
             EXPECT_EQ(savedPos(i), i == c.block ? c.expect : chest::kStart[static_cast<size_t>(i)]);
         EXPECT_EQ(engine->touch().focus(0), nullptr);

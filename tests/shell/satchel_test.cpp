@@ -374,7 +374,7 @@ TEST(Satchel, MarkedItemsOpenTheNoteFromThePaperFlags) {
             EXPECT_EQ(g.st().currentInventoryPop, "inventorypop_1");
             EXPECT_EQ(g.st().currentInv, g.st().wx.invname(c.row));
             EXPECT_EQ(g.sat().labelText(), c.label);
-            auto* note = dynamic_cast<eng::Image*>(g.sh->scenarch.invPopUpView()->find("invpop_note"));
+            auto* note = dynamic_cast<eng::Image*>(g.sh->scenarch.invPopUpView()->find("inventorypop_1_note"));
             ASSERT_NE(note, nullptr);
             EXPECT_EQ(note->path(), c.picture);
             // The veil takes every touch meant for the scene below.

@@ -111,7 +111,8 @@ protected:
 
 TEST_F(WindowPixels, GameOneMenuShowsItsButtonsWhole) {
     show("wx", "wx_mainmenu", 5000);
-    for (const char* name : {"wx_start", "wx_instructions", "wx_options", "wx_social1", "wx_social2"}) {
+    for (const char* name : {"wx_mainmenu_start", "wx_mainmenu_instructions", "wx_mainmenu_options",
+                             "wx_mainmenu_social1", "wx_mainmenu_social2"}) {
         SCOPED_TRACE(name);
         const Box b = boxOf(get(name));
         expectOnCanvas(b);

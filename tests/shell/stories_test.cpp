@@ -89,14 +89,20 @@ protected:
         if (next && next->numChildren() > 0) return static_cast<eng::Group*>(next->child(0))->find(name);
         return s ? s->find(name) : nullptr;
     }
+    // The continue button of the story find() looks in.
+    std::string button() {
+        eng::Group* next = sh->scenarch.nextView();
+        if (next && next->numChildren() > 0) return next->child(0)->name + "_continue";
+        return sh->scenarch.currentName() + "_continue";
+    }
     double alphaOf(const std::string& name) {
         eng::DisplayObject* o = find(name);
         return o ? o->alpha : -1;
     }
     // Wait for the whole button, then tap it.
     void tapContinue() {
-        ASSERT_TRUE(runUntil([&] { return sh->state.busy == 0 && alphaOf("story_continue") == 1; }));
-        ASSERT_TRUE(harness->tapName("story_continue"));
+        ASSERT_TRUE(runUntil([&] { return sh->state.busy == 0 && alphaOf(button()) == 1; }));
+        ASSERT_TRUE(harness->tapName(button()));
     }
     // A tap on the continue button's place, whatever it shows.
     void tapButtonPlace(double y = 570) { taps::tapDesign(*harness, *sh, 480, y); }
@@ -161,12 +167,12 @@ TEST_F(Stories, GameOneRunsFromTheSpinningPictureToTheFrontOfTheHouse) {
         EXPECT_EQ(letter->path(), std::string("images_wx/story2_letter_") + c.pictureCode + ".jpg");
         tapContinue();
         const double tapped = engine->now() - 2 * kFrame;
-        auto* label = static_cast<eng::Text*>(find("story_label"));
+        auto* label = static_cast<eng::Text*>(find(button() + "_label"));
         if (*c.label) {
             EXPECT_EQ(label->text(), c.label);
         }
         // Untie, lid, take out, letter: each step starts when the one before has ended.
-        ASSERT_TRUE(runUntil([&] { return alphaOf("story_continue") == 1; }));
+        ASSERT_TRUE(runUntil([&] { return alphaOf(button()) == 1; }));
         EXPECT_NEAR(engine->now() - tapped, 6700, 2 * kFrame);
         const std::vector<double> sounds = {playedAt("sfx_inv_open", tapped).at(0),
                                             playedAt("sfx_inv_close", tapped).at(0),
@@ -176,7 +182,7 @@ TEST_F(Stories, GameOneRunsFromTheSpinningPictureToTheFrontOfTheHouse) {
         EXPECT_EQ(alphaOf("story2_string"), 0);
         EXPECT_EQ(find("story2_lid")->x, 350);
         EXPECT_EQ(alphaOf("story2_letter"), 1);
-        EXPECT_EQ(alphaOf("story_label"), *c.label ? 1 : 0);
+        EXPECT_EQ(alphaOf(button() + "_label"), *c.label ? 1 : 0);
         EXPECT_EQ(label->fill.r, 0);  // black over the letter
 
         EXPECT_FALSE(startedFlag(shell::slot::wxGameStarted));
@@ -196,7 +202,7 @@ TEST_F(Stories, GameTwoRunsThroughItsThreeScenesToTheFrontGate) {
     EXPECT_EQ(static_cast<eng::Text*>(find("qz_story_caption"))->text(), "qz row 159");
     // The first two scenes take a tap as soon as the button begins to fade in.
     runTo(builtAt + 3100);
-    EXPECT_EQ(static_cast<eng::Text*>(find("story_label"))->text(), "(Continuer)");
+    EXPECT_EQ(static_cast<eng::Text*>(find(button() + "_label"))->text(), "(Continuer)");
     tapButtonPlace();
     EXPECT_EQ(sh->scenarch.currentName(), "qz_story2");
     builtAt = engine->now() - 2 * kFrame;
@@ -222,7 +228,7 @@ TEST_F(Stories, GameTwoRunsThroughItsThreeScenesToTheFrontGate) {
     EXPECT_EQ(stone->alpha, 1);
     EXPECT_TRUE(stone->isPlaying() || stone->frame() == 5);
     EXPECT_EQ(playedAt("sfx_introstone", tapped).size(), 1u);
-    ASSERT_TRUE(runUntil([&] { return alphaOf("story_continue") == 1; }));
+    ASSERT_TRUE(runUntil([&] { return alphaOf(button()) == 1; }));
     EXPECT_EQ(alphaOf("qz_story3_caption2"), 1);
     EXPECT_EQ(stone->frame(), 5);
 
@@ -253,14 +259,14 @@ TEST_F(Stories, GameThreeTurnsThreeCaptionPagesAndHoldsTheLockUntilItsFirstLocat
     auto* story = static_cast<shell::VhStory*>(sh->scenarch.currentScene());
     EXPECT_EQ(story->page(), 2);
 
-    ASSERT_TRUE(runUntil([&] { return alphaOf("story_continue") == 1; }));
+    ASSERT_TRUE(runUntil([&] { return alphaOf(button()) == 1; }));
     EXPECT_EQ(caption->text(), "vh row 155");
     EXPECT_DOUBLE_EQ(band->height(), caption->height() + 20);
     EXPECT_NEAR(band->alpha, 0.85, 1e-12);
     EXPECT_EQ(alphaOf("vh_story_picture2"), 1);
-    EXPECT_EQ(alphaOf("story_label"), 0);  // English: never a label
+    EXPECT_EQ(alphaOf(button() + "_label"), 0);  // English: never a label
     tapContinue();
-    ASSERT_TRUE(runUntil([&] { return alphaOf("story_continue") == 1; }));
+    ASSERT_TRUE(runUntil([&] { return alphaOf(button()) == 1; }));
     EXPECT_EQ(caption->text(), "vh row 156");
     EXPECT_EQ(story->page(), 3);
 

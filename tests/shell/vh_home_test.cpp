@@ -122,7 +122,7 @@ TEST_F(VhHome, ContinueIntoTheBedroomEndsOnTheHomeTrack) {
         sh->changeScene("vh_mainmenu");
         settle();
         stepMs(3000);
-        ASSERT_TRUE(harness->tapName("vh_continue")) << harness->error();
+        ASSERT_TRUE(harness->tapName("vh_mainmenu_continue")) << harness->error();
         settle();
         EXPECT_EQ(sh->scenarch.currentName(), "vh_intro1");
         EXPECT_EQ(playlist(), std::vector<int>{ends[k - 1]});
@@ -157,7 +157,7 @@ TEST_F(VhHome, ContinueFromDamagedSettingsGoesOnInTheWorld) {
         run->sh->changeScene("vh_mainmenu");
         run->settle();
         run->engine->runFor(3000);
-        ASSERT_TRUE(run->harness->tapName("vh_continue")) << run->harness->error();
+        ASSERT_TRUE(run->harness->tapName("vh_mainmenu_continue")) << run->harness->error();
         run->engine->step(2);
         if (std::string(c.scene) == "vh_shrine1") {
             EXPECT_EQ(run->sh->state.currentSongList, std::vector<int>{c.track});

@@ -196,8 +196,10 @@ TEST_F(VhPlayThrough, TheSavedFilesAloneCarryTheGameOverARestartAfterEveryStep) 
 }
 
 // The moments whose saves were mended: a step that saves before it has finished (the casting, the
-// pearl's run, the piano's finish, the fill, the candle, each creature's give), and the steps
-// whose note or hint comes later than their first save.
+// pearl's run, the piano's finish, the fill, the candle, each creature's give), the steps
+// whose note or hint comes later than their first save, a step of two uses (the fire control's
+// gems) stopped between them, a use that swaps its item (the kit for the fireflies), and the
+// ending's reset, whose files a stop leaves part new and part ended.
 struct Moment {
     const char* what;
     int row;
@@ -213,6 +215,8 @@ const Moment kMoments[] = {
     {"telescopenote", hint::lookThroughTelescope}, {"boathint", hint::rowToIsland},
     {"carvingnote", hint::viewCarving},     {"cavewallnote", hint::viewCaveWall},
     {"ivynote", hint::cutIvy},              {"vortexhint", hint::travelHome},
+    {"firegems", hint::placeFlameGems},     {"fireflies", hint::catchFireflies},
+    {"endingreset", hint::breakSpell},
 };
 
 void PrintTo(const Moment& m, std::ostream* os) { *os << m.what; }
@@ -233,6 +237,11 @@ TEST_P(VhStoppedInside, AnyWriteOfTheMomentAndARestartPlaysOnToTheCredits) {
         last = writes();
     };
     ASSERT_TRUE(play(o).finished);
+    if (m.row == hint::breakSpell) {
+        // The last step's writes run on through the ending's reset to the credits.
+        from = last;
+        to = writes();
+    }
     ASSERT_LT(from, to) << "the step wrote nothing";
     for (int k = from + 1; k <= to; ++k) {
         SCOPED_TRACE("stopped after write " + std::to_string(k) + " (" + kept().names[static_cast<size_t>(k - 1)] +

@@ -32,7 +32,7 @@ protected:
         run->sh->changeScene("vh_mainmenu");
         run->settle();
         run->engine->runFor(3000);
-        EXPECT_TRUE(run->harness->tapName("vh_continue")) << run->harness->error();
+        EXPECT_TRUE(run->harness->tapName("vh_mainmenu_continue")) << run->harness->error();
         run->engine->step(2);
         run->settle();
         return run;

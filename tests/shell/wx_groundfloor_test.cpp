@@ -137,18 +137,21 @@ TEST_F(WxGroundFloor, OverlaysAreDrawnFromTheSlotsAtBuild) {
         std::map<std::string, double> alphas;
     };
     const Case cases[] = {
-        {"frontofhouse", {}, {{"frontdoor_open", 0}, {"loosebrick", 1}}},
-        {"frontofhouse", {slot::frontDoorOpen, slot::looseBrickRemoved}, {{"frontdoor_open", 1}, {"loosebrick", 0}}},
-        {"foyer", {}, {{"rugflip", 0}, {"basementdoor_open", 0}}},
-        {"foyer", {slot::foyerRugFlipped, slot::basementDoorOpen}, {{"rugflip", 1}, {"basementdoor_open", 1}}},
-        {"diningroom", {}, {{"matchesontable", 1}}},
-        {"diningroom", {slot::matchesTaken}, {{"matchesontable", 0}}},
+        {"frontofhouse", {}, {{"frontofhouse_frontdoor", 0}, {"frontofhouse_loosebrick", 1}}},
+        {"frontofhouse",
+         {slot::frontDoorOpen, slot::looseBrickRemoved},
+         {{"frontofhouse_frontdoor", 1}, {"frontofhouse_loosebrick", 0}}},
+        {"foyer", {}, {{"foyer_rug", 0}, {"foyer_basementdoor", 0}}},
+        {"foyer", {slot::foyerRugFlipped, slot::basementDoorOpen}, {{"foyer_rug", 1}, {"foyer_basementdoor", 1}}},
+        {"diningroom", {}, {{"diningroom_matches", 1}}},
+        {"diningroom", {slot::matchesTaken}, {{"diningroom_matches", 0}}},
         {"kitchen",
          {slot::iceChipped, slot::drawerKnobFitted},
-         {{"freezeropen", 0}, {"chipaway1", 0}, {"chipaway2", 0}, {"knobon", 1}, {"draweropen", 0}, {"backdooropen", 0}}},
+         {{"freezeropen", 0}, {"chipaway1", 0}, {"chipaway2", 0}, {"knobon", 1}, {"draweropen", 0},
+          {"kitchen_backdoor", 0}}},
         {"kitchen",
          {slot::freezerOpen, slot::iceChipped, slot::kitchenDrawerOpen, slot::kitchenBackDoorOpen},
-         {{"freezeropen", 1}, {"chipaway1", 1}, {"chipaway2", 0}, {"draweropen", 1}, {"backdooropen", 1}}},
+         {{"freezeropen", 1}, {"chipaway1", 1}, {"chipaway2", 0}, {"draweropen", 1}, {"kitchen_backdoor", 1}}},
         {"kitchen",
          {slot::freezerOpen, slot::iceChipped, slot::wrenchTaken},
          {{"freezeropen", 1}, {"chipaway1", 0}, {"chipaway2", 1}}},
@@ -191,7 +194,7 @@ TEST_F(WxGroundFloor, FrontDoorKnocksUntilTheSkeletonKeyOpensIt) {
     select(item::skeletonKey);
     tapAt(414, 236);
     EXPECT_EQ(banner(), row(8));
-    EXPECT_EQ(alphaOf("frontdoor_open"), 1);
+    EXPECT_EQ(alphaOf("frontofhouse_frontdoor"), 1);
     EXPECT_EQ(savedSlot(slot::frontDoorOpen), "true");
     EXPECT_FALSE(hintOpen(wx::hint::openFrontDoor));
     EXPECT_EQ(plays("sfx_frontdoor"), 1);
@@ -204,7 +207,7 @@ TEST_F(WxGroundFloor, FrontDoorKnocksUntilTheSkeletonKeyOpensIt) {
 TEST_F(WxGroundFloor, FoyerRugFlipsOnceAndTheBasementDoorTakesOnlyTheIronKey) {
     enterAtReset("foyer");
     tapAt(338, 488);
-    EXPECT_EQ(alphaOf("rugflip"), 1);
+    EXPECT_EQ(alphaOf("foyer_rug"), 1);
     EXPECT_EQ(savedSlot(slot::foyerRugFlipped), "true");
     EXPECT_FALSE(hintOpen(wx::hint::liftRug));
     EXPECT_EQ(plays("sfx_inv_close"), 1);
@@ -226,7 +229,7 @@ TEST_F(WxGroundFloor, FoyerRugFlipsOnceAndTheBasementDoorTakesOnlyTheIronKey) {
     select(item::ironKey);
     tapAt(208, 244);
     EXPECT_EQ(banner(), row(101));
-    EXPECT_EQ(alphaOf("basementdoor_open"), 1);
+    EXPECT_EQ(alphaOf("foyer_basementdoor"), 1);
     EXPECT_EQ(savedSlot(slot::basementDoorOpen), "true");
     EXPECT_FALSE(hintOpen(wx::hint::openBasementDoor));
     EXPECT_EQ(plays("sfx_halldoor"), 1);
@@ -239,7 +242,7 @@ TEST_F(WxGroundFloor, MatchesAreTakenOnce) {
     enterAtReset("diningroom");
     tapAt(407, 491);
     EXPECT_EQ(banner(), row(48));
-    EXPECT_EQ(alphaOf("matchesontable"), 0);
+    EXPECT_EQ(alphaOf("diningroom_matches"), 0);
     EXPECT_EQ(savedSlot(slot::matchesTaken), "true");
     EXPECT_FALSE(hintOpen(wx::hint::takeMatches));
     EXPECT_TRUE(has(item::matches));
@@ -323,7 +326,7 @@ TEST_F(WxGroundFloor, DrawerTakesTheKnobThenOpens) {
 TEST_F(WxGroundFloor, KitchenBackDoorOpensOnTheFirstTapAndLeadsOnTheNext) {
     enterAtReset("kitchen");
     tapAt(850, 400);
-    EXPECT_EQ(alphaOf("backdooropen"), 1);
+    EXPECT_EQ(alphaOf("kitchen_backdoor"), 1);
     EXPECT_EQ(savedSlot(slot::kitchenBackDoorOpen), "true");
     EXPECT_EQ(plays("sfx_halldoor"), 1);
     EXPECT_EQ(sh->scenarch.currentName(), "kitchen");

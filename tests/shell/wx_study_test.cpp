@@ -91,12 +91,12 @@ TEST_F(WxStudy, EachRoomRecordsItsCell) {
 TEST_F(WxStudy, RoomsDrawTheStatesTheyAreEnteredWith) {
     using namespace wx::slot;
     enterAtReset("secretpassage");
-    EXPECT_EQ(obj("passage_fusebox")->alpha, 1);
+    EXPECT_EQ(obj("secretpassage_fusebox")->alpha, 1);
     EXPECT_EQ(obj("passage_fuse")->alpha, 0);
     EXPECT_EQ(obj("passage_handle")->rotation, 0);
     EXPECT_EQ(obj("passage_door")->y, 306);
     enterAtReset("secretpassage", {{fuseBoxOpen, true}, {fuseFitted, true}, {studySecretDoorOpen, true}});
-    EXPECT_EQ(obj("passage_fusebox")->alpha, 0);
+    EXPECT_EQ(obj("secretpassage_fusebox")->alpha, 0);
     EXPECT_EQ(obj("passage_fuse")->alpha, 1);
     EXPECT_EQ(obj("passage_handle")->rotation, 60);
     EXPECT_EQ(obj("passage_door")->y, 90);
@@ -132,13 +132,13 @@ TEST_F(WxStudy, RoomsDrawTheStatesTheyAreEnteredWith) {
     enterAtReset("aroundcorner");
     EXPECT_EQ(obj("corner_panel")->alpha, 1);
     EXPECT_EQ(obj("corner_knob")->alpha, 0);
-    EXPECT_EQ(obj("corner_statue")->alpha, 0);
+    EXPECT_EQ(obj("aroundcorner_statue")->alpha, 0);
     enterAtReset("aroundcorner", {{gargoyleJewelPlaced, true}, {silverKnobTaken, true}, {studyDoorOpen, true}});
     EXPECT_EQ(obj("corner_panel")->alpha, 0);
     EXPECT_EQ(obj("corner_knob")->alpha, 0);
     EXPECT_EQ(obj("corner_icepick")->alpha, 1);
-    EXPECT_EQ(obj("corner_statue")->alpha, 1);
-    EXPECT_EQ(obj("corner_studydoor")->alpha, 1);
+    EXPECT_EQ(obj("aroundcorner_statue")->alpha, 1);
+    EXPECT_EQ(obj("aroundcorner_studydoor")->alpha, 1);
 }
 
 TEST_F(WxStudy, TheFuseBoxOpensForAnythingThenTakesOnlyTheFuse) {

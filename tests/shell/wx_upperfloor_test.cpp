@@ -110,9 +110,9 @@ TEST_F(WxUpper, AShutHallDoorOpensOnTheFirstTapAndEntersOnLaterOnes) {
         double x, y;
         const char* room;
     };
-    const Door doors[] = {{"bedroom1_door", wx::slot::masterBedroomDoorOpen, 844, 351, "bedroom1"},
-                          {"bedroom2_door", wx::slot::pinkBedroomDoorOpen, 608, 305, "bedroom2"},
-                          {"bathroom_door", wx::slot::bathroomDoorOpen, 352, 278, "bathroom"}};
+    const Door doors[] = {{"upstairshall_bedroom1_door", wx::slot::masterBedroomDoorOpen, 844, 351, "bedroom1"},
+                          {"upstairshall_bedroom2_door", wx::slot::pinkBedroomDoorOpen, 608, 305, "bedroom2"},
+                          {"upstairshall_bathroom_door", wx::slot::bathroomDoorOpen, 352, 278, "bathroom"}};
     give(wx::item::matches);
     for (const Door& d : doors) {
         for (bool withItem : {false, true}) {
@@ -168,7 +168,7 @@ TEST_F(WxUpper, TheAtticDoorTakesOnlyTheSilverKey) {
             EXPECT_TRUE(isStock(banner())) << banner();
         }
         EXPECT_EQ(plays("sfx_locked"), locked + (t.locked ? 1 : 0));
-        EXPECT_EQ(alphaOf("attic_door"), 0);
+        EXPECT_EQ(alphaOf("upstairshall_attic_door"), 0);
         settle();
     }
     EXPECT_FALSE(wxs().gameData[wx::slot::atticDoorUnlocked].isTrue());
@@ -178,7 +178,7 @@ TEST_F(WxUpper, TheAtticDoorTakesOnlyTheSilverKey) {
     settle();
     EXPECT_EQ(sh->scenarch.currentName(), "upstairshall");
     EXPECT_EQ(banner(), row(41));
-    EXPECT_EQ(alphaOf("attic_door"), 1);
+    EXPECT_EQ(alphaOf("upstairshall_attic_door"), 1);
     EXPECT_EQ(savedSlot(wx::slot::atticDoorUnlocked), "true");
     EXPECT_EQ(wxs().removedHints[wx::hint::openAtticDoor - 1], 0);
     EXPECT_EQ(plays("sfx_halldoor"), 1);
@@ -196,7 +196,7 @@ TEST_F(WxUpper, ThePiggyBankJinglesBreaksUnderTheMalletAndReopensUntilEmptied) {
     give(wx::item::woodenMallet);
     give(wx::item::matches);
     enterAtReset("bedroom1");
-    EXPECT_EQ(alphaOf("piggybank"), 0);
+    EXPECT_EQ(alphaOf("bedroom1_piggybank"), 0);
     for (int i = 1; i <= 3; ++i) {  // no throttle here
         tapAt(898, 270);
         EXPECT_EQ(banner(), row(63));
@@ -210,7 +210,7 @@ TEST_F(WxUpper, ThePiggyBankJinglesBreaksUnderTheMalletAndReopensUntilEmptied) {
 
     select(wx::item::woodenMallet);
     tapAt(898, 270);
-    EXPECT_EQ(alphaOf("piggybank"), 1);
+    EXPECT_EQ(alphaOf("bedroom1_piggybank"), 1);
     EXPECT_EQ(plays("sfx_piggybankbreak"), 1);
     EXPECT_EQ(savedSlot(wx::slot::piggyBankBroken), "true");
     EXPECT_EQ(wxs().removedHints[wx::hint::breakPiggyBank - 1], 0);
@@ -221,7 +221,7 @@ TEST_F(WxUpper, ThePiggyBankJinglesBreaksUnderTheMalletAndReopensUntilEmptied) {
     // Back without the token: the broken bank, drawn broken, reopens the close-up whatever is held.
     sh->changeScene("bedroom1");
     settle();
-    EXPECT_EQ(alphaOf("piggybank"), 1);
+    EXPECT_EQ(alphaOf("bedroom1_piggybank"), 1);
     select(wx::item::matches);
     tapAt(898, 270);
     settle();
@@ -232,11 +232,11 @@ TEST_F(WxUpper, ThePiggyBankJinglesBreaksUnderTheMalletAndReopensUntilEmptied) {
 TEST_F(WxUpper, TheFishBowlIsTakenOnceAndTheRoomDrawsWhatIsLeft) {
     give(wx::item::matches);
     enterAtReset("bedroom2");
-    EXPECT_EQ(alphaOf("fishbowl"), 1);
+    EXPECT_EQ(alphaOf("bedroom2_fishbowl"), 1);
     EXPECT_EQ(alphaOf("chesspiece"), 1);
     select(wx::item::matches);  // the selection plays no part in the take
     tapAt(897, 299);
-    EXPECT_EQ(alphaOf("fishbowl"), 0);
+    EXPECT_EQ(alphaOf("bedroom2_fishbowl"), 0);
     EXPECT_EQ(banner(), row(65));
     EXPECT_EQ(plays("sfx_takeitem"), 1);
     EXPECT_EQ(savedSlot(wx::slot::fishBowlTaken), "true");
@@ -248,7 +248,7 @@ TEST_F(WxUpper, TheFishBowlIsTakenOnceAndTheRoomDrawsWhatIsLeft) {
     EXPECT_EQ(std::count(wxs().inv.begin(), wxs().inv.end(), wxs().invname(wx::item::goldfishBowl)), 1);
 
     enterAtReset("bedroom2", {{wx::slot::fishBowlTaken, true}, {wx::slot::chessPieceTaken, true}});
-    EXPECT_EQ(alphaOf("fishbowl"), 0);
+    EXPECT_EQ(alphaOf("bedroom2_fishbowl"), 0);
     EXPECT_EQ(alphaOf("chesspiece"), 0);
 }
 
@@ -347,7 +347,7 @@ TEST_F(WxUpper, TheOddTilesAnswerEveryTapButTheirSoundIsThrottled) {
 
 TEST_F(WxUpper, AtticThunderEndsWhenTheAtticIsLeft) {
     enterAtReset("attic");
-    EXPECT_EQ(alphaOf("trunk"), 0);
+    EXPECT_EQ(alphaOf("attic_trunk"), 0);
     eng::DisplayObject* layer = sh->scenarch.currentScene()->find("attic_lightning");
     EXPECT_EQ(layer->width(), 1440);
     EXPECT_EQ(layer->height(), 726);
@@ -363,7 +363,7 @@ TEST_F(WxUpper, AtticThunderEndsWhenTheAtticIsLeft) {
     EXPECT_EQ(plays("sfx_lightning1a"), thunder);
 
     enterAtReset("attic", {{wx::slot::trunkOpen, true}});
-    EXPECT_EQ(alphaOf("trunk"), 1);
+    EXPECT_EQ(alphaOf("attic_trunk"), 1);
 }
 
 }  // namespace

@@ -12,18 +12,24 @@
 int main(int argc, char** argv) {
     int seeds = 20, events = 50000, burst = robust::PlayerOptions{}.burst, traceFrom = -1;
     unsigned long long first = 1;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const char* k = argv[i];
-        const long long v = std::atoll(argv[i + 1]);
-        if (!std::strcmp(k, "--seeds")) seeds = static_cast<int>(v);
-        else if (!std::strcmp(k, "--first")) first = static_cast<unsigned long long>(v);
-        else if (!std::strcmp(k, "--events")) events = static_cast<int>(v);
-        else if (!std::strcmp(k, "--burst")) burst = static_cast<int>(v);
-        else if (!std::strcmp(k, "--trace")) traceFrom = static_cast<int>(v);
-        else {
-            std::fprintf(stderr, "randomplay: unknown option %s\n", k);
+    const char* usage = "usage: randomplay [--seeds N] [--first S] [--events N] [--burst N] [--trace E]";
+    for (int i = 1; i < argc; i += 2) {
+        const std::string k = argv[i];
+        if (k != "--seeds" && k != "--first" && k != "--events" && k != "--burst" && k != "--trace") {
+            std::fprintf(stderr, "randomplay: unknown option %s\n%s\n", k.c_str(), usage);
             return 2;
         }
+        char* end = nullptr;
+        const long long v = i + 1 < argc ? std::strtoll(argv[i + 1], &end, 10) : -1;
+        if (i + 1 >= argc || *argv[i + 1] == '\0' || *end != '\0' || v < 0 || v > 1000000000) {
+            std::fprintf(stderr, "randomplay: %s takes a whole number\n%s\n", k.c_str(), usage);
+            return 2;
+        }
+        if (k == "--seeds") seeds = static_cast<int>(v);
+        else if (k == "--first") first = static_cast<unsigned long long>(v);
+        else if (k == "--events") events = static_cast<int>(v);
+        else if (k == "--burst") burst = static_cast<int>(v);
+        else traceFrom = static_cast<int>(v);
     }
     long long total = 0;
     std::map<std::string, int> scenes;

@@ -685,7 +685,8 @@ private:
         // The gold piece at the lock already (a run cut short before the lock was saved open): a
         // drag that leaves it where it is tests the board again.
         if (path.empty()) {
-            eng::DisplayObject* gold = sh_.scenarch.currentScene()->find("unblockme_block" + std::to_string(chest::kGold + 1));
+            eng::DisplayObject* gold =
+                sh_.scenarch.currentScene()->find("closeup_unblockme_block" + std::to_string(chest::kGold + 1));
             if (!gold) fail("no gold piece");
             drag(gold->x + 48, gold->y + 48, gold->x + 48, gold->y + 48);
             settle();
@@ -696,7 +697,8 @@ private:
             const bool v = chest::kBlocks[static_cast<size_t>(m.block)].vertical;
             const double by = chest::kCell * (m.to - m.from);
             // A block's picture is placed by its top-left corner; hold it by its first cell.
-            eng::DisplayObject* o = sh_.scenarch.currentScene()->find("unblockme_block" + std::to_string(m.block + 1));
+            eng::DisplayObject* o =
+                sh_.scenarch.currentScene()->find("closeup_unblockme_block" + std::to_string(m.block + 1));
             if (!o) fail("no block " + std::to_string(m.block + 1));
             const double gx = o->x + 48, gy = o->y + 48;
             drag(gx, gy, gx + (v ? 0 : by), gy + (v ? by : 0));

@@ -48,6 +48,10 @@ struct Step {
     int item2 = 0;                          // a second item the step uses
     int item2From = 0;
     int after = 0;  // a row whose step must be done first (0: none)
+    // Slots set once `item` / `item2` is used (0: none): a step half done by a stopped run
+    // needs only the item still to use.
+    int itemUsed = 0;
+    int item2Used = 0;
 };
 
 std::span<const Puzzle> puzzles();

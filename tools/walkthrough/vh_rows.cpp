@@ -184,7 +184,7 @@ const Step kRows[] = {
     {hint::takeShovel, "vh_mountain1", 0, 0, DONE(on(g, slot::shovelTaken)), ACT(h.tapSpot("vh_mountain1_ferns")), 0, 0, hint::growFerns},
     {hint::pryBarrel, "vh_closeup_barrel", item::pryBar, hint::takePryBar, DONE(on(g, slot::barrelPried)), useOnHotspot<item::pryBar>},
     {hint::takeShears, "vh_closeup_barrel", 0, 0, DONE(on(g, slot::shearsTaken)), tapHotspot, 0, 0, hint::pryBarrel},
-    {hint::placeFlameGems, "vh_closeup_firecontrol", item::flameGem1, hint::takeFlameGem1, DONE(on(g, slot::flameGem1Placed) && on(g, slot::flameGem2Placed)), placeFlameGems, item::flameGem2, hint::takeFlameGem2, 0},
+    {hint::placeFlameGems, "vh_closeup_firecontrol", item::flameGem1, hint::takeFlameGem1, DONE(on(g, slot::flameGem1Placed) && on(g, slot::flameGem2Placed)), placeFlameGems, item::flameGem2, hint::takeFlameGem2, 0, slot::flameGem1Placed, slot::flameGem2Placed},
     {hint::freezeDragon, "vh_closeup_firecontrol2", 0, 0, DONE(on(g, slot::dragonFrozen)), tapHotspot, 0, 0, hint::placeFlameGems},
     {hint::viewRingClue, "vh_closeup_ringclue", 0, 0, nullptr, nullptr},
     {hint::takeStrangeKey, "vh_closeup_chasmnook", 0, 0, DONE(on(g, slot::strangeKeyTaken)), tapHotspot},

@@ -269,8 +269,8 @@ private:
         Goal step{s.row, s.scene, [this, &s] {
                       if (s.act) s.act(hands_);
                   }};
-        if (s.item2) step = needing(s.item2, s.item2From, std::move(step));
-        if (s.item) step = needing(s.item, s.itemFrom, std::move(step));
+        if (s.item2 && !(s.item2Used && on(s.item2Used))) step = needing(s.item2, s.item2From, std::move(step));
+        if (s.item && !(s.itemUsed && on(s.itemUsed))) step = needing(s.item, s.itemFrom, std::move(step));
         return s.after ? needingRow(s.after, std::move(step)) : step;
     }
 

@@ -327,12 +327,12 @@ void Walker::frontStep() {
         if (runUntil([&] { return shown("hud_close"); }, 3000) && tapName("hud_close")) return settle();
     }
     if (n == "vdk") {
-        runUntil([&] { return shown("fader", 0); }, 3000);
-        if (!tapName("fader")) stepMs(500);
+        runUntil([&] { return shown("vdk_fader", 0); }, 3000);
+        if (!tapName("vdk_fader")) stepMs(500);
         return settle();
     }
     if (n == "mainmenu") {
-        const std::string button = game_ + "_button";
+        const std::string button = "mainmenu_" + game_ + "_button";
         if (!runUntil([&] { return shown(button); }, 8000)) fail("the collection menu shows no " + button);
         tapName(button);
         return settle();
@@ -344,8 +344,8 @@ void Walker::frontStep() {
         return;
     }
     if (n.find("_story") != std::string::npos) {
-        if (runUntil([&] { return sh_.state.busy == 0 && shown("story_continue"); }, 60000))
-            tapName("story_continue");
+        if (runUntil([&] { return sh_.state.busy == 0 && shown(n + "_continue"); }, 60000))
+            tapName(n + "_continue");
         return;
     }
     if (endsWith(n, "_title")) {
@@ -355,7 +355,7 @@ void Walker::frontStep() {
         return settle();
     }
     if (n == game_ + "_mainmenu") {
-        const std::string cont = game_ + "_continue", start = game_ + "_start";
+        const std::string cont = n + "_continue", start = n + "_start";
         runUntil([&] { return shown(cont) || shown(start); }, 8000);
         if (!tapName(cont) && !tapName(start))
             fail("the game menu shows neither Continue nor Start: " + harness_.error());
@@ -365,7 +365,7 @@ void Walker::frontStep() {
     // with the HUD's close button; another game's scenes go to its menu first.
     if (runUntil([&] { return shown("hud_close"); }, 3000) && tapName("hud_close")) return settle();
     if (shown("options_mainmenu") && tapName("options_mainmenu")) return settle();
-    if (shown("selectlanguage_options") && tapName("selectlanguage_options")) return settle();
+    if (shown(n + "_options") && tapName(n + "_options")) return settle();
     if (shown("hud_menu") && tapName("hud_menu")) return settle();
     fail("no way on from this scene");
 }
