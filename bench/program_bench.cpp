@@ -250,7 +250,7 @@ void BM_BusyFrameVh(benchmark::State& state, const bench::VhMoment* m) {
             state.ResumeTiming();
         }
     }
-    state.counters["frames_per_moment"] = frames / moments;
+    if (m->atLeastMs >= 0) state.counters["frames_per_moment"] = frames / moments;
 }
 const bool kVhRegistered = [] {
     for (const bench::VhMoment& m : bench::vhMoments())

@@ -1,6 +1,8 @@
 #include "bench/vh_moments.h"
 
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 #include "games/vh/state.h"
 #include "shell/scene.h"
