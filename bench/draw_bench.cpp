@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/vh_moments.h"
 #include "core/display.h"
 #include "core/engine.h"
 #include "core/render.h"
@@ -34,6 +35,8 @@ struct FrameSpec {
     std::vector<int> trueSlots;
     const char* season;  // game two
     int framesIn;        // frames run after arriving, so what moves is under way
+    // A moment of game three, begun instead of the above (the scene named is the moment's).
+    const bench::VhMoment* moment = nullptr;
 };
 
 const FrameSpec kTub{"wx", "closeup_tub", {wx::slot::drainPlugged, wx::slot::tubFilled, wx::slot::goldfishInTub}, "",
@@ -42,12 +45,11 @@ const FrameSpec kRoom{"wx", "foyer", {}, "", 30};
 const FrameSpec kMenu{"", "mainmenu", {}, "", 60};
 // Game two's location with the most objects, in the season with the most weather on it.
 const FrameSpec kWeather{"qz", "lions", {}, "win", 240};
-// Game three's scene with the most objects (its locations and close-ups with the HUD).
-const FrameSpec kVh{"vh", "vh_closeup_crate", {}, "", 60};
 
 struct Program {
     std::unique_ptr<eng::Engine> engine;
     std::unique_ptr<shell::Shell> sh;
+    std::unique_ptr<bench::VhMomentRunner> moment;
 
     Program(const eng::DeviceProfile& device, std::shared_ptr<eng::ImageDecoder> art, const FrameSpec& f) {
         eng::HeadlessOptions opts;
@@ -57,6 +59,11 @@ struct Program {
         sh = std::make_unique<shell::Shell>(*engine);
         sh->startUp();
         settle();
+        if (f.moment) {
+            moment = std::make_unique<bench::VhMomentRunner>(*engine, *sh, *f.moment);
+            moment->start();
+            return;
+        }
         if (*f.game) {
             sh->enterGame(f.game);
             settle();
@@ -68,6 +75,7 @@ struct Program {
         engine->step(f.framesIn);
     }
     ~Program() {
+        moment.reset();
         sh.reset();
         engine.reset();
     }
@@ -117,11 +125,24 @@ double memoryFloorMs(int w, int h, int layers) {
 void BM_DrawFrame(benchmark::State& state, const FrameSpec* f, bool phone) {
     const eng::DeviceProfile device = phone ? eng::DeviceProfile::phone() : eng::DeviceProfile::desktop();
     auto art = std::make_shared<eng::StandInArt>();
+    // A moment is timed whole, frame by frame from its start, as many times as the run takes:
+    // its frames (counted here) are the batch.
+    int batch = 1;
     {
         Program survey(device, nullptr, *f);
         art->survey(survey.engine->stage());
+        // A moment brings in pictures as it goes.
+        for (int i = 0; survey.moment && i < 1200 && !survey.moment->over(); ++i) {
+            survey.engine->step();
+            if (i % 10 == 0) art->survey(survey.engine->stage());
+            if (survey.moment->over()) batch = i + 1;
+        }
     }
     Program p(device, art, *f);
+    if (p.moment && !p.moment->failure().empty()) {
+        state.SkipWithError(p.moment->failure().c_str());
+        return;
+    }
     const int w = device.pixelWidth, h = device.pixelHeight;
     eng::Canvas canvas(w, h);
     canvas.setDrawPath(static_cast<eng::DrawPath>(state.range(0)));
@@ -133,24 +154,33 @@ void BM_DrawFrame(benchmark::State& state, const FrameSpec* f, bool phone) {
     frame();  // fill the caches
     const int layers = fullScreenLayers(p.engine->stage(), eng::Affine{}, static_cast<double>(w) * h);
     const double floor = memoryFloorMs(w, h, layers);
-    // A frame of the engine between draws, untimed, so what moves on screen moves.
+    // A frame of the engine between draws, untimed, so what moves on screen moves. A moment
+    // begun again has its first frame drawn untimed too, as the frames before it would have.
     double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        p.engine->step();
-        state.ResumeTiming();
-        const auto t0 = Clock::now();
-        frame();
-        total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    while (state.KeepRunningBatch(batch)) {
+        for (int i = 0; i < batch; ++i) {
+            state.PauseTiming();
+            if (i == 0 && batch > 1) {
+                p.moment->start();
+                frame();
+            }
+            p.engine->step();
+            state.ResumeTiming();
+            const auto t0 = Clock::now();
+            frame();
+            total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        }
     }
     const double ms = total / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["layers"] = layers;
     state.counters["floor_ms"] = floor;
     state.counters["ratio"] = ms / floor;
+    if (batch > 1) state.counters["frames"] = batch;
 }
 
-void registerFrames(const char* name, const FrameSpec* f) {
+void registerFrames(const std::string& name, const FrameSpec* f, bool desktopOnly = false) {
     for (const bool phone : {false, true}) {
+        if (phone && desktopOnly) continue;
         const std::string full = std::string("BM_DrawFrame/") + name + (phone ? "/2436x1125" : "/1440x900");
         benchmark::RegisterBenchmark(full.c_str(), BM_DrawFrame, f, phone)
             ->ArgName("path")
@@ -165,7 +195,13 @@ const bool kRegistered = [] {
     registerFrames("room", &kRoom);
     registerFrames("collection_menu", &kMenu);
     registerFrames("qz_weather", &kWeather);
-    registerFrames("vh_busiest", &kVh);
+    // Game three's moments: the costliest to draw (the first) at both sizes, the rest on the
+    // desktop.
+    static std::vector<FrameSpec> moments;
+    for (const bench::VhMoment& m : bench::vhMoments()) moments.push_back({"vh", m.scene, {}, "", 0, &m});
+    for (size_t i = 0; i < moments.size(); ++i)
+        registerFrames(i == 0 ? std::string("vh_busiest") : std::string("vh_") + bench::vhMoments()[i].name,
+                       &moments[i], i != 0);
     return true;
 }();
 

@@ -7,12 +7,15 @@
 #include "bench/program_bench.h"
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], bench::kRandomPlayerChild) == 0 ||
-                      std::strcmp(argv[1], bench::kPlayThroughChild) == 0)) {
-        const int status = std::strcmp(argv[1], bench::kRandomPlayerChild) == 0 ? bench::randomPlayerChild()
-                                                                                : bench::playThroughChild();
-        bench::reportOwnPeak();
-        return status;
+    if (argc == 2) {
+        const bool random = std::strcmp(argv[1], bench::kRandomPlayerChild) == 0;
+        const bool wx = std::strcmp(argv[1], bench::kPlayThroughChild) == 0;
+        const bool vh = std::strcmp(argv[1], bench::kPlayThroughVhChild) == 0;
+        if (random || wx || vh) {
+            const int status = random ? bench::randomPlayerChild() : bench::playThroughChild(wx ? "wx" : "vh");
+            bench::reportOwnPeak();
+            return status;
+        }
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,7 +1,8 @@
 // The headless program as it runs: start-up, scene changes of games one and three, the frame
-// update of game one's busiest scenes (their drawing is in draw_bench.cpp), the bytes each change
-// writes, room changes and whole play-throughs with the files in memory and on disk, and the peak
-// resident memory of a long random run. Every fixture is the real shell on a headless engine
+// update of the busiest scenes of game one and moments of game three (their drawing is in
+// draw_bench.cpp), the bytes each change writes, room changes and whole play-throughs with the
+// files in memory and on disk, and the peak resident memory of a long random run and of the
+// play-throughs of games one and three. Every fixture is the real shell on a headless engine
 // (in-memory documents unless a benchmark says disk, recording audio, no pictures), so the
 // figures depend only on the code (and the disk).
 #include <benchmark/benchmark.h>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "bench/program_bench.h"
+#include "bench/vh_moments.h"
 #include "core/display.h"
 #include "core/documents.h"
 #include "core/engine.h"
@@ -115,8 +117,7 @@ int countPlayingSprites(const eng::DisplayObject& o) {
 }
 
 // What a frame has to walk and run: the whole stage (HUD included) and the engine's live work.
-void reportLoad(benchmark::State& state, Program& p) {
-    eng::Engine& e = *p.engine;
+void reportLoad(benchmark::State& state, eng::Engine& e) {
     state.counters["objects"] = countObjects(e.stage());
     state.counters["sprites"] = countPlayingSprites(e.stage());
     state.counters["transitions"] = e.transitions().count();
@@ -208,7 +209,7 @@ void BM_BusyFrame(benchmark::State& state, const Busy* b) {
     Program p;
     enterBusy(p, *b);
     p.engine->step(eng::Engine::kFps);
-    reportLoad(state, p);
+    reportLoad(state, *p.engine);
     for (auto _ : state) {
         p.engine->step();
         if (b->replays && p.sh->state.busy == 0) {
@@ -222,6 +223,41 @@ BENCHMARK_CAPTURE(BM_BusyFrame, parlour_fire, &kParlourFire)->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_BusyFrame, closeup_tub_fish, &kTubFish)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BusyFrame, backyard_show, &kYardShow)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BusyFrame, backyard_storm, &kYardStorm)->Unit(benchmark::kMicrosecond);
+
+// Game three's moments (vh_moments.h): every frame of a moment from its start to its end, the
+// moment started again (untimed) whenever it is over. The load is counted half a second in.
+void BM_BusyFrameVh(benchmark::State& state, const bench::VhMoment* m) {
+    auto engine = eng::makeHeadlessEngine();
+    shell::Shell sh(*engine);
+    sh.startUp();
+    bench::VhMomentRunner run(*engine, sh, *m);
+    run.start();
+    engine->step(eng::Engine::kFps / 2);
+    reportLoad(state, *engine);
+    run.start();
+    if (!run.failure().empty()) {
+        state.SkipWithError(run.failure().c_str());
+        return;
+    }
+    double frames = 0, moments = 1;
+    for (auto _ : state) {
+        engine->step();
+        ++frames;
+        if (run.over()) {
+            state.PauseTiming();
+            run.start();
+            ++moments;
+            state.ResumeTiming();
+        }
+    }
+    if (m->atLeastMs >= 0) state.counters["frames_per_moment"] = frames / moments;
+}
+const bool kVhRegistered = [] {
+    for (const bench::VhMoment& m : bench::vhMoments())
+        benchmark::RegisterBenchmark((std::string("BM_BusyFrame/vh_") + m.name).c_str(), BM_BusyFrameVh, &m)
+            ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 
 // ---- Files ---------------------------------------------------------------------------------
@@ -480,14 +516,21 @@ void BM_PeakRssRandomPlayer(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakRssRandomPlayer)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// The same over game one's whole play-through: start-up, the collection menu, a new game and
-// every step of the hint walkthrough to the credits.
-void BM_PeakRssPlayThrough(benchmark::State& state) {
-    const double mib = childPeakMiB(state, bench::kPlayThroughChild);
+// The same over a game's whole play-through (game one's, or game three's): start-up, the
+// collection menu, a new game and every step of the hint walkthrough to the credits.
+void BM_PeakRssPlayThrough(benchmark::State& state, const char* childFlag) {
+    const double mib = childPeakMiB(state, childFlag);
     if (mib < 0) return;
     state.counters["peak_MiB"] = mib;
 }
-BENCHMARK(BM_PeakRssPlayThrough)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PeakRssPlayThrough, wx, bench::kPlayThroughChild)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PeakRssPlayThrough, vh, bench::kPlayThroughVhChild)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 
@@ -495,12 +538,12 @@ namespace bench {
 
 int randomPlayerChild() { return robust::runRandomPlayer(randomRun()).ok ? 0 : 1; }
 
-int playThroughChild() {
+int playThroughChild(const std::string& game) {
     auto engine = eng::makeHeadlessEngine();
     shell::Shell sh(*engine);
     eng::Harness harness(*engine);
     sh.startUp();
-    const walk::Result r = walk::playToCredits("wx", *engine, sh, harness);
+    const walk::Result r = walk::playToCredits(game, *engine, sh, harness);
     return r.ok && r.finished ? 0 : 1;
 }
 

@@ -2,6 +2,7 @@
 // Benchmarks of the headless program whose list depends on what the shell registers: one
 // scene-change benchmark per room, location and close-up of games one and three. main()
 // registers them before the run.
+#include <string>
 
 namespace bench {
 
@@ -10,9 +11,10 @@ void registerSceneChangeBenchmarks();
 // The bodies of the child processes the peak-memory benchmarks start (this program run with
 // the flag as its only argument); each returns the exit status.
 inline constexpr const char* kRandomPlayerChild = "--random-player-child";
-inline constexpr const char* kPlayThroughChild = "--play-through-child";
+inline constexpr const char* kPlayThroughChild = "--play-through-child";  // game one
+inline constexpr const char* kPlayThroughVhChild = "--play-through-vh-child";
 int randomPlayerChild();
-int playThroughChild();
+int playThroughChild(const std::string& game);
 // The line a child ends with: its own peak resident memory, in KiB.
 inline constexpr const char* kPeakLine = "peak_kib ";
 void reportOwnPeak();
