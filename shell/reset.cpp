@@ -53,6 +53,13 @@ void followSavedHints(Shell& sh, const std::string& other) {
     sh.files.saveCurrentHint(other);
 }
 
+std::vector<std::string> startingItems(const GameState& g, const ResetPlan& plan) {
+    std::vector<std::string> items;
+    for (int r = 1; r <= plan.items; ++r)
+        if (!g.invname(r).empty()) items.push_back(g.invname(r));
+    return items;
+}
+
 void resetGame(Shell& sh, const std::string& id) {
     ShellState& st = sh.state;
     // Every saver writes the current game's files: another game's reset would overwrite them.
@@ -71,9 +78,7 @@ void resetGame(Shell& sh, const std::string& id) {
     st.userSettings[base + slot::mapCell] = Value(plan.mapCell);
     sh.files.saveUserSettings();
 
-    g.inv.clear();
-    for (int r = 1; r <= plan.items; ++r)
-        if (!g.invname(r).empty()) g.inv.push_back(g.invname(r));
+    g.inv = startingItems(g, plan);
     sh.files.saveInventory();
 
     fillResetState(g);
@@ -103,13 +108,12 @@ void resetGame(Shell& sh, const std::string& id) {
         if (other != id) followSavedHints(sh, other);
 }
 
-// What a new game holds, as the reset leaves it (the cooldown and the other games aside).
+// What a new game holds, as a first start or the reset leaves it (the cooldown and the other
+// games aside): a first start has no map cell yet, a reset the first location's.
 bool holdsANewGame(const GameState& g, const ResetPlan& plan) {
-    std::vector<std::string> items;
-    for (int r = 1; r <= plan.items; ++r)
-        if (!g.invname(r).empty()) items.push_back(g.invname(r));
-    if (g.inv != items || !g.unlockedJournalPages.empty() || g.currentHint != 1) return false;
-    if (g.unlockedMapLocations != std::vector<int>{plan.mapCell}) return false;
+    if (g.inv != startingItems(g, plan) || !g.unlockedJournalPages.empty() || g.currentHint != 1) return false;
+    const auto& cells = g.unlockedMapLocations;
+    if (!cells.empty() && cells != std::vector<int>{plan.mapCell}) return false;
     for (int r : g.removedHints)
         if (r != 1) return false;
     if (g.gameData.size() != g.slotCount) return false;

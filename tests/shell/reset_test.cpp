@@ -164,6 +164,31 @@ TEST_P(Reset, EveryFileOfTheGameHoldsTheNewGameAndTheCooldownIsGone) {
     EXPECT_EQ(sh->state.hintTimeRemaining, 589000);
 }
 
+// Start finishes a reset only where one was cut short: a first start and a finished reset are
+// left as they are (nothing written), a game's files that still hold play are reset.
+TEST_P(Reset, StartFinishesOnlyAResetStoppedPartWay) {
+    const Game& game = games()[static_cast<size_t>(GetParam())];
+    const std::string id = game.id;
+    registerTables(id);
+    sh->enterGame(id);
+    auto& docs = dynamic_cast<eng::MemoryDocuments&>(engine->documents());
+    int before = docs.writes;
+    shell::finishStoppedReset(*sh, id);
+    EXPECT_EQ(docs.writes, before) << "a first start";
+    game.reset(*sh);
+    before = docs.writes;
+    shell::finishStoppedReset(*sh, id);
+    EXPECT_EQ(docs.writes, before) << "a finished reset";
+
+    play(id);
+    shell::finishStoppedReset(*sh, id);
+    std::string satchel;
+    for (const auto& item : game.satchel) satchel += item + "\n";
+    EXPECT_EQ(file(id + "_inventory.txt"), satchel);
+    EXPECT_EQ(file(id + "_removedhints.txt"), "1\n1\n1\n1\n");
+    EXPECT_EQ(file(id + "_maplocations.txt"), std::to_string(game.mapCell) + "\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Games, Reset, ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<int>& i) { return std::string(games()[static_cast<size_t>(i.param)].id); });
 
