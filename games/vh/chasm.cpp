@@ -85,22 +85,7 @@ private:
     }
 
     void raiseShrineOrb(Hold h) {
-        const double high = kOrbLowY - kOrbRise;
-        eng::Tween rise;
-        rise.time = 1000;
-        rise.easing = eng::easing::inOutQuad;
-        rise.y = high;
-        rise.alpha = 1;
-        tween(orb_, rise);
-        for (eng::Image* g : {glow1_, glow2_}) {
-            eng::Tween up;
-            up.time = 1000;
-            up.easing = eng::easing::inOutQuad;
-            up.y = high;
-            tween(g, up);
-            fadeTo(g, 1, 500, 500);
-        }
-        fadeTo(symbols_, 1, 500, 1000);
+        raiseOrb(orb_, glow1_, glow2_, symbols_, kOrbLowY - kOrbRise);
         for (int k = 1; k <= kSteps; ++k) {
             fadeTo(flash_[k - 1], 1, 200, 1800 + 100.0 * (k - 1));
             std::function<void()> done;

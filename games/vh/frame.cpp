@@ -397,6 +397,20 @@ void VhFrame::spinOrbGlows(eng::DisplayObject* glow1, eng::DisplayObject* glow2)
     });
 }
 
+void VhFrame::raiseOrb(eng::Image* orb, eng::Image* glow1, eng::Image* glow2, eng::Image* symbols, double highY) {
+    for (eng::Image* p : {orb, glow1, glow2}) {
+        eng::Tween rise;
+        rise.time = 1000;
+        rise.easing = eng::easing::inOutQuad;
+        rise.y = highY;
+        if (p == orb) rise.alpha = 1;
+        tween(p, rise);
+    }
+    fadeTo(glow1, 1, 500, 500);
+    fadeTo(glow2, 1, 500, 500);
+    fadeTo(symbols, 1, 500, 1000);
+}
+
 void VhFrame::stopFrame(eng::ListenerHandle& h) {
     if (h) shell().engine.frameListeners().remove(h);
     h = 0;

@@ -212,6 +212,9 @@ public:
     eng::ListenerHandle everyFrame(std::function<void()> step);
     // The two glows round a shrine's orb, turning opposite ways every frame.
     void spinOrbGlows(eng::DisplayObject* glow1, eng::DisplayObject* glow2);
+    // A shrine's orb placed: orb and glows rise to highY in a second, the glows and the symbols
+    // fading in on the way.
+    void raiseOrb(eng::Image* orb, eng::Image* glow1, eng::Image* glow2, eng::Image* symbols, double highY);
     void stopFrame(eng::ListenerHandle& handle);
     int runningSteps() const;
 

@@ -303,21 +303,7 @@ private:
     }
 
     void raiseShrineOrb(Hold h) {
-        eng::Tween rise;
-        rise.time = 1000;
-        rise.easing = eng::easing::inOutQuad;
-        rise.y = shrine::kOrbHighY;
-        rise.alpha = 1;
-        tween(orb_, rise);
-        for (eng::Image* g : {glow1_, glow2_}) {
-            eng::Tween up;
-            up.time = 1000;
-            up.easing = eng::easing::inOutQuad;
-            up.y = shrine::kOrbHighY;
-            tween(g, up);
-            fadeTo(g, 1, 500, 500);
-        }
-        fadeTo(symbols_, 1, 500, 1000);
+        raiseOrb(orb_, glow1_, glow2_, symbols_, shrine::kOrbHighY);
         for (int i = 0; i < 6; ++i) fadeTo(steps_[i], 1, 300, 1800 + 200.0 * i);
         fadeTo(stairs_, 1, 800, 3400, [h]() mutable { h.release(); });
     }

@@ -202,16 +202,7 @@ private:
     }
 
     void raiseShrineOrb(Hold h) {
-        for (eng::Image* p : {orb_, glow1_, glow2_}) {
-            eng::Tween rise;
-            rise.time = 1000;
-            rise.easing = eng::easing::inOutQuad;
-            rise.y = city::kOrbHighY;
-            tween(p, rise);
-        }
-        fadeTo(glow1_, 1, 500, 500);
-        fadeTo(glow2_, 1, 500, 500);
-        fadeTo(symbols_, 1, 500, 1000);
+        raiseOrb(orb_, glow1_, glow2_, symbols_, city::kOrbHighY);
         fadeTo(white_, 1, 100, 1800);
         fadeTo(gate_, 1, 50, 1900);
         fadeTo(white_, 0, 800, 2200, [h]() mutable { h.release(); });
