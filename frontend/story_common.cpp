@@ -60,13 +60,7 @@ eng::TransitionHandle StoryScene::tween(eng::DisplayObject* obj, eng::Tween t) {
     return shell().engine.transitions().to(obj, std::move(t));
 }
 
-eng::Tween StoryScene::fade(double alpha, double time, double delay) {
-    eng::Tween t;
-    t.alpha = alpha;
-    t.time = time;
-    t.delay = delay;
-    return t;
-}
+eng::Tween StoryScene::fade(double alpha, double time, double delay) { return eng::fadeTween(alpha, time, delay); }
 
 eng::TimerHandle StoryScene::after(double ms, std::function<void()> fn) {
     return shell().engine.timers().after(ms, std::move(fn), this);

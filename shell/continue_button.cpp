@@ -21,12 +21,8 @@ bool acceptsTap(const Shell& sh, const eng::TouchEvent& e) {
 
 eng::TransitionHandle fadeTo(Shell& sh, eng::DisplayObject* obj, double alpha, double time, double delay,
                              std::function<void()> done, eng::Easing curve) {
-    eng::Tween t;
-    t.alpha = alpha;
-    t.time = time;
-    t.delay = delay;
+    eng::Tween t = eng::fadeTween(alpha, time, delay, std::move(done));
     t.easing = curve;
-    t.onComplete = std::move(done);
     obj->markOwnsEngineWork();
     return sh.engine.transitions().to(obj, std::move(t));
 }

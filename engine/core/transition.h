@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "core/display.h"
 #include "core/easing.h"
@@ -25,6 +26,16 @@ struct Tween {
     std::function<void()> onComplete;
     std::string tag;
 };
+
+// A fade of alpha to `alpha`, the commonest tween.
+inline Tween fadeTween(double alpha, double timeMs, double delayMs = 0, std::function<void()> done = {}) {
+    Tween t;
+    t.time = timeMs;
+    t.delay = delayMs;
+    t.alpha = alpha;
+    t.onComplete = std::move(done);
+    return t;
+}
 
 using TransitionHandle = uint64_t;  // 0 is never a live transition
 

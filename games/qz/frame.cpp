@@ -84,12 +84,7 @@ eng::TransitionHandle QzFrame::tween(eng::DisplayObject* obj, eng::Tween t) {
 
 eng::TransitionHandle QzFrame::fadeTo(eng::DisplayObject* obj, double alpha, double timeMs, double delayMs,
                                       std::function<void()> onComplete) {
-    eng::Tween t;
-    t.time = timeMs;
-    t.delay = delayMs;
-    t.alpha = alpha;
-    t.onComplete = std::move(onComplete);
-    return tween(obj, std::move(t));
+    return tween(obj, eng::fadeTween(alpha, timeMs, delayMs, std::move(onComplete)));
 }
 
 eng::TimerHandle QzFrame::after(double ms, std::function<void()> fn) {

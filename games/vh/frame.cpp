@@ -325,12 +325,7 @@ eng::TransitionHandle VhFrame::tween(eng::DisplayObject* obj, eng::Tween t) {
 
 eng::TransitionHandle VhFrame::fadeTo(eng::DisplayObject* obj, double alpha, double timeMs, double delayMs,
                                       std::function<void()> done) {
-    eng::Tween t;
-    t.time = timeMs;
-    t.delay = delayMs;
-    t.alpha = alpha;
-    t.onComplete = std::move(done);
-    return tween(obj, std::move(t));
+    return tween(obj, eng::fadeTween(alpha, timeMs, delayMs, std::move(done)));
 }
 
 eng::TimerHandle VhFrame::after(double ms, std::function<void()> fn) {
