@@ -110,13 +110,15 @@ eng::RectShape* FrameScene::addFlavourHotspot(const std::string& nm, double cx, 
 eng::RectShape* FrameScene::addExit(const std::string& nm, double cx, double cy, double w, double h,
                                     const std::string& target, const std::string& effect,
                                     std::function<bool()> gate, const std::string& sound) {
-    return addHotspot(nm, cx, cy, w, h,
-                      [this, target, effect, gate = std::move(gate), sound, cx, cy](eng::TouchEvent&) {
-                          if (gate && !gate()) return;
-                          shell::EffectArgs args;
-                          if (effect == "zoomAndFade") args = shell::EffectArgs::point(cx, cy);
-                          leave(target, effect, sound, args);
-                      });
+    eng::RectShape* r = addHotspot(nm, cx, cy, w, h,
+                                   [this, target, effect, gate = std::move(gate), sound, cx, cy](eng::TouchEvent&) {
+                                       if (gate && !gate()) return;
+                                       shell::EffectArgs args;
+                                       if (effect == "zoomAndFade") args = shell::EffectArgs::point(cx, cy);
+                                       leave(target, effect, sound, args);
+                                   });
+    setSpotRole(r, SpotRole::Leaves);
+    return r;
 }
 
 eng::RectShape* FrameScene::addBackStrip(const std::string& target, const std::string& effect) {
@@ -135,6 +137,21 @@ eng::Group* FrameScene::addMaskedGroup(const std::string& nm, const std::string&
 }
 
 void FrameScene::recordMapCell(int cell) { shell().saveMapLocation(cell); }
+
+void FrameScene::setSpotRole(const eng::DisplayObject* spot, SpotRole role) {
+    for (auto& r : roles_)
+        if (r.first == spot) {
+            r.second = role;
+            return;
+        }
+    roles_.emplace_back(spot, role);
+}
+
+FrameScene::SpotRole FrameScene::spotRole(const eng::DisplayObject* spot) const {
+    for (const auto& r : roles_)
+        if (r.first == spot) return r.second;
+    return SpotRole::Acts;
+}
 
 // ---- State -------------------------------------------------------------------------------
 
@@ -320,6 +337,7 @@ eng::Vec2 FrameScene::toScene(const eng::TouchEvent& e) const { return contentTo
 void FrameScene::addDrag(eng::DisplayObject* obj, Drag d) {
     if (!obj) return;
     obj->isHitTestable = true;
+    setSpotRole(obj, SpotRole::Claims);
     obj->onTouch = [this, obj, d = std::move(d)](eng::TouchEvent& e) {
         eng::TouchDispatcher& touch = shell().engine.touch();
         const bool free = shell().state.busy == 0;

@@ -116,6 +116,7 @@ void Walker::settle() {
         if (engine_.now() > until) fail("input held for a minute");
         step();
     }
+    if (opt_.afterSettle) opt_.afterSettle();
 }
 
 bool Walker::runUntil(const std::function<bool()>& pred, double ms) {

@@ -25,6 +25,9 @@ struct StepDone {
 struct Options {
     // Called after each completed step, including the final one (which retires no row).
     std::function<void(const StepDone&)> afterStep;
+    // Called each time the play has waited for input to come back (a player's next tap could
+    // land now).
+    std::function<void()> afterSettle;
     // Virtual time the run may take, from the call on.
     double maxVirtualMs = 4.0 * 3600 * 1000;
     // Stop (ok, not finished) after this many completed steps; negative: no limit.
