@@ -117,7 +117,7 @@ eng::RectShape* FrameScene::addExit(const std::string& nm, double cx, double cy,
                                        if (effect == "zoomAndFade") args = shell::EffectArgs::point(cx, cy);
                                        leave(target, effect, sound, args);
                                    });
-    setSpotRole(r, SpotRole::Leaves);
+    markExit(r);
     return r;
 }
 
@@ -138,19 +138,8 @@ eng::Group* FrameScene::addMaskedGroup(const std::string& nm, const std::string&
 
 void FrameScene::recordMapCell(int cell) { shell().saveMapLocation(cell); }
 
-void FrameScene::setSpotRole(const eng::DisplayObject* spot, SpotRole role) {
-    for (auto& r : roles_)
-        if (r.first == spot) {
-            r.second = role;
-            return;
-        }
-    roles_.emplace_back(spot, role);
-}
-
-FrameScene::SpotRole FrameScene::spotRole(const eng::DisplayObject* spot) const {
-    for (const auto& r : roles_)
-        if (r.first == spot) return r.second;
-    return SpotRole::Acts;
+bool FrameScene::isExit(const eng::DisplayObject* spot) const {
+    return std::find(exits_.begin(), exits_.end(), spot) != exits_.end();
 }
 
 // ---- State -------------------------------------------------------------------------------
@@ -337,7 +326,6 @@ eng::Vec2 FrameScene::toScene(const eng::TouchEvent& e) const { return contentTo
 void FrameScene::addDrag(eng::DisplayObject* obj, Drag d) {
     if (!obj) return;
     obj->isHitTestable = true;
-    setSpotRole(obj, SpotRole::Claims);
     obj->onTouch = [this, obj, d = std::move(d)](eng::TouchEvent& e) {
         eng::TouchDispatcher& touch = shell().engine.touch();
         const bool free = shell().state.busy == 0;

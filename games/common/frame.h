@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/display.h"
@@ -73,12 +72,10 @@ public:
                                double cy = kStageCY, double w = kBackgroundW, double h = kBackgroundH);
     // Records the cell with the map: added to the visited cells if new, and made current.
     void recordMapCell(int cell);
-    // What a spot's tap does to the spots beneath it: an exit leaves (nothing beneath acts any
-    // more), a claiming spot ends the touch, any other spot acts in place and passes the touch
-    // on. Read by a layout check: only a spot that passes the touch on may not lie over another.
-    enum class SpotRole { Acts, Leaves, Claims };
-    void setSpotRole(const eng::DisplayObject* spot, SpotRole role);
-    SpotRole spotRole(const eng::DisplayObject* spot) const;
+    // Spots whose tap leaves the scene (nothing beneath them acts any more), told apart from
+    // those that act in it and pass the touch on: a layout check reads them.
+    void markExit(const eng::DisplayObject* spot) { exits_.push_back(spot); }
+    bool isExit(const eng::DisplayObject* spot) const;
 
     // ---- State --------------------------------------------------------------------------
     shell::GameState& game() const;
@@ -177,7 +174,7 @@ private:
     eng::TimerHandle entryTimer_ = 0;
     bool showHeld_ = false;
     eng::TimerHandle showTimer_ = 0;
-    std::vector<std::pair<const eng::DisplayObject*, SpotRole>> roles_;
+    std::vector<const eng::DisplayObject*> exits_;
 };
 
 }  // namespace game

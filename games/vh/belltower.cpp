@@ -49,7 +49,7 @@ constexpr double kGreenLowY = 590, kGreenHighY = 409;
 constexpr double kStopperOutDX = -30, kStopperOutDY = -40, kStopperTurn = -20;
 constexpr Spot kGears{230, 300, 130, 130};
 // The way to the squirrel tree; the drip covers its upper part only.
-constexpr Spot kWay{830, 340, 200, 320}, kDrip{790, 280, 110, 200}, kGate{480, 345, 220, 280},
+constexpr Spot kWay{830, 330, 200, 300}, kDrip{790, 280, 110, 200}, kGate{480, 345, 220, 280},
     kLowerRight{880, 510, 160, 50};
 }  // namespace gate
 

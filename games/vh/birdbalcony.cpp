@@ -1,6 +1,7 @@
 // The balcony above the balloon yard: the hatchet on the floor, the empty bird feeder, and,
 // on the first visit after the seed is put in, twelve birds that fly in one after another and
 // settle on the railing in the colours of the abacus code, then hop, sidestep and blink.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -65,7 +66,7 @@ public:
             const double x = kPerchX[static_cast<size_t>(l.bird - 1)] + (l.right ? -kStartDX : kStartDX);
             eng::Sprite* s = addSprite("landing" + std::to_string(l.bird), kSheets[l.colour],
                                        {{.name = "normal", .start = 1, .count = 11, .time = kFlightMs, .loopCount = 1}},
-                                       {x, kStartY, kBirdSize.w, kBirdSize.h});
+                                       {x, waitY(), kBirdSize.w, kBirdSize.h});
             if (l.right) s->xScale = -s->xScale;
             flyers_[static_cast<size_t>(l.bird - 1)] = s;
         }
@@ -128,6 +129,13 @@ private:
             startIdle();
             takeNote("page4");
         });
+    }
+
+    // The flyers wait wholly above the screen's top edge, wherever a screen's shape puts it.
+    double waitY() const {
+        const eng::Vec2 o = shell().scenarch.designToDevice(0, 0), down = shell().scenarch.designToDevice(0, 1);
+        const double top = down.y > o.y ? -o.y / (down.y - o.y) : 0;
+        return std::min(balcony::kStartY, top - balcony::kBirdSize.h);
     }
 
     void fly(const balcony::Landing& l) {

@@ -25,8 +25,8 @@ constexpr int logWhole = 6, logChopped = 7, woodTaken = 8, birdseedTaken = 9, fi
 // ==== The yard ================================================================================
 
 namespace yard {
-constexpr Spot kLog{300, 470, 200, 130}, kDoor{620, 300, 170, 260}, kLadder{140, 300, 120, 400};
-constexpr Spot kTree{140, 260, 240, 480}, kLogSpot{300, 470, 200, 130}, kDoorSpot{620, 300, 170, 260},
+constexpr Spot kLog{380, 470, 200, 130}, kDoor{620, 300, 170, 260}, kLadder{140, 300, 120, 400};
+constexpr Spot kTree{140, 260, 240, 480}, kLogSpot{380, 470, 200, 130}, kDoorSpot{620, 300, 170, 260},
     kAboveDoor{620, 140, 160, 50};
 }  // namespace yard
 

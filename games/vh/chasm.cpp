@@ -27,10 +27,10 @@ constexpr double kCloudStep = 0.2, kCloudWrap = 1648, kCloudRestart = -512;
 constexpr double kMistStep = 0.8, kMistWrap = 1300, kMistRestart = 0;
 constexpr double kOrbLowY = 400, kOrbRise = 120, kOrbX = 330;
 constexpr Spot kGlow2{kOrbX, kOrbLowY, 260, 260}, kGlow1{kOrbX, kOrbLowY, 200, 200}, kOrb{kOrbX, kOrbLowY, 110, 110};
-constexpr Spot kSymbols{kOrbX, 480, 200, 90}, kBlock{kOrbX, 560, 300, 140}, kKey{840, 520, 90, 60};
+constexpr Spot kSymbols{kOrbX, 480, 200, 90}, kBlock{kOrbX, 560, 300, 140}, kKey{130, 450, 90, 60};
 // Step 1 is the nearest: lower, larger and to the left; each farther one a little up and right.
 constexpr Spot stepAt(int k) { return {560 + 34.0 * (k - 1), 540 - 30.0 * (k - 1), 150 - 8.0 * (k - 1), 44}; }
-constexpr Spot kStepsSpot{700, 400, 360, 320}, kShrine{kOrbX, 430, 200, 220}, kNook{840, 520, 140, 110};
+constexpr Spot kStepsSpot{700, 400, 360, 320}, kShrine{kOrbX, 430, 200, 220}, kNook{130, 450, 140, 110};
 
 class Chasm : public VhLocation {
 public:

@@ -124,8 +124,8 @@ private:
 namespace aqueduct {
 constexpr Spot kLadder{600, 330, 120, 380}, kWall{600, 330, 260, 420}, kHead{700, 60, 80, 80}, kKey{700, 120, 60, 40};
 constexpr double kWallDownY = 800, kWallDropMs = 1500;
-constexpr Spot kLeftSide{60, 320, 160, 560}, kPipePanel{280, 250, 160, 160}, kKeySpot{700, 120, 100, 80},
-    kWallAndLadder{600, 330, 260, 420};
+constexpr Spot kLeftSide{60, 320, 160, 560}, kPipePanel{280, 250, 160, 160}, kKeySpot{700, 110, 100, 60},
+    kWallAndLadder{600, 345, 260, 390};
 
 // One channel of the water's run: its full box, the corner it grows from, the axes it grows
 // along, and when.

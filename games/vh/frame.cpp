@@ -196,7 +196,6 @@ eng::RectShape* VhFrame::addSpot(std::string_view thing, Spot at, std::function<
         if (acts(e) && alive_ && !winPending_ && tap) tap();
         return stops && stops();
     };
-    if (stops) setSpotRole(r, SpotRole::Claims);
     spots_.push_back({r->name, at, false, std::move(stops)});
     return r;
 }
@@ -225,7 +224,7 @@ eng::RectShape* VhFrame::addExit(std::string_view thing, Spot at, std::string ta
         if (!gate || gate()) goTo(target, at.centre(), how);
     });
     spots_.back().exit = true;
-    setSpotRole(r, SpotRole::Leaves);
+    markExit(r);
     return r;
 }
 

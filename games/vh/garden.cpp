@@ -29,7 +29,7 @@ constexpr Spot kGlow{600, 350, 0, 0}, kFlower{600, 350, 90, 90};
 constexpr double kGlowScale = 0.7;
 constexpr double kOpenAt = 1000, kOpenMs = 800, kGlowInMs = 200;
 constexpr double kGlow1Turn = 0.3, kGlow2Turn = -0.2, kSink = 0.1;
-constexpr Spot kUpperLeft{180, 220, 260, 260}, kUpperMiddle{480, 220, 220, 240}, kFlowerCase{600, 370, 200, 220};
+constexpr Spot kUpperLeft{180, 220, 260, 260}, kUpperMiddle{440, 180, 220, 180}, kFlowerCase{600, 380, 200, 200};
 }  // namespace garden
 
 class Garden : public VhLocation {

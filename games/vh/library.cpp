@@ -60,12 +60,12 @@ public:
 
 namespace ground {
 constexpr Spot kKeyGap{700, 430, 200, 60}, kCabinetOpen{150, 400, 160, 200}, kFlameGem{150, 400, 60, 60},
-    kOars{420, 500, 260, 80}, kOpenPiano{700, 380, 240, 220}, kOrbGlow{700, 360, 100, 100};
+    kOars{800, 200, 260, 80}, kOpenPiano{700, 380, 240, 220}, kOrbGlow{700, 360, 100, 100};
 // The bookcase, placed by its bottom-right corner, and its stars.
 constexpr double kCaseW = 350, kCaseH = 656, kCaseRight = 640, kCaseBottom = 600;
 constexpr Spot kStars{465, 300, 200, 120};
 constexpr double kSlidX = -270, kSlidY = -60, kSlidScale = 1.25, kSlideDelay = 800, kSlideMs = 1500;
-constexpr Spot kBookcase{465, 300, 300, 500}, kOarsSpot{420, 500, 280, 100}, kPiano{760, 400, 260, 240},
+constexpr Spot kBookcase{465, 300, 300, 500}, kOarsSpot{800, 200, 280, 100}, kPiano{760, 400, 260, 240},
     kCabinet{150, 400, 180, 220};
 }  // namespace ground
 

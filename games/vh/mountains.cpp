@@ -304,7 +304,7 @@ constexpr Sheet kFire{"vh_imagesheet_dragonfire.jpg", 254, 126, 24, 1024, 768};
 constexpr Spot kFireAt{440, 320, 254, 126};
 constexpr double kFireMs = 800;
 constexpr Spot kPass{640, 250, 220, 260}, kAcornsSpot{800, 500, 110, 70}, kControlSpot{150, 420, 150, 170},
-    kDragon{300, 300, 200, 200};
+    kDragon{320, 280, 180, 180};
 }  // namespace pass
 
 class DragonPass : public MountainPath {
