@@ -77,7 +77,8 @@ public:
         addHotspot("firepit_logs", 480, 440, 400, 200, [this](eng::TouchEvent&) {
             if (!slotTrue(slot::charcoalTaken)) touchFireLogs();
         });
-        addHotspot(sceneName() + "_back", kStripX, kStripY, kStripW, kStripH, [this](eng::TouchEvent&) { toUrn(); });
+        markExit(addHotspot(sceneName() + "_back", kStripX, kStripY, kStripW, kStripH,
+                            [this](eng::TouchEvent&) { toUrn(); }));
 
         if (slotTrue(slot::firepitBurning)) {
             kindleFire();
@@ -295,11 +296,11 @@ public:
 
         addHotspot("rockypath_trough_spot", 320, 440, 320, 200, [this](eng::TouchEvent&) { touchTrough(); });
         addHotspot("rockypath_spout", 250, 120, 200, 200, [this](eng::TouchEvent&) { touchSpout(); });
-        addHotspot("rockypath_forkedpath2", 820, 100, 360, 200,
-                   [this](eng::TouchEvent&) { leaveFading("forkedpath2"); });
-        addHotspot(sceneName() + "_back", kStripX, kStripY, kStripW, kStripH,
-                   [this](eng::TouchEvent&) { leaveFading("lions"); });
-        addHotspot("rockypath_left", 0, 320, 200, 726, [this](eng::TouchEvent&) { leaveFading("lions"); });
+        markExit(addHotspot("rockypath_forkedpath2", 820, 100, 360, 200,
+                            [this](eng::TouchEvent&) { leaveFading("forkedpath2"); }));
+        markExit(addHotspot(sceneName() + "_back", kStripX, kStripY, kStripW, kStripH,
+                            [this](eng::TouchEvent&) { leaveFading("lions"); }));
+        markExit(addHotspot("rockypath_left", 0, 320, 200, 726, [this](eng::TouchEvent&) { leaveFading("lions"); }));
 
         if (isSeason("spr") && !plugged) startAmbientLoop("sfx_waterspout");
         finishBuild(kMapCell);

@@ -44,7 +44,8 @@ public:
                 leave("closeup_unreadablewall", "zoomAndFade", "", shell::EffectArgs::point(540, 320));
         });
         addExit("island1_path", 810, 250, 300, 500, "island2", "fade");
-        addHotspot("island1_back", kStripX, kStripY, kStripW, kStripH, [this](eng::TouchEvent&) { touchBack(); });
+        markExit(addHotspot("island1_back", kStripX, kStripY, kStripW, kStripH,
+                            [this](eng::TouchEvent&) { touchBack(); }));
 
         // Winter's lake is ice: no water to hear.
         if (!isSeason("win")) startAmbientLoop("sfx_water");

@@ -188,7 +188,8 @@ public:
         addCreature(vh::kOwl, kOwlSpot, bubble, [this](Hold h) { dropCrystal(h); });
         addSpot("telescope", kTelescope, [this] { telescope(); });
         addExit("crystalspot", kCrystalSpot, "vh_closeup_crystal", [this] { return crystalLies(); });
-        addSpot("back", {kStripX, kStripY, kStripW, kStripH}, [this] { leave({kStripX, kStripY, kStripW, kStripH}); });
+        constexpr Spot kBack{kStripX, kStripY, kStripW, kStripH};
+        markExit(addSpot("back", kBack, [this] { leave(kBack); }));
 
         blinkLoop();
         finishBuild();

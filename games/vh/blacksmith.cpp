@@ -107,7 +107,7 @@ constexpr Spot kLight{700, 250, 30, 30}, kPipes{560, 220, 300, 200}, kTrunkOpen{
 constexpr Spot kPump{560, 420, 60, 120};
 constexpr Sheet kFireSheet{"vh_imagesheet_blacksmith_fire.jpg", 150, 66, 30, 912, 340};
 constexpr Spot kFirebox{400, 470, 200, 110}, kIgnitorPanel{250, 380, 90, 90}, kHopper{400, 250, 160, 140},
-    kKilnSpot{700, 330, 180, 180}, kSack{100, 470, 150, 160}, kTrunk{820, 470, 220, 160}, kKilnDoor{760, 330, 90, 190};
+    kKilnSpot{700, 330, 180, 180}, kSack{100, 470, 150, 160}, kTrunk{820, 490, 220, 120}, kKilnDoor{760, 330, 90, 190};
 
 // The casting, in ms from the tap.
 constexpr double kVeilAlpha = 0.7, kInMs = 500;

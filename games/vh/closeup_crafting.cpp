@@ -92,8 +92,8 @@ namespace colour {
 constexpr int kHopperLook = 62, kHopperLoaded = 63, kMiddle = 64, kRight = 65, kJarEmpty = 66, kLocked = 67,
               kJarTaken = 68;
 // The columns leave the handle and the jar uncovered, so each tap has one answer.
-constexpr Spot kHopperColumn{180, 280, 240, 560}, kMiddleColumn{480, 190, 240, 380}, kRightColumn{780, 280, 240, 560},
-    kHandleSpot{650, 420, 140, 90}, kJarSpot{480, 500, 220, 240};
+constexpr Spot kHopperColumn{180, 280, 240, 560}, kMiddleColumn{480, 190, 240, 380}, kRightColumn{815, 280, 170, 560},
+    kHandleSpot{665, 420, 120, 80}, kJarSpot{480, 500, 220, 240};
 constexpr Spot kHandle{600, 420, 120, 30}, kSpigotCover{480, 290, 80, 60}, kJar{480, 480, 220, 260};
 constexpr Spot kPowderFrom{180, 40, 180, 80};
 constexpr double kPowderSlide = 100;

@@ -23,7 +23,7 @@ constexpr const char* kName = "vh_closeup_gems";
 constexpr int kTiles = 16;
 constexpr double kTileW = 180, kTileH = 150;
 constexpr double kHalfMs = 500, kEdgeSwing = 90, kNarrow = 0.05, kThin = 0.01;
-constexpr double kOutAboveY = -130, kOutBelowY = 740;
+constexpr double kOutAboveY = -130, kOutBelowY = 800;
 
 constexpr std::array<std::string_view, kTiles> kColour = {"white",  "red",    "green",  "blue",
                                                           "purple", "blue",   "orange", "indigo",

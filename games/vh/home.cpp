@@ -190,8 +190,8 @@ constexpr Spot kStep[6] = {{420, 520, 80, 30}, {440, 480, 80, 30}, {460, 440, 80
 constexpr Spot kStairs{480, 250, 260, 240}, kBlock{480, 560, 300, 120};
 constexpr Spot kPearl{700, 560, 60, 50};
 constexpr double kPearlFromDX = 120, kPearlFromDY = -40;
-constexpr Spot kStairsSpot{480, 250, 260, 240}, kLeftSide{60, 320, 160, 560}, kPearlSpot{700, 560, 110, 90},
-    kFrogSpot{760, 480, 170, 150}, kShrine{480, 455, 200, 150}, kSky{150, 100, 400, 200};
+constexpr Spot kStairsSpot{480, 250, 260, 240}, kLeftSide{60, 320, 160, 560}, kPearlSpot{700, 570, 110, 60},
+    kFrogSpot{760, 470, 170, 130}, kShrine{480, 455, 200, 150}, kSky{150, 100, 400, 200};
 }  // namespace shrine
 
 class ArrivalShrine : public VhLocation {

@@ -182,8 +182,8 @@ public:
             goTo(slotTrue(slot::octopusSolved) ? "vh_island2" : "vh_closeup_octopus", kCaveSpot.centre(),
                  Leave::FadeLoopSound);
         });
-        addSpot("boat", kBoatSpot, [this] { rowBack(kBoatSpot); });
-        addSpot("back", {kStripX, kStripY, kStripW, kStripH}, [this] { rowBack({kStripX, kStripY}); });
+        markExit(addSpot("boat", kBoatSpot, [this] { rowBack(kBoatSpot); }));
+        markExit(addSpot("back", {kStripX, kStripY, kStripW, kStripH}, [this] { rowBack({kStripX, kStripY}); }));
 
         reveal(slot::octopusSolved, slot::caveDoorsOpen, 1000, [this](Hold h) { openCaveDoors(h); });
         startLoopSound(kLakeLoop);

@@ -59,14 +59,16 @@ public:
 // ==== The ground floor ========================================================================
 
 namespace ground {
-constexpr Spot kKeyGap{700, 430, 200, 60}, kCabinetOpen{150, 400, 160, 200}, kFlameGem{150, 400, 60, 60},
-    kOars{800, 200, 260, 80}, kOpenPiano{700, 380, 240, 220}, kOrbGlow{700, 360, 100, 100};
+// The oars and the cabinet stand to the right, where the bookcase covers them neither standing
+// nor slid.
+constexpr Spot kKeyGap{700, 430, 200, 60}, kCabinetOpen{800, 215, 160, 180}, kFlameGem{800, 215, 60, 60},
+    kOars{800, 60, 260, 80}, kOpenPiano{700, 380, 240, 220}, kOrbGlow{700, 360, 100, 100};
 // The bookcase, placed by its bottom-right corner, and its stars.
 constexpr double kCaseW = 350, kCaseH = 656, kCaseRight = 640, kCaseBottom = 600;
 constexpr Spot kStars{465, 300, 200, 120};
 constexpr double kSlidX = -270, kSlidY = -60, kSlidScale = 1.25, kSlideDelay = 800, kSlideMs = 1500;
-constexpr Spot kBookcase{465, 300, 300, 500}, kOarsSpot{800, 200, 280, 100}, kPiano{760, 400, 260, 240},
-    kCabinet{150, 400, 180, 220};
+constexpr Spot kBookcase{465, 300, 300, 500}, kOarsSpot{800, 60, 280, 100}, kPiano{760, 420, 260, 200},
+    kCabinet{800, 215, 180, 200};
 }  // namespace ground
 
 class LibraryGround : public VhLocation {

@@ -25,7 +25,7 @@ constexpr Spot kLens{700, 560, 90, 50}, kBanner{250, 200, 110, 170}, kDoor{520, 
     kRainbow{480, 120, 900, 240}, kCloud{400, 110, 1024, 364};
 constexpr double kCloudSpeed = 0.4, kCloudWrapAt = 1636, kCloudRestart = -780;
 constexpr Spot kDoorSpot{520, 330, 150, 220}, kLeftSide{60, 360, 160, 560}, kRightSide{900, 360, 160, 560},
-    kPole{250, 330, 80, 460}, kSky{480, 80, 560, 140}, kLensSpot{700, 560, 130, 90}, kAboveDoor{520, 190, 120, 50};
+    kPole{250, 360, 80, 400}, kSky{480, 80, 560, 140}, kLensSpot{700, 560, 130, 90}, kAboveDoor{520, 190, 120, 50};
 }  // namespace square
 
 class OutsidePlanetarium : public VhLocation {
@@ -106,19 +106,19 @@ public:
         addExit("rainbowcontrols", kControls, "vh_closeup_rainbowcontrols",
                 [this] { return !slotTrue(slot::rainbowMachineOn); });
         addExit("scales", kScales, "vh_closeup_scales", [this] { return !slotTrue(slot::scalesBalanced); });
-        addSpot("planetrings", kRings, [this] {
+        markExit(addSpot("planetrings", kRings, [this] {
             if (!slotTrue(slot::planetPuzzleSolved))
                 goTo("vh_closeup_planetpuzzle", kRings.centre());
             else if (!slotTrue(slot::orb1Taken))
                 goTo("vh_closeup_planetpuzzle2", kRings.centre());
-        });
+        }));
         addExit("spaceposter", kPosterSpot, "vh_closeup_spaceposter", [this] { return !slotTrue(slot::ingotTaken); });
         for (const auto& [thing, spot] : {std::pair{"scopestairs", kScopeStairs}, std::pair{"scopetop", kScopeTop}})
-            addSpot(thing, spot, [this, at = spot] {
+            markExit(addSpot(thing, spot, [this, at = spot] {
                 if (slotTrue(slot::star3Taken)) return;
                 playSFX("sfx_vh_planetarium_steps");
                 goTo("vh_closeup_lakescope", at.centre());
-            });
+            }));
         addBackStrip("vh_outside_planetarium");
 
         reveal(slot::rainbowMachineOn, slot::rainbowSceneShown, 0, [this](Hold h) { shakeForTheRainbow(h); });

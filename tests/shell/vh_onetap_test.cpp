@@ -1,6 +1,6 @@
 // Game three's spots that once lay over an exit or another spot: a tap anywhere on one does its
-// own step only (every corner tried, each on a fresh build); the oars lie where the bookcase never
-// covers them, and the landing birds wait above the screen on every device.
+// own step only (every corner tried, each on a fresh build); the oars and the flame gem lie where the
+// bookcase never covers them, and the landing birds wait above the screen on every device.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,22 +59,27 @@ TEST_F(VhOneTap, AnyCornerOfTheSpotDoesItsOwnStepAndStays) {
     }
 }
 
-// The oars are drawn before the bookcase: they lie clear of it, where it stands and where it slid.
-TEST_F(VhOneTap, TheBookcaseNeverCoversTheOars) {
+// The oars and the flame gem are drawn before the bookcase: they lie clear of it, where it
+// stands and where it slid.
+TEST_F(VhOneTap, TheBookcaseNeverCoversTheOarsOrTheGem) {
+    struct Box {
+        eng::Vec2 lo, hi;
+    };
+    auto box = [](const eng::DisplayObject& o) {
+        const eng::Rect r = o.localBounds();
+        return Box{o.localToContent(r.x, r.y), o.localToContent(r.x + r.w, r.y + r.h)};
+    };
     for (const bool slid : {false, true}) {
-        SCOPED_TRACE(slid ? "slid" : "standing");
         enterWith("vh_library1", slid ? Slots{{slot::starsPlaced, shell::Value(3)}, {slot::bookcaseMoved, true}}
                                       : Slots{});
-        const eng::DisplayObject& oars = at("vh_library1_oarsonfloor");
-        const eng::DisplayObject& shelf = at("vh_library1_shelf");
-        const eng::Vec2 oLo = oars.localToContent(oars.localBounds().x, oars.localBounds().y);
-        const eng::Vec2 oHi = oars.localToContent(oars.localBounds().x + oars.width(), oars.localBounds().y + oars.height());
-        const eng::Vec2 sLo = shelf.localToContent(shelf.localBounds().x, shelf.localBounds().y);
-        const eng::Vec2 sHi =
-            shelf.localToContent(shelf.localBounds().x + shelf.width(), shelf.localBounds().y + shelf.height());
-        EXPECT_TRUE(oHi.x <= sLo.x || oLo.x >= sHi.x || oHi.y <= sLo.y || oLo.y >= sHi.y)
-            << "oars " << oLo.x << "," << oLo.y << " to " << oHi.x << "," << oHi.y << "; bookcase " << sLo.x << ","
-            << sLo.y << " to " << sHi.x << "," << sHi.y;
+        const Box shelf = box(at("vh_library1_shelf"));
+        for (const char* item : {"vh_library1_oarsonfloor", "vh_library1_flamegem"}) {
+            SCOPED_TRACE(std::string(item) + (slid ? ", slid" : ", standing"));
+            const Box b = box(at(item));
+            EXPECT_TRUE(b.hi.x <= shelf.lo.x || b.lo.x >= shelf.hi.x || b.hi.y <= shelf.lo.y || b.lo.y >= shelf.hi.y)
+                << b.lo.x << "," << b.lo.y << " to " << b.hi.x << "," << b.hi.y << "; bookcase " << shelf.lo.x << ","
+                << shelf.lo.y << " to " << shelf.hi.x << "," << shelf.hi.y;
+        }
     }
 }
 
