@@ -16,7 +16,13 @@ namespace item = vh::item;
 
 class VhOneTap : public VhLocationTest {};
 
-TEST_F(VhOneTap, AnyCornerOfTheSpotDoesItsOwnStepAndStays) {
+// On every device: a corner may lie under the HUD on one screen and not on another.
+class VhOneTapOn : public VhLocationTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    VhOneTapOn() { eng::DeviceProfile::byName(GetParam(), device); }
+};
+
+TEST_P(VhOneTapOn, AnyCornerOfTheSpotDoesItsOwnStepAndStays) {
     struct Case {
         const char* scene;
         std::vector<int> on;
@@ -83,13 +89,8 @@ TEST_F(VhOneTap, TheBookcaseNeverCoversTheOarsOrTheGem) {
     }
 }
 
-class VhBirdsWaitOn : public VhLocationTest, public ::testing::WithParamInterface<const char*> {
-protected:
-    VhBirdsWaitOn() { eng::DeviceProfile::byName(GetParam(), device); }
-};
-
 // Before the feeder is filled the landing birds wait, wholly above the screen's top edge.
-TEST_P(VhBirdsWaitOn, TheLandingBirdsWaitAboveTheScreen) {
+TEST_P(VhOneTapOn, TheLandingBirdsWaitAboveTheScreen) {
     enterWith("vh_birdbalcony", {});
     for (int k = 1; k <= 12; ++k) {
         const eng::DisplayObject& b = at("vh_birdbalcony_landing" + std::to_string(k));
@@ -99,6 +100,6 @@ TEST_P(VhBirdsWaitOn, TheLandingBirdsWaitAboveTheScreen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, VhBirdsWaitOn, ::testing::Values("desktop", "phone", "tablet"));
+INSTANTIATE_TEST_SUITE_P(Devices, VhOneTapOn, ::testing::Values("desktop", "phone", "tablet"));
 
 }  // namespace
