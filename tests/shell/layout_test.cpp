@@ -161,9 +161,10 @@ void checkScene(eng::Engine& engine, shell::Shell& sh, std::set<std::string>& fa
         for (size_t up = lo + 1; up < spots.size(); ++up) {
             const eng::DisplayObject* u = spots[up].o;
             const eng::DisplayObject* l = spots[lo].o;
-            if (scene->isExit(u) || claims(sh, *u)) continue;
             const Box both = meet(spots[up].box, spots[lo].box);
-            if (both.area() < kMinOverlap || built(u->name, l->name) || !reachesBoth(engine, both, u, l)) continue;
+            if (both.area() < kMinOverlap || scene->isExit(u) || built(u->name, l->name) || claims(sh, *u) ||
+                !reachesBoth(engine, both, u, l))
+                continue;
             faults.insert(scene->sceneName() + ": " + u->name + " over " + l->name);
         }
 }
@@ -186,7 +187,7 @@ Shown shownNow(const eng::Engine& engine, shell::Shell& sh) {
     for (size_t k = 0; k < pictures.size(); ++k) {
         const Drawn& p = pictures[k];
         std::string cover;
-        for (size_t later = k + 1; later < pictures.size() && cover.empty(); ++later) {
+        for (size_t later = k + 1; later < pictures.size() && cover.empty() && p.box.area() > 0; ++later) {
             const Drawn& c = pictures[later];
             if (opaque(*c.o) && !clearOver(c.o->name) && !sameBox(c.box, p.box) &&
                 meet(c.box, p.box).area() >= 0.5 * p.box.area())
