@@ -30,35 +30,36 @@
 namespace {
 
 // The overlaps the games are built with, upper spot over lower ('*': any run of letters).
-// Game three's are those its Parts name; games one and two give every spot their Parts' own
-// point and size, and these are the pairs those places lay over each other.
+// Game three's are the ones its rooms are meant to have; games one and two set every spot at the
+// point and size of its room's table, and these are the pairs those tables lay over each other.
+// (A spot that ends the tap only while it acts is asked while input is held, so it shows here.)
 struct Overlap {
     const char* upper;
     const char* lower;
     const char* why;
 };
 const Overlap kBuiltOverlaps[] = {
-    {"vh_blacksmith_kilndoor", "vh_blacksmith_kiln", "the kiln door lies partly over the kiln"},
+    {"vh_blacksmith_kilndoor", "vh_blacksmith_kiln", "the kiln door lies partly over the kiln, ends a closing"},
     {"vh_closeup_alchemypuzzle_bottle*", "vh_closeup_alchemypuzzle_glass", "the glass takes taps once bottles don't"},
     {"vh_closeup_mortar_powderspot", "vh_closeup_mortar_bowl", "once ground the powder takes, the bowl is done"},
     {"vh_diablo_rainbow", "vh_diablo_librarypath", "the rainbow lies over the library path"},
     {"vh_island1_cavespot", "vh_island1_conch", "the cave lies over the conch spot"},
     {"vh_shrine1_sky", "vh_shrine1_left", "the sky under the rainbow lies over the way left"},
     {"frontgateleft_flints", "frontgateleft_lion", "the flints lie over the lion"},
-    {"frontgate_wall", "frontgate_gate", "placed by their Part"},
-    {"cave_sunkenchest", "cave_*", "made last, above the back strip"},
-    {"closeup_altar_*", "closeup_altar_*", "placed by their Part"},
-    {"closeup_chess_key", "closeup_chess_board", "placed by their Part"},
-    {"closeup_grate_grate", "closeup_grate_fork", "placed by their Part"},
-    {"closeup_keyhole_step", "closeup_keyhole_rod", "placed by their Part"},
-    {"closeup_puzzle*_piece*", "closeup_puzzle*_piece*", "the picture grids' rows, placed by their Part"},
-    {"closeup_shardwall_wall", "closeup_shardwall_crystal", "placed by their Part"},
+    {"frontgate_wall", "frontgate_gate", "as the table places them"},
+    {"cave_sunkenchest", "cave_*", "above the strip, it ends every tap while input is free"},
+    {"closeup_altar_*", "closeup_altar_*", "as the table places them"},
+    {"closeup_chess_key", "closeup_chess_board", "as the table places them"},
+    {"closeup_grate_grate", "closeup_grate_fork", "as the table places them"},
+    {"closeup_keyhole_step", "closeup_keyhole_rod", "as the table places them"},
+    {"closeup_puzzle*_piece*", "closeup_puzzle*_piece*", "the picture grids' rows, as the table places them"},
+    {"closeup_shardwall_wall", "closeup_shardwall_crystal", "as the table places them"},
     {"closeup_snakes_*", "closeup_snakes_*", "the rings lie one in another, over the golden snake"},
-    {"closeup_trunklock_butterfly", "closeup_trunklock_tile*", "placed by their Part"},
-    {"kitchen_freezer_door", "kitchen_backdoor", "placed by their Part"},
-    {"ladder_coinpanel", "ladder_stick", "placed by their Part"},
-    {"lions_opening", "lions_back", "placed by their Part"},
-    {"pond_fishingspot", "pond_keyonstick", "placed by their Part"},
+    {"closeup_trunklock_butterfly", "closeup_trunklock_tile*", "as the table places them"},
+    {"kitchen_freezer_door", "kitchen_backdoor", "closing the freezer ends the tap; shut, it lets it by"},
+    {"ladder_coinpanel", "ladder_stick", "as the table places them"},
+    {"lions_opening", "lions_back", "as the table places them"},
+    {"pond_fishingspot", "pond_keyonstick", "as the table places them"},
 };
 
 // Pictures drawn over an item whose art is clear there.
