@@ -10,7 +10,9 @@
 //
 // Touch. A spot's tap runs on "began" while busy is 0 and, unless the spot is told to stop it,
 // the touch goes on to the spots below. A spot that stops the touch must leave part of every
-// exit beneath it uncovered (blockedExits() lists those that are not).
+// exit beneath it uncovered (blockedExits() lists those that are not). A spot that acts in place
+// (a take, use or look) lies over no exit and no other such spot; a way out made with addSpot
+// says so with markExit.
 //
 // Steps, in their write order, so that a stop between two writes never loses an item:
 //   use:  hint retired, slot set and saved, then the item leaves (removed, swapped in place,
