@@ -160,7 +160,7 @@ constexpr Spot kPryBar{300, 520, 200, 60}, kCrystalRest{560, 470, 50, 60}, kOwlB
 constexpr eng::Vec2 kCrystalFrom{700, 300}, kCrystalFalls{650, 470}, kHop1{620, 420}, kHop2{600, 470},
     kHop3{580, 430};
 constexpr Spot kRightSide{900, 320, 160, 460}, kPryBarSpot{300, 520, 220, 90}, kOwlSpot{700, 280, 180, 220},
-    kTelescope{160, 300, 200, 260}, kCrystalSpot{560, 470, 100, 100};
+    kTelescope{160, 300, 200, 260}, kCrystalSpot{560, 470, 100, 100}, kLedgeBack{kStripX, kStripY, kStripW, kStripH};
 constexpr double kBlinkMin = 4000, kBlinkMax = 6000, kBlinkOpen = 200;
 }  // namespace ledge
 
@@ -177,7 +177,7 @@ public:
         bubble->anchorX = 0;
         bubble->anchorY = 1;
 
-        addStoppingSpot("right", kRightSide, [this] { leave(kRightSide); });
+        addStoppingSpot("right", kRightSide, [this] { rideDown(kRightSide); });
         addSpot("prybar", kPryBarSpot, [this, pryBar] {
             takeStep({.item = item::pryBar,
                       .slot = slot::pryBarTaken,
@@ -188,8 +188,7 @@ public:
         addCreature(vh::kOwl, kOwlSpot, bubble, [this](Hold h) { dropCrystal(h); });
         addSpot("telescope", kTelescope, [this] { telescope(); });
         addExit("crystalspot", kCrystalSpot, "vh_closeup_crystal", [this] { return crystalLies(); });
-        constexpr Spot kBack{kStripX, kStripY, kStripW, kStripH};
-        markExit(addSpot("back", kBack, [this] { leave(kBack); }));
+        markExit(addSpot("back", kLedgeBack, [this] { rideDown(kLedgeBack); }));
 
         blinkLoop();
         finishBuild();
@@ -199,7 +198,7 @@ private:
     bool crystalLies() const { return slotTrue(slot::crystalGiven) && !slotTrue(slot::crystalTaken); }
 
     // Both ways off the ledge ride the balloon down.
-    void leave(Spot from) {
+    void rideDown(Spot from) {
         if (!shell().registry.has("vh_balloon")) return;
         shell().state.pleaseLowerBalloon = true;
         goTo("vh_balloon", from.centre());

@@ -202,10 +202,11 @@ Shown shownNow(const eng::Engine& engine, shell::Shell& sh) {
 // A take between two moments: the pictures it hid were the item's, and were to be seen.
 void checkTake(const Shown& before, const Shown& after, std::set<std::string>& faults) {
     if (before.scene.empty() || before.scene != after.scene || after.inv.size() <= before.inv.size()) return;
-    for (const auto& [name, cover] : before.pictures) {
+    for (const auto& shown : before.pictures) {
         const bool still = std::any_of(after.pictures.begin(), after.pictures.end(),
-                                       [&](const auto& p) { return p.first == name; });
-        if (!still && !cover.empty()) faults.insert(before.scene + ": " + name + " under " + cover);
+                                       [&](const auto& p) { return p.first == shown.first; });
+        if (!still && !shown.second.empty())
+            faults.insert(before.scene + ": " + shown.first + " under " + shown.second);
     }
 }
 
