@@ -2,17 +2,19 @@
 // can kill itself part-way for the kill and loss tests.
 //
 //   autoplay [--game G] [--device D] --folder DIR [--scratch] [--die-at-frame N] [--die-in-write K]
-//            [--moments LOG [--lost FILE]...] [--trace]
+//            [--die-past-row R] [--moments LOG [--lost FILE]...] [--trace]
 //       start-up, then the autoplayer of game G (wx, the default, qz or vh) on device profile D
 //       (desktop, the default, phone or tablet) from whatever DIR holds; with --scratch on a copy
 //       in memory of DIR's files, leaving DIR as it is. --die-at-frame raises
-//       SIGKILL at frame N; --die-in-write cuts the K-th file write of the run short half-way
+//       SIGKILL at frame N, --die-past-row after the step that takes the play past hint row R
+//       (the next step's row above R); --die-in-write cuts the K-th file write of the run short half-way
 //       (the temporary file half-written, never renamed) and raises SIGKILL inside it. Exit 0 at
 //       the credits, 1 (the reason on stderr) when the play fails, 2 for a bad command line.
 //       It prints "row R" after each step and, on exit, "frames F writes W rows N".
 //       With --moments LOG the start checks what it loads against the moments LOG holds of the
 //       last run on DIR, leaving out the files named by --lost (exit 1 with the reason when it
 //       fails), and logs this run's moments there (see moments.h).
+//   autoplay [--game G] --rows              prints the row of G's final step.
 //   autoplay [--game G] --reset-files DIR    writes into DIR the files a fresh reset of G leaves.
 //   autoplay [--game G] --compare DIR1 DIR2  exit 0 when G's files (and its lines of the settings
 //       file) are the same in both folders, else 1 with the differences on stderr.
@@ -195,7 +197,8 @@ int compare(const std::string& game, const std::string& a, const std::string& b)
 int usage() {
     std::fprintf(stderr,
                  "usage: autoplay [--game wx|qz|vh] [--device NAME] --folder DIR [--scratch] [--die-at-frame N]\n"
-                 "                [--die-in-write K] [--moments LOG [--lost FILE]...] [--trace]\n"
+                 "                [--die-in-write K] [--die-past-row R] [--moments LOG [--lost FILE]...] [--trace]\n"
+                 "       autoplay [--game wx|qz|vh] --rows\n"
                  "       autoplay [--game wx|qz|vh] --reset-files DIR\n"
                  "       autoplay [--game wx|qz|vh] --compare DIR1 DIR2\n");
     return 2;
@@ -207,8 +210,8 @@ int main(int argc, char** argv) {
     std::string folder, game = "wx", resetInto, compareA, compareB, momentsPath;
     std::set<std::string> lost;
     eng::DeviceProfile device = eng::DeviceProfile::desktop();
-    long dieAtFrame = 0, dieInWrite = 0;
-    bool trace = false, scratch = false;
+    long dieAtFrame = 0, dieInWrite = 0, diePastRow = 0;
+    bool trace = false, scratch = false, rows = false;
     for (int i = 1; i < argc; ++i) {
         const std::string k = argv[i];
         auto value = [&]() -> std::optional<std::string> {
@@ -232,13 +235,15 @@ int main(int argc, char** argv) {
             auto v = value();
             if (!v) return usage();
             folder = *v;
-        } else if (k == "--die-at-frame" || k == "--die-in-write") {
+        } else if (k == "--rows") {
+            rows = true;
+        } else if (k == "--die-at-frame" || k == "--die-in-write" || k == "--die-past-row") {
             auto v = value();
             if (!v) return usage();
             char* end = nullptr;
             const long n = std::strtol(v->c_str(), &end, 10);
             if (*end || n <= 0) return usage();
-            (k == "--die-at-frame" ? dieAtFrame : dieInWrite) = n;
+            (k == "--die-at-frame" ? dieAtFrame : k == "--die-in-write" ? dieInWrite : diePastRow) = n;
         } else if (k == "--moments" || k == "--lost") {
             auto v = value();
             if (!v) return usage();
@@ -256,6 +261,12 @@ int main(int argc, char** argv) {
         } else {
             return usage();
         }
+    }
+    if (rows) {
+        auto engine = eng::makeHeadlessEngine();
+        shell::Shell sh(*engine);
+        std::printf("%d\n", walk::lastRow(game, sh));
+        return 0;
     }
     if (!resetInto.empty()) return resetFiles(game, resetInto);
     if (!compareA.empty()) return compare(game, compareA, compareB);
@@ -307,6 +318,10 @@ int main(int argc, char** argv) {
         const std::string here = sh.scenarch.currentName();
         if (moments && disk && !(game == "wx" && here.find("closeup") != std::string::npos))
             moments->stepEnded(d.row, walk::heldInMemory(sh, game));
+        if (diePastRow > 0 && walk::nextRow(game, sh) > diePastRow) {
+            std::fprintf(stderr, "autoplay: killed past row %ld\n", diePastRow);
+            std::raise(SIGKILL);
+        }
     };
     const walk::Result r = walk::playToCredits(game, *engine, sh, harness, o);
     engine->documents().flush();

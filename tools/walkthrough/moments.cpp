@@ -240,16 +240,21 @@ void MomentLog::written(const std::string& name, const std::string& content) {
     if (i < 0) return;
     const uint64_t d = digest(i, content);
     std::lock_guard lock(mu_);
-    // Saves of one file asked for one after another go to the disk as the last of them.
+    // Saves of one file asked for one after another may go to the disk as the last of them: the
+    // calls left at the front for another file were written that way. Of a run of one file's
+    // calls the first with this content is taken (a later one may be a write of its own still
+    // to come), so a done call is never later than the truth.
     while (!unwritten_.empty() && unwritten_.front().index != i) unwritten_.pop_front();
     long q = -1;
-    while (!unwritten_.empty() && unwritten_.front().index == i) {
-        const Asked a = unwritten_.front();
-        if (q >= 0 && a.digest != d) break;
-        unwritten_.pop_front();
-        if (a.digest == d) q = a.call;
-    }
-    if (q >= 0) line("done " + std::to_string(q));
+    size_t n = 0;
+    for (; n < unwritten_.size() && unwritten_[n].index == i; ++n)
+        if (unwritten_[n].digest == d) {
+            q = unwritten_[n].call;
+            break;
+        }
+    if (q < 0) return;
+    unwritten_.erase(unwritten_.begin(), unwritten_.begin() + static_cast<long>(n) + 1);
+    line("done " + std::to_string(q));
 }
 
 void MomentLog::stepEnded(int row, const Contents& memory) {
