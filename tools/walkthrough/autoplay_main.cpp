@@ -7,7 +7,7 @@
 //       (desktop, the default, phone or tablet) from whatever DIR holds; with --scratch on a copy
 //       in memory of DIR's files, leaving DIR as it is. --die-at-frame raises
 //       SIGKILL at frame N, --die-past-row after the step that takes the play past hint row R
-//       (the next step's row above R); --die-in-write cuts the K-th file write of the run short half-way
+//       (the next step's row above R), its saves done; --die-in-write cuts the K-th file write of the run short half-way
 //       (the temporary file half-written, never renamed) and raises SIGKILL inside it. Exit 0 at
 //       the credits, 1 (the reason on stderr) when the play fails, 2 for a bad command line.
 //       It prints "row R" after each step and, on exit, "frames F writes W rows N".
@@ -319,6 +319,8 @@ int main(int argc, char** argv) {
         if (moments && disk && !(game == "wx" && here.find("closeup") != std::string::npos))
             moments->stepEnded(d.row, walk::heldInMemory(sh, game));
         if (diePastRow > 0 && walk::nextRow(game, sh) > diePastRow) {
+            // The folder holds the play past that row (the kill test loses queued saves).
+            engine->documents().flush();
             std::fprintf(stderr, "autoplay: killed past row %ld\n", diePastRow);
             std::raise(SIGKILL);
         }
