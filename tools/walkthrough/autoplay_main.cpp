@@ -5,10 +5,10 @@
 //            [--die-past-row R] [--moments LOG [--lost FILE]...] [--trace]
 //       start-up, then the autoplayer of game G (wx, the default, qz or vh) on device profile D
 //       (desktop, the default, phone or tablet) from whatever DIR holds; with --scratch on a copy
-//       in memory of DIR's files, leaving DIR as it is. --die-at-frame raises
-//       SIGKILL at frame N, --die-past-row after the step that takes the play past hint row R
-//       (the next step's row above R), its saves done; --die-in-write cuts the K-th file write of the run short half-way
-//       (the temporary file half-written, never renamed) and raises SIGKILL inside it. Exit 0 at
+//       in memory of DIR's files, leaving DIR as it is. --die-at-frame raises SIGKILL at frame
+//       N, --die-past-row after the step that takes the play past hint row R (the next step's
+//       row above R), its saves done; --die-in-write cuts the K-th file write of the run short
+//       half-way (the temporary file half-written, never renamed) and raises SIGKILL inside it. Exit 0 at
 //       the credits, 1 (the reason on stderr) when the play fails, 2 for a bad command line.
 //       It prints "row R" after each step and, on exit, "frames F writes W rows N".
 //       With --moments LOG the start checks what it loads against the moments LOG holds of the
