@@ -1,8 +1,9 @@
 #pragma once
 // A seeded random player: bursts of taps, drags and HUD presses at random points over every
 // scene of the program it can reach, with checks after each burst: input comes free again
-// within 30 s without input (longer than any hold of play: placing the birdseed holds it 11 s), no timer, listener or transition is left on an object that is
-// no longer on stage, and every saved file loads back to the state in memory.
+// within 30 s without input (longer than any hold of play: placing the birdseed holds it 11 s),
+// no timer, listener or transition is left on an object that is no longer on stage, and every
+// saved file loads back to the state in memory.
 #include <cstdint>
 #include <functional>
 #include <map>

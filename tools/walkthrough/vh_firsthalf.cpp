@@ -86,7 +86,8 @@ const Exit kExits[] = {
      "vh_balloonledge_telescope"},
     // A crystal the fed owl still owes (a stop before the drop) falls at the ledge's next build.
     {"vh_balloonledge", "vh_closeup_crystal", 0, 0,
-     G((on(g, slot::crystalGiven) || on(g, slot::owlFed)) && !on(g, slot::crystalTaken)), "vh_balloonledge_crystalspot"},
+     G((on(g, slot::crystalGiven) || on(g, slot::owlFed)) && !on(g, slot::crystalTaken)),
+     "vh_balloonledge_crystalspot"},
     {"vh_birdbalcony", "vh_balloon", 0, 0, nullptr, "vh_birdbalcony_right"},
     {"vh_birdbalcony", "vh_closeup_birdfeeder", 0, 0, G(!on(g, slot::birdseedPlaced)), "vh_birdbalcony_birdfeeder"},
     // The alchemist's square, the workshop and the portal plaza.
