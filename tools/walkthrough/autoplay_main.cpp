@@ -29,6 +29,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/device.h"
@@ -60,17 +61,52 @@ public:
 };
 
 // A disk folder that counts its file writes (on its writer thread), dies inside the chosen one
-// and tells the moment log what was asked for and what was done.
+// and tells the moment log what was asked for and what was done. A frame's saves go to the
+// writer at the frame's end, one save per file in a row (as the writer would merge them), and
+// the frame waits for the disk: where a kill lands is then set by the seed alone, never by the
+// writer thread's timing.
 class KillingDocuments : public Capturing<eng::DiskDocuments> {
 public:
     KillingDocuments(std::string folder, long dieInWrite, walk::MomentLog* log)
         : Capturing(std::move(folder)), dieIn_(dieInWrite), log_(log) {}
-    ~KillingDocuments() override { stopWriter(); }
+    ~KillingDocuments() override {
+        handOver();
+        stopWriter();
+    }
     std::atomic<long> writes{0};
 
     bool replace(const std::string& name, const std::string& content) override {
-        if (!into && log_) log_->asked(name, content);
-        return Capturing::replace(name, content);
+        if (into) return Capturing::replace(name, content);
+        if (!validName(name)) return false;
+        if (log_) log_->asked(name, content);
+        if (!frame_.empty() && frame_.back().first == name)
+            frame_.back().second = content;
+        else
+            frame_.emplace_back(name, content);
+        return true;
+    }
+    std::optional<std::string> readText(const std::string& name) override {
+        for (auto it = frame_.rbegin(); it != frame_.rend(); ++it)
+            if (it->first == name) return it->second;
+        return DiskDocuments::readText(name);
+    }
+    bool exists(const std::string& name) override {
+        for (const auto& [n, content] : frame_)
+            if (n == name) return true;
+        return DiskDocuments::exists(name);
+    }
+    bool remove(const std::string& name) override {
+        handOver();
+        return DiskDocuments::remove(name);
+    }
+    bool flush() override {
+        handOver();
+        return DiskDocuments::flush();
+    }
+    void endFrame() override {
+        handOver();
+        DiskDocuments::endFrame();
+        DiskDocuments::flush();
     }
 
 protected:
@@ -87,6 +123,11 @@ protected:
     }
 
 private:
+    void handOver() {
+        for (const auto& [name, content] : frame_) DiskDocuments::replace(name, content);
+        frame_.clear();
+    }
+    std::vector<std::pair<std::string, std::string>> frame_;  // this frame's saves, in order
     long dieIn_;
     walk::MomentLog* log_;
 };
