@@ -80,6 +80,31 @@ TEST_F(VhFrame, AStopBetweenTheWritesOfATakeOrAUseNeverLosesTheItem) {
     }
 }
 
+// A take stopped between its satchel write and its slot write is done again after the restart:
+// the item stays once in the satchel and once in its file.
+TEST_F(VhFrame, ATakeDoneAgainAfterAStopBeforeItsSlotWriteHandsTheItemOverOnce) {
+    location("take", [](vh::VhFrame& s) {
+        s.addSpot("statue", kLeft, [&s] { s.takeStep(vh::Take{.item = item::sunStatue, .slot = slot::sunStatueTaken}); });
+    });
+    enterWith("take");
+    const int start = writes();
+    tapAt(kLeft.x, 320);
+    int satchelWrite = 0;
+    for (int k = start + 1; k <= writes() && !satchelWrite; ++k)
+        if (kept().names[static_cast<size_t>(k - 1)] == shell::Files::inventoryFile("vh")) satchelWrite = k;
+    ASSERT_GT(satchelWrite, 0);
+    // The restart: the files as they stood after the satchel's write, loaded again.
+    kept().files = kept().history[static_cast<size_t>(satchelWrite - 1)];
+    sh->enterGame("vh");
+    ASSERT_FALSE(slotTrue(slot::sunStatueTaken));
+    ASSERT_TRUE(has(item::sunStatue));
+    enter("take");
+    tapAt(kLeft.x, 320);
+    EXPECT_TRUE(slotTrue(slot::sunStatueTaken));
+    EXPECT_EQ(count(item::sunStatue), 1);
+    EXPECT_EQ(savedCount(item::sunStatue), 1);
+}
+
 TEST_F(VhFrame, AOneShotRevealPlaysOnceAndLaterVisitsDrawItsEnd) {
     int plays = 0;
     location("revealing", [&plays](vh::VhFrame& s) {

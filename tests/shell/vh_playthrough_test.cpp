@@ -295,4 +295,34 @@ TEST_F(VhPlayThrough, TakesUpAPlayLeftInACloseUpTheGameMenuOrTheJournal) {
     expectFreshFiles(engine->documents());
 }
 
+// Stopped in the owl's talk after the feather went, before the crystal fell, the play comes back
+// at the balloon: the way to the crystal is the basket, the handle and the ledge, whose build
+// drops it.
+TEST_F(VhPlayThrough, ACrystalTheOwlStillOwesIsFetchedByWayOfTheLedge) {
+    Run run = start({});
+    walk::Options o;
+    o.maxSteps = 1;
+    while (walk::nextRow("vh", *run.sh) < hint::takeBlueCrystal) {
+        const walk::Result r = run.play(o);
+        ASSERT_TRUE(r.ok && !r.finished) << r.failure;
+    }
+    shell::ShellState& st = run.sh->state;
+    ASSERT_TRUE(st.game("vh").gameData[slot::owlFed].isTrue());
+    st.game("vh").gameData[slot::crystalGiven] = shell::Value(false);
+    st.userSettings[st.settingsBase("vh") + shell::slot::resume] = shell::Value("vh_balloon");
+    run.sh->saveGameData();
+    run.sh->files.saveUserSettings();
+    const auto files = run.docs->files;
+    run.stop();
+
+    run = start(files);
+    std::vector<std::string> scenes;
+    o.maxSteps = 1;
+    o.afterStep = [&](const walk::StepDone& d) { scenes.push_back(d.scene); };
+    const walk::Result r = run.play(o);
+    ASSERT_TRUE(r.ok) << r.failure;
+    EXPECT_EQ(scenes, std::vector<std::string>{"vh_closeup_crystal"});
+    EXPECT_TRUE(run.sh->state.game("vh").gameData[slot::crystalTaken].isTrue());
+}
+
 }  // namespace

@@ -24,7 +24,8 @@ namespace robust {
 
 namespace {
 
-constexpr double kIdleLimitMs = 10000;
+// Longer than any hold of play (placing the birdseed holds input 11 s).
+constexpr double kIdleLimitMs = 30000;
 constexpr uint64_t kShares = 6;
 
 bool onStage(const eng::DisplayObject* o, const eng::Group& stage) {
@@ -58,6 +59,7 @@ public:
         while (report_.ok && report_.events < opt_.events) {
             if (opt_.jumps && rng_.range(1, 100) <= 80) jump();
             for (int i = 0; i < opt_.burst && report_.events < opt_.events && report_.ok; ++i) event();
+            if (report_.ok && opt_.beforeCheck) opt_.beforeCheck(*sh_);
             if (report_.ok) check();
         }
         return report_;
@@ -248,7 +250,8 @@ private:
             if (eng::Group* next = sh_->scenarch.nextView(); next && next->numChildren() > 0)
                 held += ", a change under way";
             if (!sh_->state.currentInventoryPop.empty()) held += ", pop-up " + sh_->state.currentInventoryPop;
-            fail("busy still " + std::to_string(sh_->state.busy) + " after 10 s without input" + held);
+            fail("busy still " + std::to_string(sh_->state.busy) + " after " +
+                 std::to_string(static_cast<int>(kIdleLimitMs / 1000)) + " s without input" + held);
             return;
         }
         const eng::Group& stage = engine_->stage();

@@ -1,11 +1,17 @@
 #pragma once
 // A seeded random player: bursts of taps, drags and HUD presses at random points over every
 // scene of the program it can reach, with checks after each burst: input comes free again
-// within 10 s without input, no timer, listener or transition is left on an object that is
-// no longer on stage, and every saved file loads back to the state in memory.
+// within 30 s without input (longer than any hold of play: placing the birdseed holds it 11 s),
+// no timer, listener or transition is left on an object that is no longer on stage, and every
+// saved file loads back to the state in memory.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+
+namespace shell {
+class Shell;
+}
 
 namespace robust {
 
@@ -15,6 +21,8 @@ struct PlayerOptions {
     int burst = 25;         // events between two checks
     bool jumps = true;      // a burst may start in a random scene with a random state
     int traceFrom = -1;     // from this event on, print each event and the scene it leaves
+    // A test aid: run before each check, to plant a fault the check must find.
+    std::function<void(shell::Shell&)> beforeCheck;
 };
 
 struct PlayerReport {

@@ -84,7 +84,9 @@ const Exit kExits[] = {
      G(!on(g, slot::lensPlaced) && !on(g, slot::telescopeSeen)), "vh_balloonledge_telescope"},
     {"vh_balloonledge", "vh_closeup_telescope", 0, 0, G(on(g, slot::lensPlaced) && !on(g, slot::telescopeSeen)),
      "vh_balloonledge_telescope"},
-    {"vh_balloonledge", "vh_closeup_crystal", 0, 0, G(on(g, slot::crystalGiven) && !on(g, slot::crystalTaken)),
+    // A crystal the fed owl still owes (a stop before the drop) falls at the ledge's next build.
+    {"vh_balloonledge", "vh_closeup_crystal", 0, 0,
+     G((on(g, slot::crystalGiven) || on(g, slot::owlFed)) && !on(g, slot::crystalTaken)),
      "vh_balloonledge_crystalspot"},
     {"vh_birdbalcony", "vh_balloon", 0, 0, nullptr, "vh_birdbalcony_right"},
     {"vh_birdbalcony", "vh_closeup_birdfeeder", 0, 0, G(!on(g, slot::birdseedPlaced)), "vh_birdbalcony_birdfeeder"},

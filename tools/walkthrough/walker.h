@@ -60,6 +60,7 @@ public:
     // Is the step of `row` done? Its effect there, or, for a row without one, retired (or, for
     // a step the game says cannot be done again, followed by a later step's effect).
     bool stepDone(int row) const;
+    int finalRow() const { return lastRow(); }
 
 protected:
     // A tap that leads to `to`: at (x, y), at the middle of the scene's spot of that name, or,

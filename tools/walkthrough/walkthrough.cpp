@@ -32,10 +32,15 @@ Result playToCredits(const std::string& game, eng::Engine& engine, shell::Shell&
     return w->run();
 }
 
-int nextRow(const std::string& game, shell::Shell& shell) {
+namespace {
+int askWalker(const std::string& game, shell::Shell& shell, int (Walker::*what)() const) {
     eng::Harness hands(shell.engine);
     std::unique_ptr<Walker> w = make(game, shell.engine, shell, hands, {});
-    return w ? w->nextRow() : 0;
+    return w ? (*w.*what)() : 0;
 }
+}  // namespace
+
+int nextRow(const std::string& game, shell::Shell& shell) { return askWalker(game, shell, &Walker::nextRow); }
+int lastRow(const std::string& game, shell::Shell& shell) { return askWalker(game, shell, &Walker::finalRow); }
 
 }  // namespace walk

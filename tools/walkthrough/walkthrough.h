@@ -50,5 +50,7 @@ Result playToCredits(const std::string& game, eng::Engine& engine, shell::Shell&
                      const Options& options = {});
 // The hint row the next step of `game` is taken for (0 for a game without an autoplayer).
 int nextRow(const std::string& game, shell::Shell& shell);
+// The row of the final step of `game` (0 for a game without an autoplayer).
+int lastRow(const std::string& game, shell::Shell& shell);
 
 }  // namespace walk
