@@ -250,6 +250,7 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, Script
 
 // ---- host defaults: no shell ----------------------------------------------------------------
 
+bool ScriptHost::dropsTouches(std::string&) { return false; }
 bool ScriptHost::slot(int, std::string&, std::string& why) { return why.clear(), false; }
 bool ScriptHost::setting(int, std::string&, std::string& why) { return why.clear(), false; }
 bool ScriptHost::hasItem(const std::string&, bool&, std::string& why) { return why.clear(), false; }
@@ -287,6 +288,11 @@ bool ScriptRunner::shellAnswer(bool ok, const ScriptStep& step, std::string& why
 bool ScriptRunner::run(const ScriptStep& step, std::string& why) {
     why.clear();
     const auto& n = step.numbers;
+    // A touch the game would drop fails its step rather than pass with nothing done.
+    if ((step.kind == StepKind::Tap || step.kind == StepKind::TapName || step.kind == StepKind::Drag ||
+         step.kind == StepKind::Hud || step.kind == StepKind::Select) &&
+        host_.dropsTouches(why))
+        return false;
     switch (step.kind) {
         case StepKind::Wait:
             harness_.wait(n[0]);

@@ -81,6 +81,8 @@ public:
     virtual int busy() = 0;
     // A scene change's effect still showing after busy has dropped (a colour sheet fading off).
     virtual bool effectShowing() { return false; }
+    // Would a touch sent now be dropped unhandled? Then why says so.
+    virtual bool dropsTouches(std::string& why);
 
     virtual bool slot(int n, std::string& value, std::string& why);
     virtual bool setting(int n, std::string& value, std::string& why);

@@ -58,6 +58,14 @@ bool ShellHost::effectShowing() {
     return sheets && sheets->numChildren() > 0;
 }
 
+// Every handler of the shell and the games ignores a touch while busy is above 0.
+bool ShellHost::dropsTouches(std::string& why) {
+    const int b = shell_.state.busy;
+    if (b <= 0) return false;
+    why = "busy is " + std::to_string(b) + ": the game drops every touch until it is idle (settle first)";
+    return true;
+}
+
 bool ShellHost::slot(int n, std::string& value, std::string& why) {
     const shell::GameState& g = shell_.state.current();
     if (!g.gameData.has(n)) {
@@ -155,13 +163,25 @@ bool ShellHost::selectItem(const std::string& rowText, std::string& why) {
         return false;
     }
     eng::DisplayObject& target = icon->hitBox ? static_cast<eng::DisplayObject&>(*icon->hitBox) : *icon;
+    const std::string label = "item " + rowText + " (\"" + name + "\")";
     // An icon popping in takes the tap already; one of another page takes none.
-    if (!hud->satchel().isOpen() || !eng::takesTouches(target) || !tapCentre(shell_, target)) {
-        why = "item " + rowText + " (\"" + name + "\") is not on the satchel page shown" +
+    if (!hud->satchel().isOpen() || !eng::takesTouches(target)) {
+        why = label + " is not on the satchel page shown" +
               (hud->satchel().isOpen() ? "" : " (the satchel is closed: hud satchel opens it)");
         return false;
     }
-    return true;
+    const bool wasSelected = shell_.state.currentInv == name;
+    eng::Harness harness(shell_.engine);
+    if (!harness.tapName(target.name)) {
+        why = label + ": " + harness.error();
+        return false;
+    }
+    if (shell_.state.currentInv == name) return true;
+    // The journal's icon opens the journal, once it has a page, instead of being selected.
+    if (name == g.invname(1) && shell_.state.busy > 0) return true;
+    why = label + (wasSelected ? " was selected already: the tap put it back, so nothing is selected"
+                               : " was tapped but not selected");
+    return false;
 }
 
 bool ShellHost::describeState(std::string& text, std::string&) {
