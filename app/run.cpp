@@ -33,42 +33,50 @@ namespace app {
 
 namespace {
 
+// A headless run without a script is a start-up check; the user is told that is all it was.
+int startedOnly(eng::Harness& harness, std::ostream& out) {
+    harness.step();
+    out << "triptych: --headless without --script has nothing to run: it started up, ran one frame and "
+           "stopped\n";
+    return 0;
+}
+
 // The stand-in scene of the engine's own checks, kept behind --test-scene.
 int runTestSceneHeadless(eng::Engine& engine, const Options& opts, std::ostream& out, std::ostream& err) {
     TestScene scene(engine);
     eng::Harness harness(engine);
     harness.setShowHotspots(opts.showHotspots);
     harness.setDesignToDevice(scene.designToDevice());
-    if (opts.script.empty()) {
-        // Nothing to drive: one frame shows the scene builds and runs.
-        harness.step();
-        return 0;
-    }
+    if (opts.script.empty()) return startedOnly(harness, out);
     BasicHost host("testscene", [&scene] { return scene.busy(); });
     ScriptRunner runner(harness, host, out);
     return runScriptFile(opts.script, runner, err);
 }
 
 // The command line's language counts only at the first start: a documents folder that already
-// holds the settings keeps the languages saved there.
+// holds the settings keeps the languages saved there. One message says which happened.
 class LanguageNote {
 public:
     LanguageNote(const Options& opts, eng::Documents& docs)
-        : given_(opts.languageGiven ? opts.language : ""),
-          saved_(!given_.empty() && docs.exists(shell::Files::settingsFile)) {}
+        : opts_(opts), saved_(opts.languageGiven && docs.exists(shell::Files::settingsFile)) {}
     // After start-up, once the saved language is loaded.
     void report(const shell::Shell& sh, const std::string& folder, std::ostream& err) const {
-        if (!saved_) return;
+        if (!opts_.languageGiven) return;
+        if (!saved_) {
+            if (const std::string warning = languageWarning(opts_.language, opts_.languageWritten); !warning.empty())
+                err << "triptych: " << warning << "\n";
+            return;
+        }
         const shell::ShellState& st = sh.state;
         const std::string kept = st.userSettings[st.settingsBase("wx") + shell::slot::language].saved();
-        if (kept == given_) return;
-        err << "triptych: --language " << shown(given_) << " has no effect: " << shown(folder)
+        if (kept == opts_.language) return;
+        err << "triptych: --language " << shown(opts_.languageWritten) << " has no effect: " << shown(folder)
             << " already holds the saved languages (game one: " << kept
             << "); change a game's language in the game: Options, then Select Language\n";
     }
 
 private:
-    std::string given_;
+    const Options& opts_;
     bool saved_;
 };
 
@@ -130,10 +138,7 @@ int runHeadless(const Options& opts, std::ostream& out, std::ostream& err) {
     eng::Harness harness(*engine);
     harness.setShowHotspots(opts.showHotspots);
     harness.setDesignToDevice(designToDevice(sh));
-    if (opts.script.empty()) {
-        harness.step();
-        return 0;
-    }
+    if (opts.script.empty()) return startedOnly(harness, out);
     ShellHost host(sh);
     ScriptRunner runner(harness, host, out);
     return runScriptFile(opts.script, runner, err);
@@ -203,12 +208,7 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         out << "triptych " TRIPTYCH_VERSION "\n";
         return 0;
     }
-    if (opts.languageGiven) {
-        if (const std::string warning = languageWarning(opts.language); !warning.empty())
-            err << "triptych: " << warning << "\n";
-    } else {
-        opts.language = languageFromEnvironment();
-    }
+    if (!opts.languageGiven) opts.language = languageFromEnvironment();
     return opts.headless ? runHeadless(opts, out, err) : runWindow(opts, out, err);
 }
 

@@ -3,12 +3,16 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 #include "core/display.h"
 #include "core/hotspots.h"
@@ -140,26 +144,29 @@ bool parseStep(const std::string& line, int lineNo, std::optional<ScriptStep>& o
         if (args.size() > hi) return bad("unexpected \"" + args[hi].text + "\"");
         return true;
     };
-    const auto number = [&](size_t i, const char* what, bool whole, double min) {
+    const auto number = [&](size_t i, const char* what, bool whole, double min, double max = HUGE_VAL) {
         double v = 0;
         if (!(whole ? parseWhole(args[i].text, v) : parseNumber(args[i].text, v)))
             return bad(std::string(what) + " must be a " + (whole ? "whole " : "") + "number, not \"" +
                        args[i].text + "\"");
         if (v < min) return bad(std::string(what) + " must be at least " + std::to_string(static_cast<int>(min)));
+        if (v > max) return bad(std::string(what) + " must be at most " + std::to_string(static_cast<int>(max)));
         step.numbers.push_back(v);
         return true;
     };
+    // Virtual time, which a run spends at full speed.
+    const auto duration = [&](size_t i, double min) { return number(i, "MS", false, min, kMaxStepMs); };
     constexpr double kAny = -HUGE_VAL;
 
     switch (step.kind) {
         case StepKind::Wait:
-            if (!count(1, 1) || !number(0, "MS", false, 0)) return false;
+            if (!count(1, 1) || !duration(0, 0)) return false;
             break;
         case StepKind::Settle:
             if (!count(0, 1)) return false;
             if (args.empty())
                 step.numbers.push_back(kDefaultSettleMs);
-            else if (!number(0, "MS", false, 1))
+            else if (!duration(0, 1))
                 return false;
             break;
         case StepKind::Tap:
@@ -170,7 +177,7 @@ bool parseStep(const std::string& line, int lineNo, std::optional<ScriptStep>& o
             for (size_t i = 0; i < 4; ++i)
                 if (!number(i, i % 2 ? "Y" : "X", false, kAny)) return false;
             if (args.size() == 5) {
-                if (!number(4, "MS", false, 1)) return false;
+                if (!duration(4, 1)) return false;
             } else {
                 step.numbers.push_back(kDefaultDragMs);
             }
@@ -232,7 +239,9 @@ bool parseStep(const std::string& line, int lineNo, std::optional<ScriptStep>& o
 
 bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, ScriptError& error) {
     steps.clear();
-    std::istringstream in(text);
+    // Editors may start a UTF-8 file with a byte-order mark; it is no part of the first step.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    std::istringstream in(text.compare(0, kBom.size(), kBom) == 0 ? text.substr(kBom.size()) : text);
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {
@@ -460,23 +469,51 @@ bool ScriptRunner::runAll(const std::vector<ScriptStep>& steps, ScriptError& err
     return true;
 }
 
-int runScriptFile(const std::string& file, ScriptRunner& runner, std::ostream& err) {
+namespace {
+
+// The whole file, or "-" for standard input; false with the reason.
+bool readScript(const std::string& file, std::string& text, std::string& why) {
+    if (file == "-") {
+        std::ostringstream s;
+        s << std::cin.rdbuf();
+        text = s.str();
+        if (!std::cin.bad()) return true;
+        why = "cannot read standard input";
+        return false;
+    }
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        err << file << ": cannot read the script: it is a folder\n";
+        why = "it is a folder";
+        return false;
+    }
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) {
+        why = std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char buf[65536];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
+    if (failed) why = std::strerror(errno);
+    std::fclose(f);
+    return !failed;
+}
+
+}  // namespace
+
+int runScriptFile(const std::string& file, ScriptRunner& runner, std::ostream& err) {
+    const std::string shownName = file == "-" ? "(standard input)" : file;
+    std::string text, why;
+    if (!readScript(file, text, why)) {
+        err << shownName << ": cannot read the script: " << why << "\n";
         return 1;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        err << file << ": cannot read the script\n";
-        return 1;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<ScriptStep> steps;
     ScriptError error;
-    if (!parseScript(text.str(), steps, error) || !runner.runAll(steps, error)) {
-        err << file << ":" << error.line << ": " << error.message << '\n';
+    if (!parseScript(text, steps, error) || !runner.runAll(steps, error)) {
+        err << shownName << ":" << error.line << ": " << error.message << '\n';
         return 1;
     }
     return 0;

@@ -1,6 +1,6 @@
 #pragma once
 // Script mode: a text file of steps, one a line, run against a headless engine. Blank lines
-// and lines starting with '#' are skipped. Steps (X, Y are points of the 960 x 640 design
+// and lines starting with '#' are skipped, and so is a byte-order mark at the start. Steps (X, Y are points of the 960 x 640 design
 // stage; TEXT and VALUE are the rest of the line, optionally in double quotes, where \n is a
 // line break):
 //   wait MS                  settle [MS]             shot FILE
@@ -63,6 +63,8 @@ struct ScriptError {
 
 inline constexpr double kDefaultSettleMs = 60000;
 inline constexpr double kDefaultDragMs = 300;
+// The most virtual time one wait, settle or drag may take (ten minutes); more is refused.
+inline constexpr double kMaxStepMs = 600000;
 
 // One line: nothing for blank and comment lines; false with a message when it is not a step.
 bool parseStep(const std::string& line, int lineNo, std::optional<ScriptStep>& out, std::string& error);
@@ -126,8 +128,8 @@ private:
     std::ostream& out_;
 };
 
-// Reads, parses and runs a script file; reports "FILE:LINE: why" on err. Returns the exit
-// status: 0 when every step passed, 1 otherwise.
+// Reads ("-": standard input), parses and runs a script file; reports "FILE:LINE: why" on err.
+// Returns the exit status: 0 when every step passed, 1 otherwise.
 int runScriptFile(const std::string& file, ScriptRunner& runner, std::ostream& err);
 
 }  // namespace app

@@ -200,8 +200,9 @@ Bitmap Harness::render() {
 }
 
 bool Harness::screenshot(const std::string& path) {
-    if (!writePng(render(), path)) {
-        error_ = "cannot write " + path;
+    std::string why;
+    if (!writePng(render(), path, why)) {
+        error_ = "cannot write " + path + ": " + why;
         return false;
     }
     return true;
