@@ -308,18 +308,22 @@ bool ScriptRunner::run(const ScriptStep& step, std::string& why) {
             return true;
         case StepKind::Settle: {
             const double until = harness_.engine().now() + n[0];
-            // A change's colour sheet goes on fading after busy drops; what a shot would show
-            // then is not the scene yet.
+            // The frame after a touch may still act on it (a handler's next-frame retry).
+            harness_.step();
             for (;;) {
                 const int b = host_.busy();
                 const bool sheet = host_.effectShowing();
-                if (b == 0 && !sheet) return true;
+                std::string what;
+                const bool moves = host_.moving(what);
+                if (b == 0 && !sheet && !moves) return true;
                 if (harness_.engine().now() >= until) {
                     std::ostringstream msg;
-                    if (b == 0)
+                    if (b != 0)
+                        msg << "still busy (" << b << ") after " << n[0] << " ms";
+                    else if (sheet)
                         msg << "the scene change's effect still shows after " << n[0] << " ms";
                     else
-                        msg << "still busy (" << b << ") after " << n[0] << " ms";
+                        msg << what << " still moves after " << n[0] << " ms";
                     why = msg.str();
                     return false;
                 }
@@ -331,7 +335,7 @@ bool ScriptRunner::run(const ScriptStep& step, std::string& why) {
             why = harness_.error();
             return false;
         case StepKind::TapName:
-            if (harness_.tapName(step.name)) return true;
+            if (harness_.tapName(step.name, eng::Harness::MustTake::Yes)) return true;
             why = harness_.error();
             return false;
         case StepKind::Drag:

@@ -4,6 +4,9 @@
 // stage; TEXT and VALUE are the rest of the line, optionally in double quotes, where \n is a
 // line break):
 //   wait MS                  settle [MS]             shot FILE
+// settle runs at least one frame, then on until busy is 0, the scene change's effect has ended
+// and no one-shot motion of the scene or the HUD runs (see ScriptHost); a touch step fails when
+// the game would drop the touch, or (tapname, select) when something else took it.
 //   tap X Y                  tapname NAME            drag X1 Y1 X2 Y2 [MS]
 //   hud BUTTON               select ROW
 //   expect scene NAME        expect busy N           expect slot N VALUE
@@ -83,6 +86,9 @@ public:
     virtual int busy() = 0;
     // A scene change's effect still showing after busy has dropped (a colour sheet fading off).
     virtual bool effectShowing() { return false; }
+    // A one-shot motion of the scene or the HUD still running (an entry, a slide, a scroll, a
+    // fade; not an endless ambient loop): true with what moves named.
+    virtual bool moving(std::string& what) { return what.clear(), false; }
     // Would a touch sent now be dropped unhandled? Then why says so.
     virtual bool dropsTouches(std::string& why);
 

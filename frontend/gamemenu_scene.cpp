@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ambient.h"
 #include "core/engine.h"
 #include "shell/shell.h"
 
@@ -76,14 +77,16 @@ GameMenu::GameMenu(Shell& sh, const GameMenuDesign& design) : Scene(sh), design_
     sh.playMusic({design_.buildMusic});
     if (game == "qz") sh.weather().clearWeather();
 
-    // The decor.
-    if (game == "wx") {
-        lightningRunning_[0] = lightningRunning_[1] = true;
-        flicker(0);
-        flicker(1);
-    } else if (game == "qz") {
-        runWaterfall();
-    }
+    // The decor, which moves for as long as the menu shows.
+    eng::ambient([&] {
+        if (game == "wx") {
+            lightningRunning_[0] = lightningRunning_[1] = true;
+            flicker(0);
+            flicker(1);
+        } else if (game == "qz") {
+            runWaterfall();
+        }
+    });
 
     if (st.fromVDK) {
         slideInMenuButtons();

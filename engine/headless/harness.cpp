@@ -87,9 +87,10 @@ bool Harness::centreOf(const std::string& name, Vec2& out) {
     return true;
 }
 
-bool Harness::tapName(const std::string& name) {
+bool Harness::tapName(const std::string& name, MustTake check) {
     Vec2 p;
     if (!tapPointOf(name, p)) return false;
+    if (check == MustTake::No) return tap(p.x, p.y);
     const DisplayObject* target = engine_.stage().find(name);
     std::vector<const DisplayObject*> around;  // the object and the groups it is in
     for (const DisplayObject* o = target; o; o = o->parent()) around.push_back(o);

@@ -103,9 +103,7 @@ TEST_F(Binary, FirstStartThroughTheSplashIntoGameOne) {
     // Splash, collection menu, game one's title, its menu, Start, both story scenes and the
     // first room; a restart then offers Continue, which enters the saved resume scene.
     const Run r = script(
-        "settle\n"
         "expect scene vdk\n"
-        "wait 6000\n"
         "settle\n"
         "expect scene mainmenu\n"
         "expect busy 0\n"
@@ -160,6 +158,55 @@ TEST_F(Binary, FirstStartThroughTheSplashIntoGameOne) {
     const auto size = pngSize(dir / "story.png");
     ASSERT_TRUE(size) << "no PNG written";
     EXPECT_EQ(*size, std::make_pair(960, 640));
+}
+
+// settle returns once a player would wait for nothing more: no busy hold, no effect, no entry,
+// slide, scroll or fade of the scene or the HUD; a tap the game would drop fails its step.
+TEST_F(Binary, SettleWaitsForWhatAPlayerWaitsFor) {
+    struct Case {
+        const char* what;
+        std::string steps;
+        const char* fails;  // "" when every step passes
+    };
+    const Case cases[] = {
+        {"the start's change still holds busy", "tapname vdk_fader\n",
+         "steps.txt:1: busy is 1: the game drops every touch until it is idle (settle first)"},
+        {"a tap on the splash", "wait 100\ntapname vdk_fader\nsettle\nexpect scene mainmenu\nexpect busy 0\n", ""},
+        {"the splash plays out", "settle\nexpect scene mainmenu\ntapname mainmenu_wx_button\n", ""},
+        // The title scrolls for 5.4 s holding nothing, then the menu's buttons slide in.
+        {"the title's scroll and the menu's slide",
+         "settle\ntapname mainmenu_wx_button\nsettle\ntapname wx_title_logo\nsettle\nexpect scene wx_mainmenu\n"
+         "tapname wx_mainmenu_options\nsettle\nexpect scene options\n",
+         ""},
+        {"a bound too short", "settle\ntapname mainmenu_wx_button\nsettle\ntapname wx_title_logo\nsettle 1000\n",
+         "steps.txt:5: \"wx_title_content\" still moves after 1000 ms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Run r = script(c.steps, "--language en");
+        EXPECT_EQ(r.status, *c.fails ? 1 : 0) << r.err;
+        EXPECT_NE(r.err.find(c.fails), std::string::npos) << r.err;
+    }
+}
+
+// Through the front of the house: a tap another object takes, and a select that selects nothing.
+TEST_F(Binary, TapsSayWhatTookThemAndSelectsWhatTheySelected) {
+    const std::string toRoom = std::string(kToGameOneMenu) +
+                               "tapname wx_mainmenu_start\nsettle\nwait 3000\ntapname wx_story1_continue\nsettle\n"
+                               "wait 3000\ntapname wx_story2_continue\nsettle\ntapname wx_story2_continue\nsettle\n"
+                               "expect scene frontofhouse\n";
+    const std::pair<const char*, const char*> cases[] = {
+        {"tapname hud_map\n", "the tap on \"hud_map\" was taken by \"hud_satchel\" instead"},
+        {"select 1\n", "item 1 (\"blank journal\") cannot be selected: the satchel is closed (hud satchel opens it)"},
+        {"hud satchel\nsettle\nselect 1\nexpect name inv_item_1\nselect 1\n",
+         "item 1 (\"blank journal\") was selected already: the tap put it back, so nothing is selected"},
+    };
+    for (const auto& [steps, why] : cases) {
+        SCOPED_TRACE(steps);
+        const Run r = script(toRoom + steps, "--language en");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(Binary, DesignTapsFollowTheShellsFit) {
@@ -238,7 +285,7 @@ TEST_F(Binary, CommandLine) {
         {"--headless --seed 18446744073709551616", 2, "", "--seed \"18446744073709551616\": too large"},
         {"--headless --seed 18446744073709551615", 0, "", ""},
         {"--headless", 0, "--headless without --script has nothing to run", ""},
-        {"--headless --script - <in.txt", 0, "scene: vdk", ""},
+        {"--headless --script - <in.txt", 0, "scene: mainmenu", ""},
     };
     // Standard input, with the byte-order mark an editor may write first.
     std::ofstream(dir / "in.txt") << "\xEF\xBB\xBFsettle\nprint scene\n";
