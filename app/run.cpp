@@ -164,6 +164,8 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
     cfg.text = std::make_shared<eng::SdlTextRasterizer>();
     cfg.images = std::make_shared<eng::SdlImageDecoder>();
     auto audio = std::make_unique<eng::SdlMixerDevice>();
+    // One line, whole, from the opening thread.
+    audio->onNoSound([&err] { err << std::string("triptych: no sound device: playing without sound\n") << std::flush; });
     // Opening audio (or failing to, with no sound card) is slow: it starts once the first frame
     // is up, unless a sound is loaded before.
     window.onFirstPresent([mixer = audio.get(), report = firstPresentReport()] {

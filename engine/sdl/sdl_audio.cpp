@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -68,6 +69,23 @@ const Mixer* loadMixer() {
 // Set once the open succeeded; read only after that.
 const Mixer* g_mix = nullptr;
 
+void silent(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card the sound library prints its own failures (eight lines) straight to
+// stderr, before anything of ours; the device's owner says it once in its own words instead.
+// The handler is global to the library, which SDL loads by this same name.
+void quietSoundLibrary() {
+    static const bool once = [] {
+        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!lib) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        const auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+        if (set) set(&silent);
+        return true;  // never closed: SDL uses it on
+    }();
+    (void)once;
+}
+
 }  // namespace
 
 struct SdlMixerDevice::State {
@@ -87,6 +105,7 @@ struct SdlMixerDevice::State {
     std::atomic<bool> ok{false};
     double pendingVolume[kMixChannels];
     bool owner = false;  // this device claimed the mixer
+    std::function<void()> noSound;
 
     State() { std::fill(std::begin(pendingVolume), std::end(pendingVolume), -1.0); }
     bool openMixer();
@@ -113,6 +132,7 @@ void SdlMixerDevice::onChannelFinished(int channel) {
 }
 
 bool SdlMixerDevice::State::openMixer() {
+    quietSoundLibrary();
     const Mixer* mix = loadMixer();
     if (!mix) return false;
     g_mix = mix;
@@ -148,11 +168,15 @@ SdlMixerDevice::SdlMixerDevice() : state_(std::make_unique<State>()) {
     s->owner = true;
 }
 
+void SdlMixerDevice::onNoSound(std::function<void()> report) { state_->noSound = std::move(report); }
+
 void SdlMixerDevice::startOpening() {
     State* s = state_.get();
     if (!s->owner || s->opener.joinable() || s->ended) return;
     s->opener = std::thread([s] {
         const bool ok = s->openMixer();
+        // Before the end is told, so that whoever waited on it finds the report made.
+        if (!ok && s->noSound) s->noSound();
         {
             std::lock_guard<std::mutex> lock(s->openMutex);
             if (ok) {

@@ -22,7 +22,8 @@ TEST(WindowedRun, WithoutADisplayExitsAtOnceSayingSo) {
     const fs::path dir = fs::temp_directory_path() / ("triptych_window_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     // SDL falls back to drivers that show nothing when it finds no display, or when told to.
-    for (const char* env : {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+    // Ours is the only line: no display library speaks before it.
+    for (const char* env : {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR",
                             "env SDL_VIDEODRIVER=offscreen", "env SDL_VIDEODRIVER=dummy"}) {
         SCOPED_TRACE(env);
         // A run that got a window would go on for ever: the timeout tells it apart.
@@ -34,8 +35,7 @@ TEST(WindowedRun, WithoutADisplayExitsAtOnceSayingSo) {
         std::ifstream in(dir / "err.txt");
         std::stringstream err;
         err << in.rdbuf();
-        EXPECT_NE(err.str().find("triptych: cannot open a window: no display (try --headless)\n"), std::string::npos)
-            << err.str();
+        EXPECT_EQ(err.str(), "triptych: cannot open a window: no display (try --headless)\n");
         EXPECT_FALSE(fs::exists(dir / "docs")) << "nothing is saved by a run that never started";
     }
     fs::remove_all(dir);
