@@ -101,10 +101,16 @@ std::function<void()> firstPresentReport() {
 // Saves that cannot be made would lose the progress in silence: a folder asked for that cannot
 // be written stops the program before anything is played. Checking makes the folder when it is
 // missing, so a run that stops before (no window) leaves nothing behind.
-bool documentsUsable(const Options& opts, std::ostream& err) {
+// The window's default folder is held to the same check (headless runs keep theirs in memory).
+bool documentsUsable(const Options& opts, std::ostream& err, const std::string& defaultFolder = "") {
+    const std::string& folder = opts.documents.empty() ? defaultFolder : opts.documents;
     std::string why;
-    if (opts.documents.empty() || eng::checkDocumentsFolder(opts.documents, why)) return true;
-    err << "triptych: --documents " << shown(opts.documents) << ": " << why << "\n";
+    if (folder.empty() || eng::checkDocumentsFolder(folder, why)) return true;
+    if (opts.documents.empty())
+        err << "triptych: the documents folder " << shown(folder) << ": " << why
+            << " (--documents DIR names another)\n";
+    else
+        err << "triptych: --documents " << shown(opts.documents) << ": " << why << "\n";
     return false;
 }
 
@@ -154,7 +160,8 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
         err << "triptych: cannot open a window: " << window.error() << " (try --headless)\n";
         return 1;
     }
-    if (!documentsUsable(opts, err)) return 2;
+    const std::string folder = opts.documents.empty() ? eng::DiskDocuments::defaultFolder() : opts.documents;
+    if (!documentsUsable(opts, err, folder)) return 2;
 
     eng::EngineConfig cfg;
     cfg.device = opts.device;
@@ -173,7 +180,6 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
         mixer->startOpening();
     });
     cfg.audio = std::move(audio);
-    const std::string folder = opts.documents.empty() ? eng::DiskDocuments::defaultFolder() : opts.documents;
     cfg.documents = std::make_unique<eng::DiskDocuments>(folder);
     cfg.links = std::make_unique<eng::DesktopLinkOpener>();
     // The real backend is the one place the wall clock comes in.

@@ -419,8 +419,30 @@ bool GameMenu::onSocial(eng::TouchEvent& e, int index) {
     Shell& sh = shell();
     sh.playSFX("sfx_button");
     const std::string& url = index == 0 ? sh.options().socialLink1 : sh.options().socialLink2;
-    if (!sh.engine.links().open(url)) sh.debugMessage("social link refused: " + url);
+    if (!sh.engine.links().open(url)) {
+        sh.debugMessage("social link refused: " + url);
+        showRefusedLink(url);
+    }
     return true;
+}
+
+void GameMenu::showRefusedLink(const std::string& url) {
+    eng::Transitions& tr = shell().engine.transitions();
+    if (!linkNote_) {
+        eng::TextStyle style;
+        style.font = shell().state.fontFace();
+        style.size = kLinkNoteSize;
+        style.align = eng::Align::Center;
+        linkNote_ = eng::newText(*this, "", (design_.socialX[0] + design_.socialX[1]) / 2,
+                                 kSocialY - kSocialSize / 2 - kLinkNoteSize, style);
+        linkNote_->name = name + "_linknote";
+        linkNote_->fill = {1, 1, 1, 1};
+        linkNote_->markOwnsEngineWork();
+    }
+    tr.cancel(linkNote_);
+    linkNote_->setText(url);
+    linkNote_->alpha = 1;
+    tr.to(linkNote_, eng::fadeTween(0, kLinkNoteFadeMs, kLinkNoteShownMs));
 }
 
 // ---------------------------------------------------------------------------------------------

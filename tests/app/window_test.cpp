@@ -41,6 +41,27 @@ TEST(WindowedRun, WithoutADisplayExitsAtOnceSayingSo) {
     fs::remove_all(dir);
 }
 
+// The default folder is checked as --documents is: a window that could save nothing stops at once.
+TEST(WindowedRun, AnUnwritableDefaultFolderStopsTheRunSayingSo) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no virtual display";
+    const fs::path dir = fs::temp_directory_path() / ("triptych_window_docs_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "afile") << "not a folder";
+    const std::string cmd = "cd '" + dir.string() + "' && xvfb-run -a env XDG_DATA_HOME='" + (dir / "afile").string() +
+                            "' timeout 60 '" TRIPTYCH_BINARY "' >out.txt 2>err.txt";
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    std::ifstream in(dir / "err.txt");
+    std::stringstream err;
+    err << in.rdbuf();
+    EXPECT_NE(err.str().find("triptych: the documents folder \"" + (dir / "afile" / "triptych").string() +
+                             "\": cannot create it: Not a directory (--documents DIR names another)\n"),
+              std::string::npos)
+        << err.str();
+    fs::remove_all(dir);
+}
+
 TEST(FramePacer, RunsFrameOneAtOnceThenOneEverySixtiethAndNeverWaitsForALateOne) {
     struct Turn {
         uint64_t at;        // wall ms when the turn starts
