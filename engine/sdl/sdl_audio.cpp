@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -106,6 +107,7 @@ struct SdlMixerDevice::State {
     double pendingVolume[kMixChannels];
     bool owner = false;  // this device claimed the mixer
     std::function<void()> noSound;
+    std::atomic<bool> quietPulse{false};  // PULSE_LOG_SYSLOG set by us for the open
 
     State() { std::fill(std::begin(pendingVolume), std::end(pendingVolume), -1.0); }
     bool openMixer();
@@ -173,6 +175,14 @@ void SdlMixerDevice::onNoSound(std::function<void()> report) { state_->noSound =
 void SdlMixerDevice::startOpening() {
     State* s = state_.get();
     if (!s->owner || s->opener.joinable() || s->ended) return;
+    // PulseAudio's client library writes its failures (a home it cannot write, no server) to
+    // stderr unless told to use the system log, which it reads once, at its first message:
+    // during the open. Set here, before the thread, and taken back once the open has ended, so
+    // that the programs started later (the browser) keep the user's own environment.
+    if (!std::getenv("PULSE_LOG_SYSLOG")) {
+        setenv("PULSE_LOG_SYSLOG", "1", 1);
+        s->quietPulse.store(true);
+    }
     s->opener = std::thread([s] {
         const bool ok = s->openMixer();
         // Before the end is told, so that whoever waited on it finds the report made.
@@ -198,13 +208,27 @@ bool SdlMixerDevice::waitOpen() {
     startOpening();
     std::unique_lock<std::mutex> lock(state_->openMutex);
     state_->openEnded.wait(lock, [this] { return state_->ended; });
+    lock.unlock();
+    restoreEnvironment();
     return state_->ok.load();
+}
+
+void SdlMixerDevice::restoreEnvironment() {
+    State* s = state_.get();
+    if (!s->quietPulse.load()) return;
+    {
+        std::lock_guard<std::mutex> lock(s->openMutex);
+        if (!s->ended) return;
+    }
+    unsetenv("PULSE_LOG_SYSLOG");
+    s->quietPulse.store(false);
 }
 
 bool SdlMixerDevice::ok() { return waitOpen(); }
 
 SdlMixerDevice::~SdlMixerDevice() {
     if (state_->opener.joinable()) state_->opener.join();
+    restoreEnvironment();
     if (state_->owner && !isOpen()) g_claimed.store(false);
     if (!isOpen()) return;
     {
@@ -285,6 +309,7 @@ void SdlMixerDevice::rewind(int id) {
 
 std::vector<int> SdlMixerDevice::takeFinished() {
     std::vector<int> out;
+    restoreEnvironment();
     if (!isOpen()) return out;
     std::lock_guard<std::mutex> lock(state_->mutex);
     out.swap(state_->finished);

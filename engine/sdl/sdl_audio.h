@@ -48,6 +48,8 @@ private:
     // True once the open has ended well; until then nothing is loaded, so nothing plays.
     bool isOpen() const;
     bool waitOpen();
+    // Main thread: takes back what the open set in the environment, once it has ended.
+    void restoreEnvironment();
     std::unique_ptr<State> state_;
 };
 

@@ -53,6 +53,7 @@ TEST(SdlMixer, LoadsOnceOpenAndFailsSoftWithoutADevice) {
         const int id = device.load(wav.string(), false, length);
         EXPECT_EQ(device.ok(), c.plays);
         EXPECT_EQ(reports, c.plays ? 0 : 1);
+        EXPECT_EQ(std::getenv("PULSE_LOG_SYSLOG"), nullptr) << "the open gives the environment back";
         if (c.plays) {
             EXPECT_GE(id, 0);
             EXPECT_NEAR(length, 50, 1);
