@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <optional>
@@ -21,20 +22,6 @@ bool allAlpha(const std::string& s) {
     return !s.empty();
 }
 
-// One locale name ("fr_FR.UTF-8", "zh-Hant", "C") to a language code; nothing when it names
-// none, "" for the C locale.
-std::optional<std::string> fromLocaleName(std::string v) {
-    v = v.substr(0, v.find_first_of(".@"));
-    if (v == "C" || v == "POSIX") return std::string();
-    const auto sep = v.find_first_of("_-");
-    const std::string lang = lower(v.substr(0, sep));
-    if (lang.size() < 2 || lang.size() > 3 || !allAlpha(lang)) return std::nullopt;
-    if (lang != "zh") return lang;
-    const std::string rest = sep == std::string::npos ? "" : lower(v.substr(sep + 1));
-    if (rest == "tw" || rest == "hk" || rest == "mo" || rest.rfind("hant", 0) == 0) return std::string("zh-Hant");
-    return std::string("zh-Hans");
-}
-
 // "WxH" with digits on both sides, whatever their size.
 bool looksLikeSize(const std::string& s) {
     const auto x = s.find_first_of("xX");
@@ -50,12 +37,21 @@ const std::string& sideRange() {
     return r;
 }
 
-bool parseSeed(const std::string& s, uint64_t& out) {
-    if (s.empty() || s.size() > 19) return false;
+// False with why when s is not a whole number from 0 that fits in 64 bits.
+bool parseSeed(const std::string& s, uint64_t& out, std::string& why) {
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) {
+        why = "not a whole number";
+        return false;
+    }
+    constexpr uint64_t kMax = UINT64_MAX;
     uint64_t v = 0;
     for (char c : s) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
+        const auto d = static_cast<uint64_t>(c - '0');
+        if (v > (kMax - d) / 10) {
+            why = "too large (at most " + std::to_string(kMax) + ")";
+            return false;
+        }
+        v = v * 10 + d;
     }
     out = v;
     return true;
@@ -78,22 +74,45 @@ std::string gameOneLanguages() {
     return out;
 }
 
-std::string languageWarning(const std::string& code) {
+std::string languageWarning(const std::string& code, const std::string& written) {
     for (const std::string& c : shell::supportedLanguages("wx"))
         if (!c.empty() && c == code) return "";
-    return "--language " + shown(code) + ": game one does not offer it, so it starts in English; its codes are " +
+    return "--language " + shown(written) + ": game one does not offer it, so it starts in English; its codes are " +
            gameOneLanguages() + " (games two and three always start in English)";
 }
 
-std::string languageFromLocale(const std::vector<std::string>& values) {
-    for (size_t i = 0; i < values.size(); ++i) {
-        std::string v = values[i];
-        // LANGUAGE is a priority list.
-        if (i == 0) v = v.substr(0, v.find(':'));
-        if (v.empty()) continue;
-        const auto code = fromLocaleName(v);
-        if (!code) continue;
-        return code->empty() ? "en" : *code;
+std::optional<std::string> languageCode(const std::string& name) {
+    const std::string v = name.substr(0, name.find_first_of(".@"));
+    if (v == "C" || v == "POSIX") return std::string();
+    const auto sep = v.find_first_of("_-");
+    const std::string lang = lower(v.substr(0, sep));
+    if (lang.size() < 2 || lang.size() > 3 || !allAlpha(lang)) return std::nullopt;
+    if (lang != "zh") return lang;
+    // Chinese is told by its script; a region stands for the script it writes.
+    const std::string rest = sep == std::string::npos ? "" : lower(v.substr(sep + 1));
+    if (rest == "tw" || rest == "hk" || rest == "mo" || rest.rfind("hant", 0) == 0) return std::string("zh_Hant");
+    return std::string("zh_Hans");
+}
+
+std::string languageFromLocale(const std::vector<std::string>& values, const std::vector<std::string>& offered) {
+    const auto isOffered = [&](const std::string& code) {
+        return !code.empty() && std::find(offered.begin(), offered.end(), code) != offered.end();
+    };
+    // LANGUAGE's entries in order, each one that is offered winning...
+    if (!values.empty()) {
+        const std::string& list = values[0];
+        for (size_t at = 0; at <= list.size();) {
+            const size_t end = std::min(list.find(':', at), list.size());
+            const auto code = languageCode(list.substr(at, end - at));
+            if (code && isOffered(*code)) return *code;
+            at = end + 1;
+        }
+    }
+    // ...then the locale, whose first variable set decides.
+    for (size_t i = 1; i < values.size(); ++i) {
+        if (values[i].empty()) continue;
+        const auto code = languageCode(values[i]);
+        return code && isOffered(*code) ? *code : "en";
     }
     return "en";
 }
@@ -104,20 +123,22 @@ std::string languageFromEnvironment() {
         const char* v = std::getenv(name);
         values.emplace_back(v ? v : "");
     }
-    return languageFromLocale(values);
+    return languageFromLocale(values, shell::supportedLanguages("wx"));
 }
 
 std::string usage() {
     return "Usage: triptych [options]\n"
            "  --headless          run without a window\n"
-           "  --script FILE       run the steps in FILE headless; exit 0 when all pass\n"
+           "  --script FILE       run the steps in FILE headless (- reads them from standard\n"
+           "                      input); exit 0 when all pass\n"
            "  --documents DIR     folder for saved files, made if missing; it must be writable\n"
            "                      (default: $XDG_DATA_HOME/triptych; headless: in memory)\n"
            "  --assets DIR        asset root (default: assets)\n"
            "  --device NAME       desktop, phone, tablet or WxH, " + sideRange() + "\n"
            "                      (default: desktop)\n"
            "  --language CODE     game one's language at the first start: " + gameOneLanguages() + "\n"
-           "                      (default: from the locale; a saved language is kept)\n"
+           "                      (fr_FR, FR and fr-FR read as fr, zh_CN as zh_Hans; default: from\n"
+           "                      the locale; a saved language is kept)\n"
            "  --seed N            random seed (default: 1)\n"
            "  --show-hotspots     outline every object that takes touches, with its name\n"
            "                      (H toggles it in the window; the script step: hotspots on|off)\n"
@@ -190,15 +211,23 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 error = "--language " + shown(v) + ": not a language code";
                 return false;
             }
-            out.language = v;
+            // Written as a locale or a tag, it is the same language: "fr_FR", "FR", "fr-FR".
+            const auto code = languageCode(v);
+            out.language = code && !code->empty() ? *code : code ? "en" : v;
+            out.languageWritten = v;
             out.languageGiven = true;
         } else if (arg == "--seed") {
             if (!value(v)) return false;
-            if (!parseSeed(v, out.seed)) {
-                error = "--seed " + shown(v) + ": not a whole number";
+            std::string why;
+            if (!parseSeed(v, out.seed, why)) {
+                error = "--seed " + shown(v) + ": " + why;
                 return false;
             }
         } else if (arg == "--script") {
+            if (!out.script.empty()) {
+                error = "--script given twice: one run takes one script";
+                return false;
+            }
             if (!value(out.script)) return false;
             out.headless = true;
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the triptych program.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct Options {
     eng::DeviceProfile device = eng::DeviceProfile::desktop();
     std::string language;         // filled from the environment unless given
     bool languageGiven = false;   // by --language
+    std::string languageWritten;  // --language's value as written
     uint64_t seed = 1;
     std::string script;           // implies headless
     bool testScene = false;       // the engine's test scene instead of the game shell
@@ -33,14 +35,17 @@ std::string usage();
 // A value as messages echo it: quoted, and cut to its first 200 characters when longer.
 std::string shown(const std::string& value);
 // Empty when game one offers the code (the only game that takes its language from the command
-// line, and only at the first start); otherwise the warning to show.
-std::string languageWarning(const std::string& code);
+// line, and only at the first start); otherwise the warning to show, quoting it as written.
+std::string languageWarning(const std::string& code, const std::string& written);
 
-// The interface language from locale variables, checked in the order given (LANGUAGE first,
-// whose first entry counts, then LC_ALL, LC_MESSAGES, LANG); unset or empty ones are skipped.
-// "fr_FR.UTF-8" -> "fr", "zh_CN" -> "zh-Hans", "zh_TW" -> "zh-Hant"; "C", "POSIX" or nothing
-// usable -> "en".
-std::string languageFromLocale(const std::vector<std::string>& values);
+// One locale or language name ("fr_FR.UTF-8", "fr-FR", "FR", "zh_CN", "zh-Hans") as the games'
+// code ("fr", "zh_Hans"): zh with CN, SG, Hans or nothing is "zh_Hans", with TW, HK, MO or Hant
+// "zh_Hant". "" for the C locale; nothing when it names no language.
+std::optional<std::string> languageCode(const std::string& name);
+// Game one's language from the locale variables LANGUAGE, LC_ALL, LC_MESSAGES, LANG (in that
+// order; unset ones empty): the first entry of the LANGUAGE list that is offered, else the
+// language of the first locale variable set when offered, else "en".
+std::string languageFromLocale(const std::vector<std::string>& values, const std::vector<std::string>& offered);
 // The same from this process's environment.
 std::string languageFromEnvironment();
 

@@ -33,42 +33,50 @@ namespace app {
 
 namespace {
 
+// A headless run without a script is a start-up check; the user is told that is all it was.
+int startedOnly(eng::Harness& harness, std::ostream& out) {
+    harness.step();
+    out << "triptych: --headless without --script has nothing to run: it started up, ran one frame and "
+           "stopped\n";
+    return 0;
+}
+
 // The stand-in scene of the engine's own checks, kept behind --test-scene.
 int runTestSceneHeadless(eng::Engine& engine, const Options& opts, std::ostream& out, std::ostream& err) {
     TestScene scene(engine);
     eng::Harness harness(engine);
     harness.setShowHotspots(opts.showHotspots);
     harness.setDesignToDevice(scene.designToDevice());
-    if (opts.script.empty()) {
-        // Nothing to drive: one frame shows the scene builds and runs.
-        harness.step();
-        return 0;
-    }
+    if (opts.script.empty()) return startedOnly(harness, out);
     BasicHost host("testscene", [&scene] { return scene.busy(); });
     ScriptRunner runner(harness, host, out);
     return runScriptFile(opts.script, runner, err);
 }
 
 // The command line's language counts only at the first start: a documents folder that already
-// holds the settings keeps the languages saved there.
+// holds the settings keeps the languages saved there. One message says which happened.
 class LanguageNote {
 public:
     LanguageNote(const Options& opts, eng::Documents& docs)
-        : given_(opts.languageGiven ? opts.language : ""),
-          saved_(!given_.empty() && docs.exists(shell::Files::settingsFile)) {}
+        : opts_(opts), saved_(opts.languageGiven && docs.exists(shell::Files::settingsFile)) {}
     // After start-up, once the saved language is loaded.
     void report(const shell::Shell& sh, const std::string& folder, std::ostream& err) const {
-        if (!saved_) return;
+        if (!opts_.languageGiven) return;
+        if (!saved_) {
+            if (const std::string warning = languageWarning(opts_.language, opts_.languageWritten); !warning.empty())
+                err << "triptych: " << warning << "\n";
+            return;
+        }
         const shell::ShellState& st = sh.state;
         const std::string kept = st.userSettings[st.settingsBase("wx") + shell::slot::language].saved();
-        if (kept == given_) return;
-        err << "triptych: --language " << shown(given_) << " has no effect: " << shown(folder)
+        if (kept == opts_.language) return;
+        err << "triptych: --language " << shown(opts_.languageWritten) << " has no effect: " << shown(folder)
             << " already holds the saved languages (game one: " << kept
             << "); change a game's language in the game: Options, then Select Language\n";
     }
 
 private:
-    std::string given_;
+    const Options& opts_;
     bool saved_;
 };
 
@@ -93,10 +101,16 @@ std::function<void()> firstPresentReport() {
 // Saves that cannot be made would lose the progress in silence: a folder asked for that cannot
 // be written stops the program before anything is played. Checking makes the folder when it is
 // missing, so a run that stops before (no window) leaves nothing behind.
-bool documentsUsable(const Options& opts, std::ostream& err) {
+// The window's default folder is held to the same check (headless runs keep theirs in memory).
+bool documentsUsable(const Options& opts, std::ostream& err, const std::string& defaultFolder = "") {
+    const std::string& folder = opts.documents.empty() ? defaultFolder : opts.documents;
     std::string why;
-    if (opts.documents.empty() || eng::checkDocumentsFolder(opts.documents, why)) return true;
-    err << "triptych: --documents " << shown(opts.documents) << ": " << why << "\n";
+    if (folder.empty() || eng::checkDocumentsFolder(folder, why)) return true;
+    if (opts.documents.empty())
+        err << "triptych: the documents folder " << shown(folder) << ": " << why
+            << " (--documents DIR names another)\n";
+    else
+        err << "triptych: --documents " << shown(opts.documents) << ": " << why << "\n";
     return false;
 }
 
@@ -130,10 +144,7 @@ int runHeadless(const Options& opts, std::ostream& out, std::ostream& err) {
     eng::Harness harness(*engine);
     harness.setShowHotspots(opts.showHotspots);
     harness.setDesignToDevice(designToDevice(sh));
-    if (opts.script.empty()) {
-        harness.step();
-        return 0;
-    }
+    if (opts.script.empty()) return startedOnly(harness, out);
     ShellHost host(sh);
     ScriptRunner runner(harness, host, out);
     return runScriptFile(opts.script, runner, err);
@@ -149,7 +160,8 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
         err << "triptych: cannot open a window: " << window.error() << " (try --headless)\n";
         return 1;
     }
-    if (!documentsUsable(opts, err)) return 2;
+    const std::string folder = opts.documents.empty() ? eng::DiskDocuments::defaultFolder() : opts.documents;
+    if (!documentsUsable(opts, err, folder)) return 2;
 
     eng::EngineConfig cfg;
     cfg.device = opts.device;
@@ -159,6 +171,8 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
     cfg.text = std::make_shared<eng::SdlTextRasterizer>();
     cfg.images = std::make_shared<eng::SdlImageDecoder>();
     auto audio = std::make_unique<eng::SdlMixerDevice>();
+    // One line, whole, from the opening thread.
+    audio->onNoSound([&err] { err << std::string("triptych: no sound device: playing without sound\n") << std::flush; });
     // Opening audio (or failing to, with no sound card) is slow: it starts once the first frame
     // is up, unless a sound is loaded before.
     window.onFirstPresent([mixer = audio.get(), report = firstPresentReport()] {
@@ -166,7 +180,6 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
         mixer->startOpening();
     });
     cfg.audio = std::move(audio);
-    const std::string folder = opts.documents.empty() ? eng::DiskDocuments::defaultFolder() : opts.documents;
     cfg.documents = std::make_unique<eng::DiskDocuments>(folder);
     cfg.links = std::make_unique<eng::DesktopLinkOpener>();
     // The real backend is the one place the wall clock comes in.
@@ -203,12 +216,7 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         out << "triptych " TRIPTYCH_VERSION "\n";
         return 0;
     }
-    if (opts.languageGiven) {
-        if (const std::string warning = languageWarning(opts.language); !warning.empty())
-            err << "triptych: " << warning << "\n";
-    } else {
-        opts.language = languageFromEnvironment();
-    }
+    if (!opts.languageGiven) opts.language = languageFromEnvironment();
     return opts.headless ? runHeadless(opts, out, err) : runWindow(opts, out, err);
 }
 

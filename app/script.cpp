@@ -3,12 +3,16 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 #include "core/display.h"
 #include "core/hotspots.h"
@@ -140,26 +144,29 @@ bool parseStep(const std::string& line, int lineNo, std::optional<ScriptStep>& o
         if (args.size() > hi) return bad("unexpected \"" + args[hi].text + "\"");
         return true;
     };
-    const auto number = [&](size_t i, const char* what, bool whole, double min) {
+    const auto number = [&](size_t i, const char* what, bool whole, double min, double max = HUGE_VAL) {
         double v = 0;
         if (!(whole ? parseWhole(args[i].text, v) : parseNumber(args[i].text, v)))
             return bad(std::string(what) + " must be a " + (whole ? "whole " : "") + "number, not \"" +
                        args[i].text + "\"");
         if (v < min) return bad(std::string(what) + " must be at least " + std::to_string(static_cast<int>(min)));
+        if (v > max) return bad(std::string(what) + " must be at most " + std::to_string(static_cast<int>(max)));
         step.numbers.push_back(v);
         return true;
     };
+    // Virtual time, which a run spends at full speed.
+    const auto duration = [&](size_t i, double min) { return number(i, "MS", false, min, kMaxStepMs); };
     constexpr double kAny = -HUGE_VAL;
 
     switch (step.kind) {
         case StepKind::Wait:
-            if (!count(1, 1) || !number(0, "MS", false, 0)) return false;
+            if (!count(1, 1) || !duration(0, 0)) return false;
             break;
         case StepKind::Settle:
             if (!count(0, 1)) return false;
             if (args.empty())
                 step.numbers.push_back(kDefaultSettleMs);
-            else if (!number(0, "MS", false, 1))
+            else if (!duration(0, 1))
                 return false;
             break;
         case StepKind::Tap:
@@ -170,7 +177,7 @@ bool parseStep(const std::string& line, int lineNo, std::optional<ScriptStep>& o
             for (size_t i = 0; i < 4; ++i)
                 if (!number(i, i % 2 ? "Y" : "X", false, kAny)) return false;
             if (args.size() == 5) {
-                if (!number(4, "MS", false, 1)) return false;
+                if (!duration(4, 1)) return false;
             } else {
                 step.numbers.push_back(kDefaultDragMs);
             }
@@ -232,7 +239,9 @@ bool parseStep(const std::string& line, int lineNo, std::optional<ScriptStep>& o
 
 bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, ScriptError& error) {
     steps.clear();
-    std::istringstream in(text);
+    // Editors may start a UTF-8 file with a byte-order mark; it is no part of the first step.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    std::istringstream in(text.compare(0, kBom.size(), kBom) == 0 ? text.substr(kBom.size()) : text);
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {
@@ -250,6 +259,7 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, Script
 
 // ---- host defaults: no shell ----------------------------------------------------------------
 
+bool ScriptHost::dropsTouches(std::string&) { return false; }
 bool ScriptHost::slot(int, std::string&, std::string& why) { return why.clear(), false; }
 bool ScriptHost::setting(int, std::string&, std::string& why) { return why.clear(), false; }
 bool ScriptHost::hasItem(const std::string&, bool&, std::string& why) { return why.clear(), false; }
@@ -287,24 +297,33 @@ bool ScriptRunner::shellAnswer(bool ok, const ScriptStep& step, std::string& why
 bool ScriptRunner::run(const ScriptStep& step, std::string& why) {
     why.clear();
     const auto& n = step.numbers;
+    // A touch the game would drop fails its step rather than pass with nothing done.
+    if ((step.kind == StepKind::Tap || step.kind == StepKind::TapName || step.kind == StepKind::Drag ||
+         step.kind == StepKind::Hud || step.kind == StepKind::Select) &&
+        host_.dropsTouches(why))
+        return false;
     switch (step.kind) {
         case StepKind::Wait:
             harness_.wait(n[0]);
             return true;
         case StepKind::Settle: {
             const double until = harness_.engine().now() + n[0];
-            // A change's colour sheet goes on fading after busy drops; what a shot would show
-            // then is not the scene yet.
+            // The frame after a touch may still act on it (a handler's next-frame retry).
+            harness_.step();
             for (;;) {
                 const int b = host_.busy();
                 const bool sheet = host_.effectShowing();
-                if (b == 0 && !sheet) return true;
+                std::string what;
+                const bool moves = host_.moving(what);
+                if (b == 0 && !sheet && !moves) return true;
                 if (harness_.engine().now() >= until) {
                     std::ostringstream msg;
-                    if (b == 0)
+                    if (b != 0)
+                        msg << "still busy (" << b << ") after " << n[0] << " ms";
+                    else if (sheet)
                         msg << "the scene change's effect still shows after " << n[0] << " ms";
                     else
-                        msg << "still busy (" << b << ") after " << n[0] << " ms";
+                        msg << what << " still moves after " << n[0] << " ms";
                     why = msg.str();
                     return false;
                 }
@@ -316,7 +335,7 @@ bool ScriptRunner::run(const ScriptStep& step, std::string& why) {
             why = harness_.error();
             return false;
         case StepKind::TapName:
-            if (harness_.tapName(step.name)) return true;
+            if (harness_.tapName(step.name, eng::Harness::MustTake::Yes)) return true;
             why = harness_.error();
             return false;
         case StepKind::Drag:
@@ -454,23 +473,51 @@ bool ScriptRunner::runAll(const std::vector<ScriptStep>& steps, ScriptError& err
     return true;
 }
 
-int runScriptFile(const std::string& file, ScriptRunner& runner, std::ostream& err) {
+namespace {
+
+// The whole file, or "-" for standard input; false with the reason.
+bool readScript(const std::string& file, std::string& text, std::string& why) {
+    if (file == "-") {
+        std::ostringstream s;
+        s << std::cin.rdbuf();
+        text = s.str();
+        if (!std::cin.bad()) return true;
+        why = "cannot read standard input";
+        return false;
+    }
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        err << file << ": cannot read the script: it is a folder\n";
+        why = "it is a folder";
+        return false;
+    }
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) {
+        why = std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char buf[65536];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
+    if (failed) why = std::strerror(errno);
+    std::fclose(f);
+    return !failed;
+}
+
+}  // namespace
+
+int runScriptFile(const std::string& file, ScriptRunner& runner, std::ostream& err) {
+    const std::string shownName = file == "-" ? "(standard input)" : file;
+    std::string text, why;
+    if (!readScript(file, text, why)) {
+        err << shownName << ": cannot read the script: " << why << "\n";
         return 1;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        err << file << ": cannot read the script\n";
-        return 1;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<ScriptStep> steps;
     ScriptError error;
-    if (!parseScript(text.str(), steps, error) || !runner.runAll(steps, error)) {
-        err << file << ":" << error.line << ": " << error.message << '\n';
+    if (!parseScript(text, steps, error) || !runner.runAll(steps, error)) {
+        err << shownName << ":" << error.line << ": " << error.message << '\n';
         return 1;
     }
     return 0;

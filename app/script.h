@@ -1,9 +1,12 @@
 #pragma once
 // Script mode: a text file of steps, one a line, run against a headless engine. Blank lines
-// and lines starting with '#' are skipped. Steps (X, Y are points of the 960 x 640 design
+// and lines starting with '#' are skipped, and so is a byte-order mark at the start. Steps (X, Y are points of the 960 x 640 design
 // stage; TEXT and VALUE are the rest of the line, optionally in double quotes, where \n is a
 // line break):
 //   wait MS                  settle [MS]             shot FILE
+// settle runs at least one frame, then on until busy is 0, the scene change's effect has ended
+// and no one-shot motion of the scene or the HUD runs (see ScriptHost); a touch step fails when
+// the game would drop the touch, or (tapname, select) when something else took it.
 //   tap X Y                  tapname NAME            drag X1 Y1 X2 Y2 [MS]
 //   hud BUTTON               select ROW
 //   expect scene NAME        expect busy N           expect slot N VALUE
@@ -63,6 +66,8 @@ struct ScriptError {
 
 inline constexpr double kDefaultSettleMs = 60000;
 inline constexpr double kDefaultDragMs = 300;
+// The most virtual time one wait, settle or drag may take (ten minutes); more is refused.
+inline constexpr double kMaxStepMs = 600000;
 
 // One line: nothing for blank and comment lines; false with a message when it is not a step.
 bool parseStep(const std::string& line, int lineNo, std::optional<ScriptStep>& out, std::string& error);
@@ -81,6 +86,11 @@ public:
     virtual int busy() = 0;
     // A scene change's effect still showing after busy has dropped (a colour sheet fading off).
     virtual bool effectShowing() { return false; }
+    // A one-shot motion of the scene or the HUD still running (an entry, a slide, a scroll, a
+    // fade; not an endless ambient loop): true with what moves named.
+    virtual bool moving(std::string& what) { return what.clear(), false; }
+    // Would a touch sent now be dropped unhandled? Then why says so.
+    virtual bool dropsTouches(std::string& why);
 
     virtual bool slot(int n, std::string& value, std::string& why);
     virtual bool setting(int n, std::string& value, std::string& why);
@@ -124,8 +134,8 @@ private:
     std::ostream& out_;
 };
 
-// Reads, parses and runs a script file; reports "FILE:LINE: why" on err. Returns the exit
-// status: 0 when every step passed, 1 otherwise.
+// Reads ("-": standard input), parses and runs a script file; reports "FILE:LINE: why" on err.
+// Returns the exit status: 0 when every step passed, 1 otherwise.
 int runScriptFile(const std::string& file, ScriptRunner& runner, std::ostream& err);
 
 }  // namespace app

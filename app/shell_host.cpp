@@ -58,6 +58,34 @@ bool ShellHost::effectShowing() {
     return sheets && sheets->numChildren() > 0;
 }
 
+// What a player watches: the scene manager's views but the weather, and the HUD.
+bool ShellHost::moving(std::string& what) {
+    const eng::Group* views = shell_.scenarch.scenarchView();
+    const eng::Group* weather = shell_.scenarch.weatherView();
+    const eng::Group* hud = shell_.hudLayer();
+    for (const eng::DisplayObject* obj : shell_.engine.transitions().endingObjects()) {
+        bool watched = false;
+        for (const eng::DisplayObject* o = obj; o && !watched; o = o->parent()) {
+            if (o == weather) break;
+            watched = o == views || o == hud;
+        }
+        if (!watched) continue;
+        what.clear();
+        for (const eng::DisplayObject* o = obj; o && what.empty(); o = o->parent()) what = o->name;
+        what = (obj->name.empty() ? "an unnamed object in \"" : "\"") + what + "\"";
+        return true;
+    }
+    return false;
+}
+
+// Every handler of the shell and the games ignores a touch while busy is above 0.
+bool ShellHost::dropsTouches(std::string& why) {
+    const int b = shell_.state.busy;
+    if (b <= 0) return false;
+    why = "busy is " + std::to_string(b) + ": the game drops every touch until it is idle (settle first)";
+    return true;
+}
+
 bool ShellHost::slot(int n, std::string& value, std::string& why) {
     const shell::GameState& g = shell_.state.current();
     if (!g.gameData.has(n)) {
@@ -149,19 +177,34 @@ bool ShellHost::selectItem(const std::string& rowText, std::string& why) {
               " rows loaded)";
         return false;
     }
+    const std::string label = "item " + rowText + " (\"" + name + "\")";
+    if (!g.hasItem(name)) {
+        why = label + " is not in the satchel";
+        return false;
+    }
+    if (!hud->satchel().isOpen()) {
+        why = label + " cannot be selected: the satchel is closed (hud satchel opens it)";
+        return false;
+    }
     shell::InvItem* icon = hud->satchel().iconFor(row);
-    if (!icon) {
-        why = "item " + rowText + " (\"" + name + "\") is not in the satchel";
-        return false;
-    }
-    eng::DisplayObject& target = icon->hitBox ? static_cast<eng::DisplayObject&>(*icon->hitBox) : *icon;
+    eng::DisplayObject* target = !icon ? nullptr : icon->hitBox ? icon->hitBox : static_cast<eng::DisplayObject*>(icon);
     // An icon popping in takes the tap already; one of another page takes none.
-    if (!hud->satchel().isOpen() || !eng::takesTouches(target) || !tapCentre(shell_, target)) {
-        why = "item " + rowText + " (\"" + name + "\") is not on the satchel page shown" +
-              (hud->satchel().isOpen() ? "" : " (the satchel is closed: hud satchel opens it)");
+    if (!target || !eng::takesTouches(*target)) {
+        why = label + " is not on the satchel page shown";
         return false;
     }
-    return true;
+    const bool wasSelected = shell_.state.currentInv == name;
+    eng::Harness harness(shell_.engine);
+    if (!harness.tapName(target->name, eng::Harness::MustTake::Yes)) {
+        why = label + ": " + harness.error();
+        return false;
+    }
+    if (shell_.state.currentInv == name) return true;
+    // The journal's icon opens the journal, once it has a page, instead of being selected.
+    if (name == g.invname(1) && shell_.state.busy > 0) return true;
+    why = label + (wasSelected ? " was selected already: the tap put it back, so nothing is selected"
+                               : " was tapped but not selected");
+    return false;
 }
 
 bool ShellHost::describeState(std::string& text, std::string&) {

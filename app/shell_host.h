@@ -19,6 +19,8 @@ public:
     std::string sceneName() override;
     int busy() override;
     bool effectShowing() override;
+    bool dropsTouches(std::string& why) override;
+    bool moving(std::string& what) override;
     bool slot(int n, std::string& value, std::string& why) override;
     bool setting(int n, std::string& value, std::string& why) override;
     bool hasItem(const std::string& row, bool& has, std::string& why) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ambient.h"
 #include "core/engine.h"
 #include "shell/shell.h"
 
@@ -76,14 +77,16 @@ GameMenu::GameMenu(Shell& sh, const GameMenuDesign& design) : Scene(sh), design_
     sh.playMusic({design_.buildMusic});
     if (game == "qz") sh.weather().clearWeather();
 
-    // The decor.
-    if (game == "wx") {
-        lightningRunning_[0] = lightningRunning_[1] = true;
-        flicker(0);
-        flicker(1);
-    } else if (game == "qz") {
-        runWaterfall();
-    }
+    // The decor, which moves for as long as the menu shows.
+    eng::ambient([&] {
+        if (game == "wx") {
+            lightningRunning_[0] = lightningRunning_[1] = true;
+            flicker(0);
+            flicker(1);
+        } else if (game == "qz") {
+            runWaterfall();
+        }
+    });
 
     if (st.fromVDK) {
         slideInMenuButtons();
@@ -416,8 +419,30 @@ bool GameMenu::onSocial(eng::TouchEvent& e, int index) {
     Shell& sh = shell();
     sh.playSFX("sfx_button");
     const std::string& url = index == 0 ? sh.options().socialLink1 : sh.options().socialLink2;
-    if (!sh.engine.links().open(url)) sh.debugMessage("social link refused: " + url);
+    if (!sh.engine.links().open(url)) {
+        sh.debugMessage("social link refused: " + url);
+        showRefusedLink(url);
+    }
     return true;
+}
+
+void GameMenu::showRefusedLink(const std::string& url) {
+    eng::Transitions& tr = shell().engine.transitions();
+    if (!linkNote_) {
+        eng::TextStyle style;
+        style.font = shell().state.fontFace();
+        style.size = kLinkNoteSize;
+        style.align = eng::Align::Center;
+        linkNote_ = eng::newText(*this, "", (design_.socialX[0] + design_.socialX[1]) / 2,
+                                 kSocialY - kSocialSize / 2 - kLinkNoteSize, style);
+        linkNote_->name = name + "_linknote";
+        linkNote_->fill = {1, 1, 1, 1};
+        linkNote_->markOwnsEngineWork();
+    }
+    tr.cancel(linkNote_);
+    linkNote_->setText(url);
+    linkNote_->alpha = 1;
+    tr.to(linkNote_, eng::fadeTween(0, kLinkNoteFadeMs, kLinkNoteShownMs));
 }
 
 // ---------------------------------------------------------------------------------------------

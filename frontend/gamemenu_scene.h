@@ -53,6 +53,7 @@ public:
     static constexpr double kButtonX = 20, kButtonW = 240, kButtonH = 80;
     static constexpr double kLabelGap = 5, kLabelSize = 30;
     static constexpr double kSocialY = 557, kSocialSize = 80, kSocialStartScale = 0.6;
+    static constexpr double kLinkNoteSize = 18, kLinkNoteShownMs = 4000, kLinkNoteFadeMs = 500;
     static constexpr double kEntranceY = 760;
     static constexpr double kBackW = 1440, kBackH = 726, kStageCX = 480, kStageCY = 320;
     static constexpr double kLightningW = 400, kLightningH = 300;
@@ -100,6 +101,9 @@ private:
     bool onInstructions(eng::TouchEvent& e);
     bool onOptions(eng::TouchEvent& e);
     bool onSocial(eng::TouchEvent& e, int index);
+    // A link that could not be opened: its address shows above the buttons for a while, so the
+    // player knows and can open it by hand.
+    void showRefusedLink(const std::string& url);
     void start();
     void zoomIntoHouse();
     void continueGame();
@@ -112,6 +116,7 @@ private:
     bool continue_ = false;
     Row rows_[3];
     eng::Image* social_[2] = {};
+    eng::Text* linkNote_ = nullptr;
     eng::Group* background_ = nullptr;
     eng::Image* lightning_[2] = {};
     bool lightningRunning_[2] = {false, false};

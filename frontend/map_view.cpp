@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "core/ambient.h"
 #include "core/engine.h"
 #include "shell/shell.h"
 
@@ -236,6 +237,7 @@ void MapView::placeMarker() {
 }
 
 void MapView::pulseRing() {
+    const eng::AmbientScope ambient;  // for as long as the map shows
     ring_->alpha = 0;
     ring_->xScale = ring_->yScale = 0.1;
     eng::Transitions& tr = shell().engine.transitions();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/ambient.h"
 #include "core/engine.h"
 #include "shell/shell.h"
 #include "shell/text.h"
@@ -162,13 +163,16 @@ void TitleScreen::build() {
 
     addTranslatedTitle(c);
 
-    if (game_ == "vh")
-        sweepVhGlint();
-    else
-        sweepTitleGlint(kFirstSweepAt);
+    // The glint sweeps and the prompt pulses for as long as the title shows.
+    eng::ambient([this] {
+        if (game_ == "vh")
+            sweepVhGlint();
+        else
+            sweepTitleGlint(kFirstSweepAt);
+    });
     eng::Tween in = tween(kPromptAt, kPromptFadeTime, eng::easing::inQuad);
     in.alpha = 1;
-    in.onComplete = [this] { pulsePrompt(); };
+    in.onComplete = [this] { eng::ambient([this] { pulsePrompt(); }); };
     sh.engine.transitions().to(prompt_, std::move(in));
 
     if (game_ == "vh") sh.playMusic(s.music);

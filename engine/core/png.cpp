@@ -2,7 +2,9 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "core/render.h"
@@ -40,17 +42,27 @@ std::vector<uint8_t> encodePng(const Bitmap& bmp) {
 }
 
 bool writePng(const Bitmap& bmp, const std::string& path) {
+    std::string why;
+    return writePng(bmp, path, why);
+}
+
+bool writePng(const Bitmap& bmp, const std::string& path, std::string& why) {
     const std::vector<uint8_t> data = encodePng(bmp);
-    if (data.empty()) return false;
+    if (data.empty()) return why = "the picture is empty", false;
     // A half-written shot never stands where a whole one is expected.
     const std::string tmp = path + ".tmp";
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
+    if (!f) return why = std::strerror(errno), false;
     bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
     ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
+    if (!ok) why = std::strerror(errno);
+    if (std::fclose(f) != 0 && ok) {
+        why = std::strerror(errno);
+        ok = false;
+    }
     std::error_code ec;
     if (ok) std::filesystem::rename(tmp, path, ec);
+    if (ec) why = ec.message();
     if (!ok || ec) {
         std::filesystem::remove(tmp, ec);
         return false;

@@ -83,6 +83,8 @@ void renderDisplayList(Canvas& canvas, const DisplayObject& root, Assets& assets
 // Write a bitmap as a PNG file (through libpng, png.cpp), replacing it whole. Returns false if
 // the file cannot be written or the bitmap is empty.
 bool writePng(const Bitmap& bmp, const std::string& path);
+// The same, with the reason of a failure in why ("No such file or directory").
+bool writePng(const Bitmap& bmp, const std::string& path, std::string& why);
 // Encode to memory; empty when the bitmap is.
 std::vector<uint8_t> encodePng(const Bitmap& bmp);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ambient.h"
 #include "core/engine.h"
 
 namespace eng {
@@ -44,6 +45,7 @@ TimerHandle Timers::after(double ms, std::function<void(TimerEvent&)> fn, int it
     it.owner = owner;
     if (owner) it.ownerLife = owner->lifeToken();
     it.fn = std::make_shared<std::function<void(TimerEvent&)>>(std::move(fn));
+    it.ambient = AmbientScope::open();
     items_.push_back(std::move(it));
     return items_.back().handle;
 }
@@ -113,7 +115,11 @@ void Timers::update(double nowMs, uint64_t frame) {
         TimerEvent ev{it.handle, it.runs};
         // Held here so cancelling the timer from inside its own callback cannot free it.
         auto fn = it.fn;
-        if (*fn) (*fn)(ev);
+        if (!*fn) continue;
+        if (it.ambient)
+            ambient([&] { (*fn)(ev); });
+        else
+            (*fn)(ev);
     }
     if (--depth_ == 0)
         items_.erase(std::remove_if(items_.begin(), items_.end(), [](const Item& it) { return it.dead; }),

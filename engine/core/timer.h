@@ -51,6 +51,7 @@ private:
         uint64_t lastRunFrame = 0;
         bool hasRun = false;
         std::weak_ptr<void> ownerLife;
+        bool ambient = false;  // see core/ambient.h
     };
     // The owning engine's clock when it is ahead of now_/frame_ (input runs before timers).
     double clockNow() const;

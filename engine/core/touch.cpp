@@ -91,13 +91,25 @@ bool TouchDispatcher::dispatch(TouchPhase phase, double x, double y, int id, boo
     base.cancelled = cancelled;
     if (phase == TouchPhase::Ended && start != starts_.end()) starts_.erase(start);
 
-    // Offer to one object; the handler is copied because it may destroy its object.
-    auto offer = [&base](DisplayObject* obj) {
+    lastClaim_.clear();
+    lastClaimNames_.clear();
+    // Offer to one object; the handler is copied because it may destroy its object, so the
+    // claimer's chain is read before the handler runs.
+    auto offer = [this, &base](DisplayObject* obj) {
         TouchHandler handler = obj->onTouch;
         if (!handler) return false;
+        std::vector<const DisplayObject*> chain;
+        std::vector<std::string> names;
+        for (const DisplayObject* o = obj; o; o = o->parent()) {
+            chain.push_back(o);
+            names.push_back(o->name);
+        }
         TouchEvent ev = base;
         ev.target = obj;
-        return handler(ev);
+        if (!handler(ev)) return false;
+        lastClaim_ = std::move(chain);
+        lastClaimNames_ = std::move(names);
+        return true;
     };
 
     auto f = std::find_if(focus_.begin(), focus_.end(), [id](const Focus& e) { return e.id == id; });

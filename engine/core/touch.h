@@ -5,6 +5,7 @@
 // block. Invisible subtrees are not hit; a subtree at alpha 0 only where its root is marked
 // isHitTestable. Masks clip hit tests unless isHitTestMasked is false.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/display.h"
@@ -53,6 +54,12 @@ public:
     // Engine: an object is being destroyed.
     void forget(const DisplayObject* obj);
 
+    // Who claimed the last event dispatched, for the test harness's reports: the claimer and
+    // its groups up to the stage, nearest first (empty when no handler claimed it), and their
+    // names. The pointers may dangle once handlers ran: compare them, never follow them.
+    const std::vector<const DisplayObject*>& lastClaim() const { return lastClaim_; }
+    const std::vector<std::string>& lastClaimNames() const { return lastClaimNames_; }
+
 private:
     struct Focus {
         int id;
@@ -66,6 +73,8 @@ private:
     Group& stage_;
     std::vector<Focus> focus_;
     std::vector<Start> starts_;
+    std::vector<const DisplayObject*> lastClaim_;
+    std::vector<std::string> lastClaimNames_;
 };
 
 }  // namespace eng

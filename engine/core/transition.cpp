@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ambient.h"
 #include "core/engine.h"
 
 namespace eng {
@@ -54,6 +55,7 @@ TransitionHandle Transitions::add(DisplayObject* obj, Tween t, bool reverse) {
     it.life = obj->lifeToken();
     it.reverse = reverse;
     it.created = clockNow();
+    it.ambient = AmbientScope::open();
     const std::optional<double>* given[PropCount] = {&t.x,        &t.y,     &t.xScale, &t.yScale,
                                                      &t.rotation, &t.alpha, &t.maskX,  &t.maskY,
                                                      &t.maskRotation};
@@ -113,6 +115,14 @@ std::vector<const DisplayObject*> Transitions::liveObjects() const {
     std::vector<const DisplayObject*> out;
     for (const Item& it : items_)
         if (!it.dead && !it.ended && it.obj) out.push_back(it.obj);
+    return out;
+}
+
+std::vector<const DisplayObject*> Transitions::endingObjects() const {
+    std::vector<const DisplayObject*> out;
+    for (const Item& it : items_)
+        if (!it.dead && !it.ended && it.obj && it.pausedAt < 0 && !it.ambient && !it.life.expired())
+            out.push_back(it.obj);
     return out;
 }
 
@@ -180,7 +190,11 @@ void Transitions::update(double nowMs) {
         it.dead = true;
         if (it.life.expired()) continue;
         auto fn = std::move(it.tw.onComplete);
-        if (fn) fn();
+        if (!fn) continue;
+        if (it.ambient)
+            ambient(fn);
+        else
+            fn();
     }
     --depth_;
     compact();

@@ -59,6 +59,9 @@ public:
     int count() const;  // live transitions
     // The objects of the live transitions.
     std::vector<const DisplayObject*> liveObjects() const;
+    // The objects of the live transitions that will end by themselves: not paused, and not part
+    // of an ambient loop (see core/ambient.h).
+    std::vector<const DisplayObject*> endingObjects() const;
 
     // Engine: advance every transition to the virtual time now.
     void update(double nowMs);
@@ -76,6 +79,7 @@ private:
         bool started = false;
         bool dead = false;
         bool ended = false;  // reached its targets; completion pending this update
+        bool ambient = false;
         bool has[PropCount] = {};
         double start[PropCount] = {};
         double target[PropCount] = {};

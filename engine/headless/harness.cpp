@@ -48,12 +48,27 @@ bool Harness::allowTouchAt(Vec2 p) {
     return false;
 }
 
+std::string Harness::Claim::described() const {
+    if (!names.empty() && !names.front().empty()) return "\"" + names.front() + "\"";
+    for (const std::string& n : names)
+        if (!n.empty()) return "an unnamed object in \"" + n + "\"";
+    return "an unnamed object";
+}
+
+void Harness::sendTap(Vec2 p, Claim& began, Claim& ended) {
+    const TouchDispatcher& touch = engine_.touch();
+    engine_.queueTouch(TouchPhase::Began, p.x, p.y);
+    engine_.step();
+    began = {touch.lastClaim(), touch.lastClaimNames()};
+    engine_.queueTouch(TouchPhase::Ended, p.x, p.y);
+    engine_.step();
+    ended = {touch.lastClaim(), touch.lastClaimNames()};
+}
+
 bool Harness::tap(double x, double y) {
     if (!allowTouchAt({x, y})) return false;
-    engine_.queueTouch(TouchPhase::Began, x, y);
-    engine_.step();
-    engine_.queueTouch(TouchPhase::Ended, x, y);
-    engine_.step();
+    Claim began, ended;
+    sendTap({x, y}, began, ended);
     return true;
 }
 
@@ -72,9 +87,28 @@ bool Harness::centreOf(const std::string& name, Vec2& out) {
     return true;
 }
 
-bool Harness::tapName(const std::string& name) {
+bool Harness::tapName(const std::string& name, MustTake check) {
     Vec2 p;
-    return tapPointOf(name, p) && tap(p.x, p.y);
+    if (!tapPointOf(name, p)) return false;
+    if (check == MustTake::No) return tap(p.x, p.y);
+    const DisplayObject* target = engine_.stage().find(name);
+    std::vector<const DisplayObject*> around;  // the object and the groups it is in
+    for (const DisplayObject* o = target; o; o = o->parent()) around.push_back(o);
+    Claim began, ended;
+    sendTap(p, began, ended);
+    // The object itself, an object inside it, or a group it is in (on its behalf) took it.
+    const auto ours = [&](const Claim& c) {
+        if (c.chain.empty()) return false;
+        return std::find(c.chain.begin(), c.chain.end(), target) != c.chain.end() ||
+               std::find(around.begin(), around.end(), c.chain.front()) != around.end();
+    };
+    if (ours(began) || ours(ended)) return true;
+    const Claim& other = !began.chain.empty() ? began : ended;
+    if (other.chain.empty())
+        error_ = "the tap on \"" + name + "\" was taken by nothing: its handler and every one below declined it";
+    else
+        error_ = "the tap on \"" + name + "\" was taken by " + other.described() + " instead";
+    return false;
 }
 
 bool Harness::tapPointOf(const std::string& name, Vec2& out) {
@@ -167,8 +201,9 @@ Bitmap Harness::render() {
 }
 
 bool Harness::screenshot(const std::string& path) {
-    if (!writePng(render(), path)) {
-        error_ = "cannot write " + path;
+    std::string why;
+    if (!writePng(render(), path, why)) {
+        error_ = "cannot write " + path + ": " + why;
         return false;
     }
     return true;

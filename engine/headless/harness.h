@@ -24,8 +24,12 @@ public:
     [[nodiscard]] bool tap(double x, double y);
     // Taps the part of the named object's hit area that is on the screen (its box centre when
     // that is on it), whatever its alpha as long as it takes touches. False (see error()) when no
-    // object has that name, it takes no touches, or none of its hit area is on the screen.
-    [[nodiscard]] bool tapName(const std::string& name);
+    // object has that name, it takes no touches, or none of its hit area is on the screen (then
+    // nothing is sent). With MustTake::Yes also when, the tap sent, neither its start nor its end
+    // was claimed by the object, a group it is in or an object inside it: error() names what
+    // took it instead, if anything (an object above it, or one below that its handler let through).
+    enum class MustTake { No, Yes };
+    [[nodiscard]] bool tapName(const std::string& name, MustTake check = MustTake::No);
     // The stage point tapName would tap; false (see error()) when it would refuse.
     bool tapPointOf(const std::string& name, Vec2& out);
     bool tapPointOf(const DisplayObject& obj, Vec2& out);
@@ -59,6 +63,14 @@ public:
 private:
     // False with the refusal in error_ when the stage point is off the screen.
     bool allowTouchAt(Vec2 p);
+    // Sends the tap; the claims of its start and end (see TouchDispatcher::lastClaim).
+    struct Claim {
+        std::vector<const DisplayObject*> chain;
+        std::vector<std::string> names;
+        // "\"door\"", or "an unnamed object in \"room\"".
+        std::string described() const;
+    };
+    void sendTap(Vec2 p, Claim& began, Claim& ended);
     Engine& engine_;
     Affine designToDevice_;
     std::string error_;

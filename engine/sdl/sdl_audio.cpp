@@ -8,6 +8,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -68,6 +70,23 @@ const Mixer* loadMixer() {
 // Set once the open succeeded; read only after that.
 const Mixer* g_mix = nullptr;
 
+void silent(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card the sound library prints its own failures (eight lines) straight to
+// stderr, before anything of ours; the device's owner says it once in its own words instead.
+// The handler is global to the library, which SDL loads by this same name.
+void quietSoundLibrary() {
+    static const bool once = [] {
+        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!lib) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        const auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+        if (set) set(&silent);
+        return true;  // never closed: SDL uses it on
+    }();
+    (void)once;
+}
+
 }  // namespace
 
 struct SdlMixerDevice::State {
@@ -87,6 +106,8 @@ struct SdlMixerDevice::State {
     std::atomic<bool> ok{false};
     double pendingVolume[kMixChannels];
     bool owner = false;  // this device claimed the mixer
+    std::function<void()> noSound;
+    std::atomic<bool> quietPulse{false};  // PULSE_LOG_SYSLOG set by us for the open
 
     State() { std::fill(std::begin(pendingVolume), std::end(pendingVolume), -1.0); }
     bool openMixer();
@@ -113,6 +134,7 @@ void SdlMixerDevice::onChannelFinished(int channel) {
 }
 
 bool SdlMixerDevice::State::openMixer() {
+    quietSoundLibrary();
     const Mixer* mix = loadMixer();
     if (!mix) return false;
     g_mix = mix;
@@ -148,11 +170,23 @@ SdlMixerDevice::SdlMixerDevice() : state_(std::make_unique<State>()) {
     s->owner = true;
 }
 
+void SdlMixerDevice::onNoSound(std::function<void()> report) { state_->noSound = std::move(report); }
+
 void SdlMixerDevice::startOpening() {
     State* s = state_.get();
     if (!s->owner || s->opener.joinable() || s->ended) return;
+    // PulseAudio's client library writes its failures (a home it cannot write, no server) to
+    // stderr unless told to use the system log, which it reads once, at its first message:
+    // during the open. Set here, before the thread, and taken back once the open has ended, so
+    // that the programs started later (the browser) keep the user's own environment.
+    if (!std::getenv("PULSE_LOG_SYSLOG")) {
+        setenv("PULSE_LOG_SYSLOG", "1", 1);
+        s->quietPulse.store(true);
+    }
     s->opener = std::thread([s] {
         const bool ok = s->openMixer();
+        // Before the end is told, so that whoever waited on it finds the report made.
+        if (!ok && s->noSound) s->noSound();
         {
             std::lock_guard<std::mutex> lock(s->openMutex);
             if (ok) {
@@ -174,13 +208,27 @@ bool SdlMixerDevice::waitOpen() {
     startOpening();
     std::unique_lock<std::mutex> lock(state_->openMutex);
     state_->openEnded.wait(lock, [this] { return state_->ended; });
+    lock.unlock();
+    restoreEnvironment();
     return state_->ok.load();
+}
+
+void SdlMixerDevice::restoreEnvironment() {
+    State* s = state_.get();
+    if (!s->quietPulse.load()) return;
+    {
+        std::lock_guard<std::mutex> lock(s->openMutex);
+        if (!s->ended) return;
+    }
+    unsetenv("PULSE_LOG_SYSLOG");
+    s->quietPulse.store(false);
 }
 
 bool SdlMixerDevice::ok() { return waitOpen(); }
 
 SdlMixerDevice::~SdlMixerDevice() {
     if (state_->opener.joinable()) state_->opener.join();
+    restoreEnvironment();
     if (state_->owner && !isOpen()) g_claimed.store(false);
     if (!isOpen()) return;
     {
@@ -261,6 +309,7 @@ void SdlMixerDevice::rewind(int id) {
 
 std::vector<int> SdlMixerDevice::takeFinished() {
     std::vector<int> out;
+    restoreEnvironment();
     if (!isOpen()) return out;
     std::lock_guard<std::mutex> lock(state_->mutex);
     out.swap(state_->finished);

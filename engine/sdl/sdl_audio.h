@@ -12,6 +12,7 @@
 // frame is shown) or by the first load of a file that exists, which waits for the open to end.
 // Volumes set before are applied once it is open; nothing can play before, as nothing is
 // loaded. Missing files load as missing at once.
+#include <functional>
 #include <memory>
 
 #include "core/audio.h"
@@ -25,6 +26,10 @@ public:
     SdlMixerDevice(const SdlMixerDevice&) = delete;
     SdlMixerDevice& operator=(const SdlMixerDevice&) = delete;
 
+    // Called once, on the opening thread, when the open fails (no sound card, no mixer), before
+    // ok() returns; the sound libraries' own messages are kept off the terminal. Set it before
+    // startOpening().
+    void onNoSound(std::function<void()> report);
     // Starts opening the device, unless already started; returns at once.
     void startOpening();
     // Waits for the open to end (starting it if need be); true when audio plays.
@@ -43,6 +48,8 @@ private:
     // True once the open has ended well; until then nothing is loaded, so nothing plays.
     bool isOpen() const;
     bool waitOpen();
+    // Main thread: takes back what the open set in the environment, once it has ended.
+    void restoreEnvironment();
     std::unique_ptr<State> state_;
 };
 

@@ -158,6 +158,11 @@ SdlWindow::SdlWindow(const DeviceProfile& device, std::string title, Present pre
     // X11's input method loads the locale's whole compose table (a fifth of start-up) for text
     // input with dead keys, which this program never takes: give it an empty one. Set only
     // while video starts, so that programs started later (the browser) keep the user's own.
+    // Wayland cannot connect without either of these, and its library says so on stderr before
+    // anything of ours: try the others only, unless the user chose a driver.
+    const auto unset = [](const char* v) { return !std::getenv(v) || !*std::getenv(v); };
+    if (unset("WAYLAND_DISPLAY") && unset("XDG_RUNTIME_DIR") && unset("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     const bool composeSet = std::getenv("XCOMPOSEFILE") != nullptr;
     if (!composeSet) setenv("XCOMPOSEFILE", "/dev/null", 1);
     const int videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

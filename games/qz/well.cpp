@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/ambient.h"
 #include "core/easing.h"
 #include "core/engine.h"
 #include "core/random.h"
@@ -27,6 +28,7 @@ void DripCycle::start() {
 }
 
 void DripCycle::cycle() {
+    const eng::AmbientScope ambient;  // until stopped
     if (stopped_ || !drop_ || !ring_) return;
     ++cycles_;
     eng::Engine& en = drop_->engine();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/ambient.h"
 #include "core/audio.h"
 #include "core/easing.h"
 #include "core/engine.h"
@@ -373,7 +374,7 @@ void VhFrame::ambientLoop(std::function<void(const std::function<void()>& again)
         });
     };
     loops_.push_back(loop);
-    (*loop)();
+    eng::ambient(*loop);
 }
 
 double VhFrame::randomMs(int lo, int hi) { return shell().engine.random().range(lo, hi); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/ambient.h"
 #include "core/documents.h"
 #include "core/engine.h"
 #include "core/transition.h"
@@ -129,6 +130,7 @@ bool WxScene::playThrottled(const std::string& sound) {
 // ---- Lightning ---------------------------------------------------------------------------
 
 void WxScene::animateLightning1(eng::Image* layer, bool thunderAlways) {
+    const eng::AmbientScope ambient;  // for as long as the room shows
     if (!running_ || !layer) return;
     eng::Engine& en = shell().engine;
     eng::Transitions& tr = en.transitions();

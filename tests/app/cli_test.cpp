@@ -44,8 +44,8 @@ TEST_F(Binary, MistakesAreNamedWithWhatToDo) {
         {"--headless --documents new/folder", 0, {}},
         {"--headless --language xx", 0, {"--language \"xx\": game one does not offer it, so it starts in English; "
                                          "its codes are en, fr, de, it, zh_Hans, ja, ru"}},
-        {"--headless --language FR", 0, {"--language \"FR\": game one does not offer it"}},
-        {"--headless --language zh-Hans", 0, {"--language \"zh-Hans\": game one does not offer it"}},
+        {"--headless --language fr_XX", 0, {}},
+        {"--headless --language zh-Hans", 0, {}},
         {"--headless --script .", 1, {".: cannot read the script: it is a folder"}},
         {"--headless --device 10x10", 2, {"--device \"10x10\": out of range, each side 200 to 10000 pixels"}},
         {"--headless --device toaster", 2, {"unknown device (desktop, phone, tablet or WxH, each side 200 to 10000"}},
@@ -66,6 +66,18 @@ TEST_F(Binary, MistakesAreNamedWithWhatToDo) {
     EXPECT_NE(run("--help").out.find("each side 200 to 10000 pixels"), std::string::npos);
 }
 
+TEST_F(Binary, ALanguageIsTakenAsALocaleOrATag) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"fr_FR", "fr"}, {"FR", "fr"}, {"fr-FR", "fr"}, {"zh_CN", "zh_Hans"}, {"zh-Hans", "zh_Hans"}};
+    for (const auto& [written, code] : cases) {
+        const Run r = script("wait 6000\nsettle\ntapname mainmenu_wx_button\nsettle\nexpect setting 5 " +
+                                 std::string(code) + "\n",
+                             std::string("--language ") + written);
+        EXPECT_EQ(r.status, 0) << written << ": " << r.err;
+        EXPECT_EQ(r.err, "") << written;
+    }
+}
+
 TEST_F(Binary, ASavedLanguageIsKeptAndTheCommandLineSaysSo) {
     ASSERT_EQ(run("--headless --documents docs --language fr").status, 0);
     const Run again = run("--headless --documents docs --language de");
@@ -73,6 +85,10 @@ TEST_F(Binary, ASavedLanguageIsKeptAndTheCommandLineSaysSo) {
     EXPECT_EQ(count(again.err, "--language \"de\" has no effect"), 1u) << again.err;
     EXPECT_NE(again.err.find("(game one: fr)"), std::string::npos) << again.err;
     EXPECT_NE(again.err.find("Options, then Select Language"), std::string::npos) << again.err;
+    // A code game one lacks gets the same one message, not also "starts in English".
+    const Run unknown = run("--headless --documents docs --language xx");
+    EXPECT_EQ(count(unknown.err, "triptych: "), 1u) << unknown.err;
+    EXPECT_NE(unknown.err.find("--language \"xx\" has no effect"), std::string::npos) << unknown.err;
     const Run kept = script("wait 6000\nsettle\ntapname mainmenu_wx_button\nsettle\nexpect setting 5 fr\n",
                             "--documents docs --language de");
     EXPECT_EQ(kept.status, 0) << kept.err;

@@ -86,6 +86,13 @@ TEST_F(Binary, ParseErrorsStopTheRunBeforeAnyStep) {
     EXPECT_FALSE(fs::exists(dir / "before.png"));
 }
 
+TEST_F(Binary, AShotIntoAMissingFolderSaysWhy) {
+    const Run r = script("shot nowhere/shot.png\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("steps.txt:1: cannot write nowhere/shot.png: No such file or directory"), std::string::npos)
+        << r.err;
+}
+
 TEST_F(Binary, ShellStepsSayTheShellIsMissing) {
     const Run r = testScene("expect busy 0\nhud menu\n");
     EXPECT_EQ(r.status, 1);
@@ -96,9 +103,7 @@ TEST_F(Binary, FirstStartThroughTheSplashIntoGameOne) {
     // Splash, collection menu, game one's title, its menu, Start, both story scenes and the
     // first room; a restart then offers Continue, which enters the saved resume scene.
     const Run r = script(
-        "settle\n"
         "expect scene vdk\n"
-        "wait 6000\n"
         "settle\n"
         "expect scene mainmenu\n"
         "expect busy 0\n"
@@ -153,6 +158,55 @@ TEST_F(Binary, FirstStartThroughTheSplashIntoGameOne) {
     const auto size = pngSize(dir / "story.png");
     ASSERT_TRUE(size) << "no PNG written";
     EXPECT_EQ(*size, std::make_pair(960, 640));
+}
+
+// settle returns once a player would wait for nothing more: no busy hold, no effect, no entry,
+// slide, scroll or fade of the scene or the HUD; a tap the game would drop fails its step.
+TEST_F(Binary, SettleWaitsForWhatAPlayerWaitsFor) {
+    struct Case {
+        const char* what;
+        std::string steps;
+        const char* fails;  // "" when every step passes
+    };
+    const Case cases[] = {
+        {"the start's change still holds busy", "tapname vdk_fader\n",
+         "steps.txt:1: busy is 1: the game drops every touch until it is idle (settle first)"},
+        {"a tap on the splash", "wait 100\ntapname vdk_fader\nsettle\nexpect scene mainmenu\nexpect busy 0\n", ""},
+        {"the splash plays out", "settle\nexpect scene mainmenu\ntapname mainmenu_wx_button\n", ""},
+        // The title scrolls for 5.4 s holding nothing, then the menu's buttons slide in.
+        {"the title's scroll and the menu's slide",
+         "settle\ntapname mainmenu_wx_button\nsettle\ntapname wx_title_logo\nsettle\nexpect scene wx_mainmenu\n"
+         "tapname wx_mainmenu_options\nsettle\nexpect scene options\n",
+         ""},
+        {"a bound too short", "settle\ntapname mainmenu_wx_button\nsettle\ntapname wx_title_logo\nsettle 1000\n",
+         "steps.txt:5: \"wx_title_content\" still moves after 1000 ms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Run r = script(c.steps, "--language en");
+        EXPECT_EQ(r.status, *c.fails ? 1 : 0) << r.err;
+        EXPECT_NE(r.err.find(c.fails), std::string::npos) << r.err;
+    }
+}
+
+// Through the front of the house: a tap another object takes, and a select that selects nothing.
+TEST_F(Binary, TapsSayWhatTookThemAndSelectsWhatTheySelected) {
+    const std::string toRoom = std::string(kToGameOneMenu) +
+                               "tapname wx_mainmenu_start\nsettle\nwait 3000\ntapname wx_story1_continue\nsettle\n"
+                               "wait 3000\ntapname wx_story2_continue\nsettle\ntapname wx_story2_continue\nsettle\n"
+                               "expect scene frontofhouse\n";
+    const std::pair<const char*, const char*> cases[] = {
+        {"tapname hud_map\n", "the tap on \"hud_map\" was taken by \"hud_satchel\" instead"},
+        {"select 1\n", "item 1 (\"blank journal\") cannot be selected: the satchel is closed (hud satchel opens it)"},
+        {"hud satchel\nsettle\nselect 1\nexpect name inv_item_1\nselect 1\n",
+         "item 1 (\"blank journal\") was selected already: the tap put it back, so nothing is selected"},
+    };
+    for (const auto& [steps, why] : cases) {
+        SCOPED_TRACE(steps);
+        const Run r = script(toRoom + steps, "--language en");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(Binary, DesignTapsFollowTheShellsFit) {
@@ -226,8 +280,15 @@ TEST_F(Binary, CommandLine) {
         {"--device toaster --headless", 2, "", "--device"},
         {"--seed twelve --headless", 2, "", "--seed"},
         {"--headless --script", 2, "", "--script needs a value"},
-        {"--headless --script missing.txt", 1, "", "missing.txt"},
+        {"--headless --script missing.txt", 1, "", "missing.txt: cannot read the script: No such file or directory"},
+        {"--script a.txt --script b.txt", 2, "", "--script given twice"},
+        {"--headless --seed 18446744073709551616", 2, "", "--seed \"18446744073709551616\": too large"},
+        {"--headless --seed 18446744073709551615", 0, "", ""},
+        {"--headless", 0, "--headless without --script has nothing to run", ""},
+        {"--headless --script - <in.txt", 0, "scene: mainmenu", ""},
     };
+    // Standard input, with the byte-order mark an editor may write first.
+    std::ofstream(dir / "in.txt") << "\xEF\xBB\xBFsettle\nprint scene\n";
     for (const Case& c : cases) {
         const Run r = run(c.args);
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
@@ -300,6 +361,9 @@ TEST(ScriptParser, RefusesBadLinesWithAReason) {
         {"shot", "missing argument"},
         {"hotspots", "missing argument"},
         {"hotspots maybe", "on or off"},
+        {"wait 600001", "MS must be at most 600000"},
+        {"settle 99999999999", "MS must be at most 600000"},
+        {"drag 1 2 3 4 1e9", "MS must be at most 600000"},
     };
     for (const auto& [line, why] : cases) {
         std::optional<app::ScriptStep> step;
@@ -470,6 +534,21 @@ TEST_F(Host, DesignPointsMapThroughTheFit) {
     }
 }
 
+TEST(Language, NamesToCodes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"fr_FR.UTF-8", "fr"}, {"fr-FR", "fr"},         {"FR", "fr"},           {"de_DE@euro", "de"},
+        {"zh_CN", "zh_Hans"},  {"zh_SG.GB2312", "zh_Hans"}, {"zh_Hans", "zh_Hans"}, {"zh-Hans-CN", "zh_Hans"},
+        {"zh", "zh_Hans"},     {"zh_TW", "zh_Hant"},    {"zh-Hant", "zh_Hant"}, {"zh_HK", "zh_Hant"},
+        {"C", ""},             {"C.UTF-8", ""},         {"POSIX", ""},
+    };
+    for (const auto& [name, want] : cases) {
+        const auto code = app::languageCode(name);
+        ASSERT_TRUE(code) << name;
+        EXPECT_EQ(*code, want) << name;
+    }
+    for (const char* none : {"", "1234", "x", "toolong_XX"}) EXPECT_FALSE(app::languageCode(none)) << none;
+}
+
 TEST(Language, FromLocaleVariables) {
     struct Case {
         std::vector<std::string> values;  // LANGUAGE, LC_ALL, LC_MESSAGES, LANG
@@ -477,21 +556,23 @@ TEST(Language, FromLocaleVariables) {
     };
     const Case cases[] = {
         {{"", "", "", "fr_FR.UTF-8"}, "fr"},
-        {{"", "", "", "de_DE@euro"}, "de"},
-        {{"", "", "", "zh_CN.UTF-8"}, "zh-Hans"},
-        {{"", "", "", "zh_TW"}, "zh-Hant"},
+        {{"", "", "", "zh_CN.UTF-8"}, "zh_Hans"},
+        {{"", "", "", "zh_SG"}, "zh_Hans"},
+        {{"", "", "", "zh_TW"}, "en"},  // offered by no game
         {{"", "", "", "C"}, "en"},
-        {{"", "", "", "POSIX"}, "en"},
-        {{"", "", "", "C.UTF-8"}, "en"},
         {{"", "", "", ""}, "en"},
         {{"", "ja_JP.UTF-8", "", "fr_FR.UTF-8"}, "ja"},
-        {{"pt_BR:pt:en", "", "", "de_DE.UTF-8"}, "pt"},
         {{"", "C", "", "fr_FR.UTF-8"}, "en"},
-        {{"", "", "es_ES", "it_IT"}, "es"},
+        {{"", "", "es_ES", "it_IT"}, "en"},  // Spanish is missing; LC_MESSAGES rules over LANG
+        {{"es:fr", "", "", "de_DE.UTF-8"}, "fr"},
+        {{"pt_BR:pt", "", "", "de_DE.UTF-8"}, "de"},
+        {{"es::xx:zh_CN:fr", "", "", ""}, "zh_Hans"},
         {{"", "", "", "EN_gb"}, "en"},
         {{"", "", "", "1234"}, "en"},
     };
-    for (const Case& c : cases) EXPECT_EQ(app::languageFromLocale(c.values), c.want) << ::testing::PrintToString(c.values);
+    const std::vector<std::string> offered = {"en", "", "fr", "de", "zh_Hans", "ja"};
+    for (const Case& c : cases)
+        EXPECT_EQ(app::languageFromLocale(c.values, offered), c.want) << ::testing::PrintToString(c.values);
 }
 
 TEST(Options, ParseValuesAndRefuseBadOnes) {

@@ -18,26 +18,50 @@ namespace {
 
 namespace fs = std::filesystem;
 
+struct WindowRun {
+    int status;  // -1 when it did not exit
+    std::string err;
+};
+// The windowed program in dir, after `prefix` (env settings, a wrapper); a run that got a window
+// would go on for ever: the timeout tells it apart.
+WindowRun runWindowed(const fs::path& dir, const std::string& prefix, const std::string& args = "") {
+    const std::string cmd = "cd '" + dir.string() + "' && " + prefix + " timeout 60 '" TRIPTYCH_BINARY "' " + args +
+                            " >out.txt 2>err.txt";
+    const int raw = std::system(cmd.c_str());
+    std::ifstream in(dir / "err.txt");
+    std::stringstream err;
+    err << in.rdbuf();
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, err.str()};
+}
+
 TEST(WindowedRun, WithoutADisplayExitsAtOnceSayingSo) {
     const fs::path dir = fs::temp_directory_path() / ("triptych_window_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     // SDL falls back to drivers that show nothing when it finds no display, or when told to.
-    for (const char* env : {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+    // Ours is the only line: no display library speaks before it.
+    for (const char* env : {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR",
                             "env SDL_VIDEODRIVER=offscreen", "env SDL_VIDEODRIVER=dummy"}) {
         SCOPED_TRACE(env);
-        // A run that got a window would go on for ever: the timeout tells it apart.
-        const std::string cmd = "cd '" + dir.string() + "' && timeout 60 " + env + " '" TRIPTYCH_BINARY
-                                "' --documents docs >out.txt 2>err.txt";
-        const int raw = std::system(cmd.c_str());
-        ASSERT_TRUE(WIFEXITED(raw));
-        EXPECT_EQ(WEXITSTATUS(raw), 1);
-        std::ifstream in(dir / "err.txt");
-        std::stringstream err;
-        err << in.rdbuf();
-        EXPECT_NE(err.str().find("triptych: cannot open a window: no display (try --headless)\n"), std::string::npos)
-            << err.str();
+        const WindowRun r = runWindowed(dir, env, "--documents docs");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "triptych: cannot open a window: no display (try --headless)\n");
         EXPECT_FALSE(fs::exists(dir / "docs")) << "nothing is saved by a run that never started";
     }
+    fs::remove_all(dir);
+}
+
+// The default folder is checked as --documents is: a window that could save nothing stops at once.
+TEST(WindowedRun, AnUnwritableDefaultFolderStopsTheRunSayingSo) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no virtual display";
+    const fs::path dir = fs::temp_directory_path() / ("triptych_window_docs_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "afile") << "not a folder";
+    const WindowRun r = runWindowed(dir, "xvfb-run -a env XDG_DATA_HOME='" + (dir / "afile").string() + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("triptych: the documents folder \"" + (dir / "afile" / "triptych").string() +
+                         "\": cannot create it: Not a directory (--documents DIR names another)\n"),
+              std::string::npos)
+        << r.err;
     fs::remove_all(dir);
 }
 

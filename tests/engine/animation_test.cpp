@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ambient.h"
 #include "core/easing.h"
 #include "core/audio.h"
 #include "core/documents.h"
@@ -228,6 +229,30 @@ TEST_F(AnimationTest, CompletionMayStartCancelAndDestroy) {
     stepTo(200);
     EXPECT_EQ(box->y, 50);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
+}
+
+// A loop marked where it starts stays marked through its completions and timers; a one-shot
+// tween, and a paused one, are told apart from it.
+TEST_F(AnimationTest, AmbientLoopsStayMarkedOnEveryTurn) {
+    RectShape* glow = newRect(engine.stage(), 0, 0, 10, 10);
+    std::function<void()> turn = [&] {
+        Tween t = fadeTween(glow->alpha > 0.5 ? 0 : 1, 100);
+        t.onComplete = [&] { timers.after(50, [&] { turn(); }); };
+        tr.to(glow, t);
+    };
+    ambient(turn);
+    EXPECT_TRUE(tr.endingObjects().empty());
+    tr.to(box, fadeTween(0.5, 1000));
+    const TransitionHandle paused = tr.to(newRect(engine.stage(), 0, 0, 1, 1), fadeTween(0, 100));
+    tr.pause(paused);
+    for (int f = 0; f < 50; ++f) {
+        engine.step();
+        const auto ending = tr.endingObjects();
+        ASSERT_EQ(ending, std::vector<const DisplayObject*>{box}) << "frame " << f;
+    }
+    engine.runFor(1000);
+    EXPECT_TRUE(tr.endingObjects().empty());
+    EXPECT_EQ(tr.liveObjects().size(), 2u) << "the loop and the paused tween live on";
 }
 
 TEST_F(AnimationTest, PauseShiftsTheTransitionClock) {

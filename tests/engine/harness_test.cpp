@@ -117,6 +117,18 @@ TEST_F(TurnedParent, TheHitTestDecidesWhoGetsTheTap) {
     ASSERT_TRUE(harness.tapName("target"));
     EXPECT_EQ(onCover.size(), 2u);
     EXPECT_TRUE(onTarget.empty());
+    // Asked to, the tap fails and names what took it; a handler inside the target is its own.
+    using M = eng::Harness::MustTake;
+    EXPECT_FALSE(harness.tapName("target", M::Yes));
+    EXPECT_NE(harness.error().find("the tap on \"target\" was taken by an unnamed object in \"stage\""),
+              std::string::npos)
+        << harness.error();
+    cover->name = "cover";
+    EXPECT_FALSE(harness.tapName("target", M::Yes));
+    EXPECT_NE(harness.error().find("taken by \"cover\" instead"), std::string::npos) << harness.error();
+    cover->removeSelf();
+    EXPECT_TRUE(harness.tapName("target", M::Yes)) << harness.error();
+    cover = nullptr;
 }
 
 TEST_F(TurnedParent, TapNameRefusesMissingAndHiddenObjects) {

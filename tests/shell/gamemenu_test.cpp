@@ -313,6 +313,14 @@ TEST_F(GameMenuTest, SocialButtonsOpenOnlyWebAddresses) {
     EXPECT_TRUE(links().opened.empty());
     EXPECT_EQ(links().refused, std::vector<std::string>{"file:///etc/passwd"});
     EXPECT_EQ(sh->scenarch.currentName(), "wx_mainmenu");
+    // The player sees the refusal: the address shows above the buttons, then fades.
+    const auto* note = dynamic_cast<eng::Text*>(find("wx_mainmenu_linknote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "file:///etc/passwd");
+    EXPECT_TRUE(note->visibleOnStage());
+    EXPECT_EQ(note->alpha, 1);
+    engine->runFor(GameMenu::kLinkNoteShownMs + GameMenu::kLinkNoteFadeMs + 100);
+    EXPECT_EQ(note->alpha, 0);
 }
 
 TEST_F(GameMenuTest, LabelsShowOnlyOutsideEnglish) {
