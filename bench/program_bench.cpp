@@ -30,6 +30,8 @@
 #include "core/display.h"
 #include "core/documents.h"
 #include "core/engine.h"
+#include "core/redraw.h"
+#include "core/render.h"
 #include "games/wx/state.h"
 #include "headless/harness.h"
 #include "headless/headless.h"
@@ -467,7 +469,14 @@ robust::PlayerOptions randomRun() {
 // reports of itself, in MiB, or a negative number (with the benchmark skipped) when the run
 // failed. The child's own figure, not wait4's: a spawned child's ru_maxrss also counts the
 // parent's memory at the time of the spawn, which a long benchmark run makes large.
-double childPeakMiB(benchmark::State& state, const char* childFlag) {
+// A figure in KiB the child printed on a line of its own after `key`, in MiB; negative when absent.
+double childMiB(const std::string& out, const std::string& key) {
+    const size_t at = out.rfind(key);
+    if (at == std::string::npos) return -1;
+    return std::strtod(out.c_str() + at + key.size(), nullptr) / 1024;
+}
+
+double childPeakMiB(benchmark::State& state, const char* childFlag, std::string* output = nullptr) {
     int status = -1;
     std::string out;
     for (auto _ : state) {
@@ -498,12 +507,13 @@ double childPeakMiB(benchmark::State& state, const char* childFlag) {
             return -1;
         }
     }
-    const size_t at = out.rfind(bench::kPeakLine);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) {
+    const double peak = childMiB(out, bench::kPeakLine);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || peak < 0) {
         state.SkipWithError("the child's run failed");
         return -1;
     }
-    return std::strtod(out.c_str() + at + std::strlen(bench::kPeakLine), nullptr) / 1024;
+    if (output) *output = out;
+    return peak;
 }
 
 // Peak resident memory of a fresh process (this program, started again with the child flag)
@@ -532,6 +542,33 @@ BENCHMARK_CAPTURE(BM_PeakRssPlayThrough, vh, bench::kPlayThroughVhChild)
     ->Iterations(1)
     ->UseRealTime();
 
+// The same with every frame that changes drawn, as the window draws it on the desktop profile
+// (the caches of pictures, placeholders and text then fill as they do for a player). Besides
+// the peak: the resident memory after the middle step of the walkthrough and at the credits,
+// and the growth between the two.
+constexpr const char* kMidLine = "mid_kib ";
+constexpr const char* kEndLine = "end_kib ";
+
+void BM_PeakRssDrawnPlayThrough(benchmark::State& state, const std::string& flag) {
+    std::string out;
+    const double peak = childPeakMiB(state, flag.c_str(), &out);
+    if (peak < 0) return;
+    const double mid = childMiB(out, kMidLine), end = childMiB(out, kEndLine);
+    state.counters["peak_mb"] = peak;
+    state.counters["mid_mb"] = mid;
+    state.counters["end_mb"] = end;
+    state.counters["growth_pct"] = mid > 0 ? 100 * (end - mid) / mid : 0;
+}
+const bool kDrawnRegistered = [] {
+    for (const std::string& game : walk::games())
+        benchmark::RegisterBenchmark(("BM_PeakRssDrawnPlayThrough/" + game).c_str(), BM_PeakRssDrawnPlayThrough,
+                                     bench::kDrawnPlayThroughChild + game)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+    return true;
+}();
+
 }  // namespace
 
 namespace bench {
@@ -547,11 +584,41 @@ int playThroughChild(const std::string& game) {
     return r.ok && r.finished ? 0 : 1;
 }
 
-void reportOwnPeak() {
-    // VmHWM is the high-water mark of this process image alone, begun afresh at exec.
+// A line of this process's status ("VmRSS:", …), in KiB; -1 when absent.
+long ownStatusKib(const std::string& key) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) std::printf("%s%ld\n", kPeakLine, std::strtol(line.c_str() + 6, nullptr, 10));
+        if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + key.size(), nullptr, 10);
+    return -1;
+}
+
+int drawnPlayThroughChild(const std::string& game) {
+    eng::HeadlessOptions o;
+    o.device = eng::DeviceProfile::desktop();
+    auto engine = eng::makeHeadlessEngine(std::move(o));
+    shell::Shell sh(*engine);
+    eng::Harness harness(*engine);
+    // The window's loop: a frame is drawn whole into one canvas when the redraw check says it changed.
+    eng::Canvas canvas(engine->device().pixelWidth, engine->device().pixelHeight);
+    eng::RedrawCheck check;
+    engine->setRenderHook([&] {
+        if (!check.needsDraw(engine->stage(), engine->assets())) return;
+        canvas.clear(eng::Color{0, 0, 0, 1});
+        eng::renderDisplayList(canvas, engine->stage(), engine->assets());
+    });
+    sh.startUp();
+    std::vector<long> rss;
+    walk::Options opts;
+    opts.afterStep = [&](const walk::StepDone&) { rss.push_back(ownStatusKib("VmRSS:")); };
+    const walk::Result r = walk::playToCredits(game, *engine, sh, harness, opts);
+    if (!r.ok || !r.finished || rss.empty()) return 1;
+    std::printf("%s%ld\n%s%ld\n", kMidLine, rss[rss.size() / 2], kEndLine, rss.back());
+    return 0;
+}
+
+void reportOwnPeak() {
+    // VmHWM is the high-water mark of this process image alone, begun afresh at exec.
+    std::printf("%s%ld\n", kPeakLine, ownStatusKib("VmHWM:"));
     std::fflush(stdout);
 }
 

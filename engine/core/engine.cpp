@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "core/audio.h"
 #include "core/documents.h"
@@ -52,6 +55,15 @@ int64_t Engine::wallSeconds() const {
 void Engine::setAssetRoot(const std::string& root) {
     assets_->setRoot(root);
     audio_->setAssetRoot(root);
+}
+
+void Engine::reclaim() {
+    assets_->reclaim(*stage_);
+#ifdef __GLIBC__
+    // Freed pictures are big blocks in the middle of the heap, which the allocator would
+    // otherwise keep for itself.
+    malloc_trim(0);
+#endif
 }
 
 void Engine::queueTouch(TouchPhase phase, double x, double y, int id, bool cancelled) {

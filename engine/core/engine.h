@@ -84,6 +84,10 @@ public:
     // Pictures and sounds are both found under this root.
     void setAssetRoot(const std::string& root);
 
+    // Frees cached pictures, placeholders and text that nothing on the stage uses, and hands
+    // freed heap back to the system; the scene manager asks for it at every scene change.
+    void reclaim();
+
     // Called as the last step of every frame.
     void setRenderHook(std::function<void()> fn) { render_ = std::move(fn); }
 
