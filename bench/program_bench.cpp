@@ -544,8 +544,8 @@ BENCHMARK_CAPTURE(BM_PeakRssPlayThrough, vh, bench::kPlayThroughVhChild)
 
 // The same with every frame that changes drawn, as the window draws it on the desktop profile
 // (the caches of pictures, placeholders and text then fill as they do for a player). Besides
-// the peak: the resident memory after the middle step of the walkthrough and at the credits,
-// and the growth between the two.
+// the peak: the resident memory after the middle step of the walkthrough and a second into the
+// credits, and the growth between the two.
 constexpr const char* kMidLine = "mid_kib ";
 constexpr const char* kEndLine = "end_kib ";
 
@@ -612,7 +612,8 @@ int drawnPlayThroughChild(const std::string& game) {
     opts.afterStep = [&](const walk::StepDone&) { rss.push_back(ownStatusKib("VmRSS:")); };
     const walk::Result r = walk::playToCredits(game, *engine, sh, harness, opts);
     if (!r.ok || !r.finished || rss.empty()) return 1;
-    std::printf("%s%ld\n%s%ld\n", kMidLine, rss[rss.size() / 2], kEndLine, rss.back());
+    engine->step(eng::Engine::kFps);  // a second of the credits
+    std::printf("%s%ld\n%s%ld\n", kMidLine, rss[rss.size() / 2], kEndLine, ownStatusKib("VmRSS:"));
     return 0;
 }
 

@@ -59,9 +59,15 @@ void Engine::setAssetRoot(const std::string& root) {
 
 void Engine::reclaim() {
     assets_->reclaim(*stage_);
+    trimPending_ = true;
+}
+
+void Engine::trimHeap() {
+    if (!trimPending_) return;
+    trimPending_ = false;
 #ifdef __GLIBC__
-    // Freed pictures are big blocks in the middle of the heap, which the allocator would
-    // otherwise keep for itself.
+    // Freed pictures and drawing buffers are big blocks in the middle of the heap, which the
+    // allocator would otherwise keep for itself.
     malloc_trim(0);
 #endif
 }
@@ -99,8 +105,9 @@ void Engine::step(int frames) {
         listeners_.update(t, frame_);
         // 6. particles
         particles_->update(t);
-        // 7. render
+        // 7. render; the first render after a reclaim has let go of the old scene's buffers
         if (render_) render_();
+        trimHeap();
         // 8. saves
         documents_->endFrame();
     }
