@@ -35,6 +35,7 @@
 #include "games/wx/state.h"
 #include "headless/harness.h"
 #include "headless/headless.h"
+#include "headless/standin_art.h"
 #include "shell/files.h"
 #include "shell/scene.h"
 #include "shell/shell.h"
@@ -559,15 +560,30 @@ void BM_PeakRssDrawnPlayThrough(benchmark::State& state, const std::string& flag
     state.counters["end_mb"] = end;
     state.counters["growth_pct"] = mid > 0 ? 100 * (end - mid) / mid : 0;
 }
+// `/art`: each picture the scene states a size for is a stand-in of that size, decoded as a
+// real set would be, where the plain run has placeholders.
 const bool kDrawnRegistered = [] {
     for (const std::string& game : walk::games())
-        benchmark::RegisterBenchmark(("BM_PeakRssDrawnPlayThrough/" + game).c_str(), BM_PeakRssDrawnPlayThrough,
-                                     bench::kDrawnPlayThroughChild + game)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
-            ->UseRealTime();
+        for (const char* art : {"", "/art"})
+            benchmark::RegisterBenchmark(("BM_PeakRssDrawnPlayThrough/" + game + art).c_str(),
+                                         BM_PeakRssDrawnPlayThrough, bench::kDrawnPlayThroughChild + game + art)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->UseRealTime();
     return true;
 }();
+
+// Stand-in pictures for those the stage states a size for when each is first decoded (at its
+// first draw); the others and masks stay missing, so the play goes as it does without art.
+struct StatedSizeArt : eng::ImageDecoder {
+    StatedSizeArt() { art.setSurveyedOnly(true); }
+    eng::Engine* engine = nullptr;
+    eng::StandInArt art;
+    std::shared_ptr<eng::Bitmap> decode(const std::string& file) override {
+        if (engine) art.survey(engine->stage());
+        return art.decode(file);
+    }
+};
 
 }  // namespace
 
@@ -592,10 +608,15 @@ long ownStatusKib(const std::string& key) {
     return -1;
 }
 
-int drawnPlayThroughChild(const std::string& game) {
+int drawnPlayThroughChild(const std::string& run) {
+    const size_t slash = run.find('/');
+    const std::string game = run.substr(0, slash);
+    auto art = std::make_shared<StatedSizeArt>();
     eng::HeadlessOptions o;
     o.device = eng::DeviceProfile::desktop();
+    if (slash != std::string::npos) o.images = art;
     auto engine = eng::makeHeadlessEngine(std::move(o));
+    art->engine = engine.get();
     shell::Shell sh(*engine);
     eng::Harness harness(*engine);
     // The window's loop: a frame is drawn whole into one canvas when the redraw check says it changed.
@@ -611,7 +632,10 @@ int drawnPlayThroughChild(const std::string& game) {
     walk::Options opts;
     opts.afterStep = [&](const walk::StepDone&) { rss.push_back(ownStatusKib("VmRSS:")); };
     const walk::Result r = walk::playToCredits(game, *engine, sh, harness, opts);
-    if (!r.ok || !r.finished || rss.empty()) return 1;
+    if (!r.ok || !r.finished || rss.empty()) {
+        std::fprintf(stderr, "%s\n", r.failure.c_str());
+        return 1;
+    }
     engine->step(eng::Engine::kFps);  // a second of the credits
     std::printf("%s%ld\n%s%ld\n", kMidLine, rss[rss.size() / 2], kEndLine, ownStatusKib("VmRSS:"));
     return 0;
