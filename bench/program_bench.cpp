@@ -466,10 +466,6 @@ robust::PlayerOptions randomRun() {
     return opts;
 }
 
-// Runs this program again with a child flag and returns the peak resident memory the child
-// reports of itself, in MiB, or a negative number (with the benchmark skipped) when the run
-// failed. The child's own figure, not wait4's: a spawned child's ru_maxrss also counts the
-// parent's memory at the time of the spawn, which a long benchmark run makes large.
 // A figure in KiB the child printed on a line of its own after `key`, in MiB; negative when absent.
 double childMiB(const std::string& out, const std::string& key) {
     const size_t at = out.rfind(key);
@@ -477,6 +473,11 @@ double childMiB(const std::string& out, const std::string& key) {
     return std::strtod(out.c_str() + at + key.size(), nullptr) / 1024;
 }
 
+// Runs this program again with a child flag and returns the peak resident memory the child
+// reports of itself, in MiB, or a negative number (with the benchmark skipped) when the run
+// failed. The child's own figure, not wait4's: a spawned child's ru_maxrss also counts the
+// parent's memory at the time of the spawn, which a long benchmark run makes large. `output`,
+// when given, gets all that the child printed.
 double childPeakMiB(benchmark::State& state, const char* childFlag, std::string* output = nullptr) {
     int status = -1;
     std::string out;
@@ -573,6 +574,14 @@ const bool kDrawnRegistered = [] {
     return true;
 }();
 
+// A line of this process's status ("VmRSS:", …), in KiB; -1 when absent.
+long ownStatusKib(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + key.size(), nullptr, 10);
+    return -1;
+}
+
 // Stand-in pictures for those the stage states a size for when each is first decoded (at its
 // first draw); the others and masks stay missing, so the play goes as it does without art.
 struct StatedSizeArt : eng::ImageDecoder {
@@ -598,14 +607,6 @@ int playThroughChild(const std::string& game) {
     sh.startUp();
     const walk::Result r = walk::playToCredits(game, *engine, sh, harness);
     return r.ok && r.finished ? 0 : 1;
-}
-
-// A line of this process's status ("VmRSS:", …), in KiB; -1 when absent.
-long ownStatusKib(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + key.size(), nullptr, 10);
-    return -1;
 }
 
 int drawnPlayThroughChild(const std::string& run) {
