@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 
 #include "bench/program_bench.h"
 
@@ -11,8 +12,12 @@ int main(int argc, char** argv) {
         const bool random = std::strcmp(argv[1], bench::kRandomPlayerChild) == 0;
         const bool wx = std::strcmp(argv[1], bench::kPlayThroughChild) == 0;
         const bool vh = std::strcmp(argv[1], bench::kPlayThroughVhChild) == 0;
-        if (random || wx || vh) {
-            const int status = random ? bench::randomPlayerChild() : bench::playThroughChild(wx ? "wx" : "vh");
+        const std::string drawn = bench::kDrawnPlayThroughChild;
+        const bool drawnRun = std::strncmp(argv[1], drawn.c_str(), drawn.size()) == 0;
+        if (random || wx || vh || drawnRun) {
+            const int status = random    ? bench::randomPlayerChild()
+                               : drawnRun ? bench::drawnPlayThroughChild(argv[1] + drawn.size())
+                                          : bench::playThroughChild(wx ? "wx" : "vh");
             bench::reportOwnPeak();
             return status;
         }

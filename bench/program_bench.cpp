@@ -30,9 +30,12 @@
 #include "core/display.h"
 #include "core/documents.h"
 #include "core/engine.h"
+#include "core/redraw.h"
+#include "core/render.h"
 #include "games/wx/state.h"
 #include "headless/harness.h"
 #include "headless/headless.h"
+#include "headless/standin_art.h"
 #include "shell/files.h"
 #include "shell/scene.h"
 #include "shell/shell.h"
@@ -463,11 +466,19 @@ robust::PlayerOptions randomRun() {
     return opts;
 }
 
+// A figure in KiB the child printed on a line of its own after `key`, in MiB; negative when absent.
+double childMiB(const std::string& out, const std::string& key) {
+    const size_t at = out.rfind(key);
+    if (at == std::string::npos) return -1;
+    return std::strtod(out.c_str() + at + key.size(), nullptr) / 1024;
+}
+
 // Runs this program again with a child flag and returns the peak resident memory the child
 // reports of itself, in MiB, or a negative number (with the benchmark skipped) when the run
 // failed. The child's own figure, not wait4's: a spawned child's ru_maxrss also counts the
-// parent's memory at the time of the spawn, which a long benchmark run makes large.
-double childPeakMiB(benchmark::State& state, const char* childFlag) {
+// parent's memory at the time of the spawn, which a long benchmark run makes large. `output`,
+// when given, gets all that the child printed.
+double childPeakMiB(benchmark::State& state, const char* childFlag, std::string* output = nullptr) {
     int status = -1;
     std::string out;
     for (auto _ : state) {
@@ -498,12 +509,13 @@ double childPeakMiB(benchmark::State& state, const char* childFlag) {
             return -1;
         }
     }
-    const size_t at = out.rfind(bench::kPeakLine);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) {
+    const double peak = childMiB(out, bench::kPeakLine);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || peak < 0) {
         state.SkipWithError("the child's run failed");
         return -1;
     }
-    return std::strtod(out.c_str() + at + std::strlen(bench::kPeakLine), nullptr) / 1024;
+    if (output) *output = out;
+    return peak;
 }
 
 // Peak resident memory of a fresh process (this program, started again with the child flag)
@@ -532,6 +544,56 @@ BENCHMARK_CAPTURE(BM_PeakRssPlayThrough, vh, bench::kPlayThroughVhChild)
     ->Iterations(1)
     ->UseRealTime();
 
+// The same with every frame that changes drawn, as the window draws it on the desktop profile
+// (the caches of pictures, placeholders and text then fill as they do for a player). Besides
+// the peak: the resident memory after the middle step of the walkthrough and a second into the
+// credits, and the growth between the two.
+constexpr const char* kMidLine = "mid_kib ";
+constexpr const char* kEndLine = "end_kib ";
+
+void BM_PeakRssDrawnPlayThrough(benchmark::State& state, const std::string& flag) {
+    std::string out;
+    const double peak = childPeakMiB(state, flag.c_str(), &out);
+    if (peak < 0) return;
+    const double mid = childMiB(out, kMidLine), end = childMiB(out, kEndLine);
+    state.counters["peak_mb"] = peak;
+    state.counters["mid_mb"] = mid;
+    state.counters["end_mb"] = end;
+    state.counters["growth_pct"] = mid > 0 ? 100 * (end - mid) / mid : 0;
+}
+// `/art`: each picture the scene states a size for is a stand-in of that size, decoded as a
+// real set would be, where the plain run has placeholders.
+const bool kDrawnRegistered = [] {
+    for (const std::string& game : walk::games())
+        for (const char* art : {"", "/art"})
+            benchmark::RegisterBenchmark(("BM_PeakRssDrawnPlayThrough/" + game + art).c_str(),
+                                         BM_PeakRssDrawnPlayThrough, bench::kDrawnPlayThroughChild + game + art)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->UseRealTime();
+    return true;
+}();
+
+// A line of this process's status ("VmRSS:", …), in KiB; -1 when absent.
+long ownStatusKib(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + key.size(), nullptr, 10);
+    return -1;
+}
+
+// Stand-in pictures for those the stage states a size for when each is first decoded (at its
+// first draw); the others and masks stay missing, so the play goes as it does without art.
+struct StatedSizeArt : eng::ImageDecoder {
+    StatedSizeArt() { art.setSurveyedOnly(true); }
+    eng::Engine* engine = nullptr;
+    eng::StandInArt art;
+    std::shared_ptr<eng::Bitmap> decode(const std::string& file) override {
+        if (engine) art.survey(engine->stage());
+        return art.decode(file);
+    }
+};
+
 }  // namespace
 
 namespace bench {
@@ -547,11 +609,42 @@ int playThroughChild(const std::string& game) {
     return r.ok && r.finished ? 0 : 1;
 }
 
+int drawnPlayThroughChild(const std::string& run) {
+    const size_t slash = run.find('/');
+    const std::string game = run.substr(0, slash);
+    auto art = std::make_shared<StatedSizeArt>();
+    eng::HeadlessOptions o;
+    o.device = eng::DeviceProfile::desktop();
+    if (slash != std::string::npos) o.images = art;
+    auto engine = eng::makeHeadlessEngine(std::move(o));
+    art->engine = engine.get();
+    shell::Shell sh(*engine);
+    eng::Harness harness(*engine);
+    // The window's loop: a frame is drawn whole into one canvas when the redraw check says it changed.
+    eng::Canvas canvas(engine->device().pixelWidth, engine->device().pixelHeight);
+    eng::RedrawCheck check;
+    engine->setRenderHook([&] {
+        if (!check.needsDraw(engine->stage(), engine->assets())) return;
+        canvas.clear(eng::Color{0, 0, 0, 1});
+        eng::renderDisplayList(canvas, engine->stage(), engine->assets());
+    });
+    sh.startUp();
+    std::vector<long> rss;
+    walk::Options opts;
+    opts.afterStep = [&](const walk::StepDone&) { rss.push_back(ownStatusKib("VmRSS:")); };
+    const walk::Result r = walk::playToCredits(game, *engine, sh, harness, opts);
+    if (!r.ok || !r.finished || rss.empty()) {
+        std::fprintf(stderr, "%s\n", r.failure.c_str());
+        return 1;
+    }
+    engine->step(eng::Engine::kFps);  // a second of the credits
+    std::printf("%s%ld\n%s%ld\n", kMidLine, rss[rss.size() / 2], kEndLine, ownStatusKib("VmRSS:"));
+    return 0;
+}
+
 void reportOwnPeak() {
     // VmHWM is the high-water mark of this process image alone, begun afresh at exec.
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) std::printf("%s%ld\n", kPeakLine, std::strtol(line.c_str() + 6, nullptr, 10));
+    std::printf("%s%ld\n", kPeakLine, ownStatusKib("VmHWM:"));
     std::fflush(stdout);
 }
 

@@ -13,8 +13,12 @@ void registerSceneChangeBenchmarks();
 inline constexpr const char* kRandomPlayerChild = "--random-player-child";
 inline constexpr const char* kPlayThroughChild = "--play-through-child";  // game one
 inline constexpr const char* kPlayThroughVhChild = "--play-through-vh-child";
+// Followed by the game (and "/art" for stand-in pictures): its play-through drawn as the window
+// draws it.
+inline constexpr const char* kDrawnPlayThroughChild = "--drawn-play-through-child=";
 int randomPlayerChild();
 int playThroughChild(const std::string& game);
+int drawnPlayThroughChild(const std::string& run);
 // The line a child ends with: its own peak resident memory, in KiB.
 inline constexpr const char* kPeakLine = "peak_kib ";
 void reportOwnPeak();

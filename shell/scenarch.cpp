@@ -175,6 +175,9 @@ bool Scenarch::changeScene(const std::string& name, const std::string& effect, E
     // The outgoing scene object goes at the swap; its name is forgotten now, so a request for
     // the incoming scene during the effect counts as the same scene.
     currentName_ = name;
+    // Both scenes draw until the swap, so this frees only what neither uses; the swap frees
+    // the rest of the old scene's.
+    shell_.engine.reclaim();
     return true;
 }
 
@@ -203,6 +206,7 @@ void Scenarch::completeSceneChange() {
     afterEntry_.clear();
     for (auto& [scene, fn] : waiting)
         if (scene == currentScene() && fn) fn();
+    shell_.engine.reclaim();
 }
 
 bool Scenarch::entering(const Scene* scene) const {

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace eng {
@@ -134,6 +137,7 @@ void Assets::setRoot(std::string root) {
     if (root == root_) return;
     root_ = std::move(root);
     // Cached lookups were of files under the old root.
+    for (const auto& [rel, h] : imageCache_) heldBytes_ -= h.bytes;
     imageCache_.clear();
     existsCache_.clear();
 }
@@ -141,10 +145,14 @@ void Assets::setRoot(std::string root) {
 void Assets::setPixelOrder(PixelOrder order) {
     if (order == order_) return;
     order_ = order;
+    clearAll();
+}
+
+void Assets::clearAll() {
     imageCache_.clear();
     placeholderCache_.clear();
     textCache_.clear();
-    textCacheBytes_ = 0;
+    heldBytes_ = 0;
 }
 
 std::optional<std::string> Assets::resolve(const std::string& rel) const {
@@ -163,7 +171,7 @@ std::optional<std::string> Assets::resolve(const std::string& rel) const {
 }
 
 std::shared_ptr<const Bitmap> Assets::image(const std::string& rel) {
-    if (auto it = imageCache_.find(rel); it != imageCache_.end()) return it->second;
+    if (auto it = imageCache_.find(rel); it != imageCache_.end()) return use(it->second);
     std::shared_ptr<Bitmap> pic;
     if (const auto full = resolve(rel); full && images_) {
         ++imageDecodes_;
@@ -178,15 +186,16 @@ std::shared_ptr<const Bitmap> Assets::image(const std::string& rel) {
             if (order_ == PixelOrder::BGRA) swapRedBlue(*pic);
         }
     }
-    imageCache_.emplace(rel, pic);
+    keep(imageCache_, rel, pic, rel.size());
     return pic;
 }
 
+std::pair<int, int> Assets::placeholderKey(int w, int h) { return {std::clamp(w, 1, 4096), std::clamp(h, 1, 4096)}; }
+
 std::shared_ptr<const Bitmap> Assets::placeholder(int w, int h) {
-    w = std::clamp(w, 1, 4096);
-    h = std::clamp(h, 1, 4096);
-    const auto key = std::make_pair(w, h);
-    if (auto it = placeholderCache_.find(key); it != placeholderCache_.end()) return it->second;
+    const auto key = placeholderKey(w, h);
+    std::tie(w, h) = key;
+    if (auto it = placeholderCache_.find(key); it != placeholderCache_.end()) return use(it->second);
 
     Canvas canvas(w, h, order_);
     const Color grey{0.5, 0.5, 0.5, 1}, dark{0.3, 0.3, 0.3, 1};
@@ -197,7 +206,7 @@ std::shared_ptr<const Bitmap> Assets::placeholder(int w, int h) {
     canvas.strokePolyline(id, {{W, 0}, {0, H}}, 1.5, dark, 1, BlendMode::Normal);
     canvas.strokeRect(id, {1, 1, W - 2, H - 2}, 2, dark, 1, BlendMode::Normal);
     auto pic = std::make_shared<const Bitmap>(std::move(canvas.target()));
-    placeholderCache_.emplace(key, pic);
+    keep(placeholderCache_, key, pic, 0);
     return pic;
 }
 
@@ -246,7 +255,7 @@ std::shared_ptr<const Bitmap> Assets::imageOrPlaceholder(const std::string& rel,
 }
 
 bool Assets::exists(const std::string& rel) {
-    if (auto it = imageCache_.find(rel); it != imageCache_.end() && it->second) return true;
+    if (auto it = imageCache_.find(rel); it != imageCache_.end() && it->second.pic) return true;
     if (auto it = existsCache_.find(rel); it != existsCache_.end()) return it->second;
     const auto full = resolve(rel);
     std::error_code ec;
@@ -267,20 +276,128 @@ TextMetrics Assets::measure(const std::string& text, const TextStyle& style) {
 std::shared_ptr<const Bitmap> Assets::text(const std::string& text, const TextStyle& style, double scale) {
     const int milli = std::max(1, static_cast<int>(std::lround(scale * 1000)));
     TextKey key{text, style.font, style.size, style.wrapWidth, static_cast<int>(style.align), style.language, milli};
-    if (auto it = textCache_.find(key); it != textCache_.end()) return it->second;
+    if (auto it = textCache_.find(key); it != textCache_.end()) return use(it->second);
     ++textRenders_;
     std::shared_ptr<Bitmap> made = text_->render(text, style, milli / 1000.0);
     if (made && order_ == PixelOrder::BGRA) swapRedBlue(*made);
     std::shared_ptr<const Bitmap> bmp = made ? std::move(made) : std::make_shared<const Bitmap>();
-    const size_t bytes = bmp->px.size();
-    // Text that changes every frame (counters, clocks) must not pile up: start over when big.
-    if (textCacheBytes_ + bytes > kMaxTextCacheBytes || textCache_.size() >= kMaxCachedTexts) {
-        textCache_.clear();
-        textCacheBytes_ = 0;
-    }
-    textCacheBytes_ += bytes;
-    textCache_.emplace(std::move(key), bmp);
+    const size_t keyBytes = key.text.size() + key.font.size() + key.language.size();
+    keep(textCache_, std::move(key), bmp, keyBytes);
     return bmp;
+}
+
+bool Assets::holdsText(const std::string& text) const {
+    return std::any_of(textCache_.begin(), textCache_.end(), [&](const auto& e) { return e.first.text == text; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Freeing
+
+void AssetsInUse::placeholder(int w, int h) { placeholders_.insert(Assets::placeholderKey(w, h)); }
+
+namespace {
+
+// A placeholder's side as drawn: the stated size, or the default one when none is stated.
+int placeholderSide(double v) {
+    return v > 0 ? static_cast<int>(std::lround(v)) : static_cast<int>(Assets::kPlaceholderSize);
+}
+
+void noteSheet(AssetsInUse& use, const ImageSheet& sheet) {
+    use.picture(sheet.path());
+    const std::string label = Assets::placeholderLabel(sheet.path()) + " #";
+    for (int f = 1; f <= sheet.frameCount(); ++f) {
+        const Rect r = sheet.frame(f);
+        use.placeholder(placeholderSide(r.w), placeholderSide(r.h));
+        use.text(label + std::to_string(f));
+    }
+}
+
+// Everything under o is gathered, shown or not: a hidden object of the scene may show later.
+void gather(const DisplayObject& o, AssetsInUse& use) {
+    switch (o.kind()) {
+        case Kind::Image: {
+            const auto& img = static_cast<const Image&>(o);
+            if (img.sheet()) {
+                noteSheet(use, *img.sheet());
+            } else {
+                const Rect box = o.localBounds();
+                use.picture(img.path());
+                use.placeholder(placeholderSide(box.w), placeholderSide(box.h));
+                use.text(Assets::placeholderLabel(img.path()));
+            }
+            break;
+        }
+        case Kind::Sprite: noteSheet(use, static_cast<const Sprite&>(o).currentSheet()); break;
+        case Kind::Text: use.text(static_cast<const Text&>(o).text()); break;
+        case Kind::Custom: o.noteAssets(use); break;
+        default: break;
+    }
+    if (const Mask* m = o.mask().get()) use.picture(m->path);
+    if (const auto* g = dynamic_cast<const Group*>(&o))
+        for (const auto& c : g->children()) gather(*c, use);
+}
+
+}  // namespace
+
+template <class Map, class Key>
+void Assets::keep(Map& cache, Key key, std::shared_ptr<const Bitmap> pic, size_t keyBytes) {
+    // A map node and its key besides the pixels.
+    const size_t bytes = (pic ? pic->px.size() : 0) + keyBytes + 128;
+    auto [it, made] = cache.try_emplace(std::move(key));
+    if (!made) heldBytes_ -= it->second.bytes;
+    it->second = Held{std::move(pic), bytes, ++useClock_};
+    heldBytes_ += bytes;
+    if (heldBytes_ > budget_) trim();
+}
+
+void Assets::trim() {
+    struct Entry {
+        uint64_t used;
+        int cache;
+        const void* key;
+    };
+    std::vector<Entry> all;
+    all.reserve(imageCache_.size() + placeholderCache_.size() + textCache_.size());
+    for (const auto& [k, h] : imageCache_) all.push_back({h.used, 0, &k});
+    for (const auto& [k, h] : placeholderCache_) all.push_back({h.used, 1, &k});
+    for (const auto& [k, h] : textCache_) all.push_back({h.used, 2, &k});
+    std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    const auto drop = [this](auto& cache, const void* key) {
+        using Key = typename std::remove_reference_t<decltype(cache)>::key_type;
+        auto it = cache.find(*static_cast<const Key*>(key));
+        heldBytes_ -= it->second.bytes;
+        cache.erase(it);
+    };
+    const size_t goal = budget_ / 4 * 3;
+    for (const Entry& e : all) {
+        if (heldBytes_ <= goal || e.used == useClock_) break;
+        if (e.cache == 0) drop(imageCache_, e.key);
+        else if (e.cache == 1) drop(placeholderCache_, e.key);
+        else drop(textCache_, e.key);
+    }
+}
+
+void Assets::setBudget(size_t bytes) {
+    budget_ = bytes;
+    if (heldBytes_ > budget_) trim();
+}
+
+void Assets::reclaim(const DisplayObject& root) {
+    AssetsInUse use;
+    gather(root, use);
+    const auto sweep = [this](auto& cache, auto&& inUse) {
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (inUse(it->first)) {
+                ++it;
+                continue;
+            }
+            heldBytes_ -= it->second.bytes;
+            it = cache.erase(it);
+        }
+    };
+    sweep(imageCache_, [&](const std::string& rel) { return use.pictures_.count(rel) > 0; });
+    sweep(placeholderCache_, [&](const std::pair<int, int>& k) { return use.placeholders_.count(k) > 0; });
+    sweep(textCache_, [&](const TextKey& k) { return use.texts_.count(k.text) > 0; });
 }
 
 }  // namespace eng

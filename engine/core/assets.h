@@ -3,10 +3,26 @@
 // draws as a labelled placeholder, and lookups of a missing file are cached like hits. Paths
 // that are absolute or climb out of the root are refused. Text is measured and rendered by a
 // TextRasterizer; rendered text is cached by text, style and scale.
+//
+// What the caches hold (decoded pictures, placeholders by size, rendered text) is freed in
+// this order:
+//   1. reclaim(root), which the scene manager calls at every scene change (when the change is
+//      asked, with both scenes on the stage, and at the swap, with only the new one): every
+//      entry that no object under root uses goes. An object uses its picture's path (a missing
+//      one too, so a missing file is not looked for again every frame) and the placeholder of
+//      its size, a mask its picture, a text object its string, a placeholder its label,
+//      particles their types' pictures. The HUD, the weather, the effects and an open pop-up
+//      are on the stage, so what they use stays.
+//   2. Between changes, a bound in bytes (kDefaultBudget) over the three together: once past
+//      it, the entries used longest ago go first, down to three quarters of the bound; the
+//      entry just made stays. Each entry counts its pixels and its key.
+// A picture that an object still holds (a mask) lives on after its entry goes.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -43,9 +59,24 @@ public:
     std::shared_ptr<Bitmap> render(const std::string& text, const TextStyle& style, double scale) override;
 };
 
+// What the objects of a display tree draw with, as Assets::reclaim gathers it.
+class AssetsInUse {
+public:
+    void picture(const std::string& path) { pictures_.insert(path); }
+    // A placeholder of w x h pixels, which stands in for a missing picture.
+    void placeholder(int w, int h);
+    void text(const std::string& s) { texts_.insert(s); }
+
+private:
+    friend class Assets;
+    std::set<std::string> pictures_, texts_;
+    std::set<std::pair<int, int>> placeholders_;
+};
+
 class Assets {
 public:
     static constexpr double kPlaceholderSize = 64;
+    static constexpr size_t kDefaultBudget = size_t{64} << 20;
 
     Assets(std::string root, std::shared_ptr<ImageDecoder> images, std::shared_ptr<TextRasterizer> text);
 
@@ -77,17 +108,45 @@ public:
     std::shared_ptr<const Bitmap> text(const std::string& text, const TextStyle& style, double scale);
     TextRasterizer& rasterizer() { return *text_; }
 
-    // Cache statistics, for tests and benchmarks: renders made for text() and decoder calls.
+    // Frees what no object under root uses (the order of freeing is at the top of this file).
+    void reclaim(const DisplayObject& root);
+    void setBudget(size_t bytes);
+    size_t budget() const { return budget_; }
+
+    // Cache statistics, for tests and benchmarks: renders made for text() and decoder calls,
+    // and what the caches hold.
     int textRenders() const { return textRenders_; }
     int imageDecodes() const { return imageDecodes_; }
+    size_t heldBytes() const { return heldBytes_; }
+    bool holdsPicture(const std::string& rel) const { return imageCache_.count(rel) > 0; }
+    bool holdsPlaceholder(int w, int h) const { return placeholderCache_.count(placeholderKey(w, h)) > 0; }
+    bool holdsText(const std::string& text) const;
 
 private:
+    struct Held {
+        std::shared_ptr<const Bitmap> pic;
+        size_t bytes = 0;
+        uint64_t used = 0;
+    };
+    friend class AssetsInUse;
+    static std::pair<int, int> placeholderKey(int w, int h);
+    // Marks a hit as just used and hands out its picture.
+    std::shared_ptr<const Bitmap> use(Held& h) {
+        h.used = ++useClock_;
+        return h.pic;
+    }
+    // Stores a new entry, then keeps the caches inside the budget.
+    template <class Map, class Key>
+    void keep(Map& cache, Key key, std::shared_ptr<const Bitmap> pic, size_t keyBytes);
+    void trim();
+    void clearAll();
+
     std::string root_;
     std::shared_ptr<ImageDecoder> images_;
     std::shared_ptr<TextRasterizer> text_;
     PixelOrder order_ = PixelOrder::RGBA;
-    std::map<std::string, std::shared_ptr<const Bitmap>> imageCache_;
-    std::map<std::pair<int, int>, std::shared_ptr<const Bitmap>> placeholderCache_;
+    std::map<std::string, Held> imageCache_;
+    std::map<std::pair<int, int>, Held> placeholderCache_;
     struct TextKey {
         std::string text;
         std::string font;
@@ -97,12 +156,12 @@ private:
         int scaleMilli;
         auto operator<=>(const TextKey&) const = default;
     };
-    std::map<TextKey, std::shared_ptr<const Bitmap>> textCache_;
+    std::map<TextKey, Held> textCache_;
     std::map<TextKey, TextMetrics> metricsCache_;
     std::map<std::string, bool> existsCache_;
-    size_t textCacheBytes_ = 0;
-    static constexpr size_t kMaxTextCacheBytes = size_t{256} << 20;
-    static constexpr size_t kMaxCachedTexts = 8192, kMaxCachedMetrics = 16384;
+    size_t heldBytes_ = 0, budget_ = kDefaultBudget;
+    uint64_t useClock_ = 0;
+    static constexpr size_t kMaxCachedMetrics = 16384;
     int textRenders_ = 0, imageDecodes_ = 0;
 };
 

@@ -17,6 +17,7 @@
 
 namespace eng {
 
+class AssetsInUse;
 class Engine;
 class Group;
 class Canvas;
@@ -90,6 +91,9 @@ public:
     // unchanged frame is not drawn again (core/redraw.h). The default cannot tell, which makes
     // every frame with this object on show count as changed.
     virtual void recordDrawing(DrawRecord& out) const;
+    // Custom objects: adds the pictures and text their drawing takes from the assets, so that
+    // a scene change keeps them (Assets::reclaim).
+    virtual void noteAssets(AssetsInUse&) const {}
 
     Affine localMatrix() const;  // parent <- local
     Affine worldMatrix() const;  // stage <- local; includes the stage's own transform, as drawing does

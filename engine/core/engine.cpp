@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "core/audio.h"
 #include "core/documents.h"
@@ -54,6 +57,21 @@ void Engine::setAssetRoot(const std::string& root) {
     audio_->setAssetRoot(root);
 }
 
+void Engine::reclaim() {
+    assets_->reclaim(*stage_);
+    trimPending_ = true;
+}
+
+void Engine::trimHeap() {
+    if (!trimPending_) return;
+    trimPending_ = false;
+#ifdef __GLIBC__
+    // Freed pictures and drawing buffers are big blocks in the middle of the heap, which the
+    // allocator would otherwise keep for itself.
+    malloc_trim(0);
+#endif
+}
+
 void Engine::queueTouch(TouchPhase phase, double x, double y, int id, bool cancelled) {
     input_.push_back({phase, x, y, id, cancelled});
 }
@@ -87,8 +105,9 @@ void Engine::step(int frames) {
         listeners_.update(t, frame_);
         // 6. particles
         particles_->update(t);
-        // 7. render
+        // 7. render; the first render after a reclaim has let go of the old scene's buffers
         if (render_) render_();
+        trimHeap();
         // 8. saves
         documents_->endFrame();
     }

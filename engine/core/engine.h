@@ -7,7 +7,7 @@
 //   4. sprite sequences
 //   5. frame listeners (in the order they were added)
 //   6. particles
-//   7. render (the backend's render hook, when set)
+//   7. render (the backend's render hook, when set); after a reclaim, freed heap handed back
 //   8. the frame's saves handed to the documents folder's writer
 // The real backend feeds the clock from the wall clock; tests step it by hand.
 #include <cstdint>
@@ -84,6 +84,11 @@ public:
     // Pictures and sounds are both found under this root.
     void setAssetRoot(const std::string& root);
 
+    // Frees cached pictures, placeholders and text that nothing on the stage uses; after the
+    // frame's render, freed heap goes back to the system. The scene manager asks for it at
+    // every scene change.
+    void reclaim();
+
     // Called as the last step of every frame.
     void setRenderHook(std::function<void()> fn) { render_ = std::move(fn); }
 
@@ -94,6 +99,7 @@ public:
     void removeSprite(Sprite* s);
 
 private:
+    void trimHeap();
     struct QueuedTouch {
         TouchPhase phase;
         double x, y;
@@ -119,6 +125,7 @@ private:
     std::vector<Sprite*> sprites_;
     Engine* previous_ = nullptr;
     bool destroying_ = false;
+    bool trimPending_ = false;
 };
 
 }  // namespace eng

@@ -73,6 +73,13 @@ public:
         std::fill(bitmaps_.begin(), bitmaps_.end(), nullptr);
     }
 
+    void noteAssets(AssetsInUse& use) const override {
+        for (const auto& t : system_.types_) {
+            use.picture(t->props.image);
+            use.placeholder(static_cast<int>(std::lround(t->props.width)), static_cast<int>(std::lround(t->props.height)));
+        }
+    }
+
     void recordDrawing(DrawRecord& out) const override {
         const auto& parts = emitter_.particles();
         out.add(static_cast<uint64_t>(parts.size()));

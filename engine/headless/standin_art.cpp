@@ -33,15 +33,17 @@ void StandInArt::survey(const DisplayObject& o) {
     } else if (o.kind() == Kind::Sprite) {
         sheet(static_cast<const Sprite&>(o).currentSheet());
     }
-    if (const Mask* m = o.mask().get()) note(m->path, m->width, m->height);
+    if (const Mask* m = o.mask().get(); m && !surveyedOnly_) note(m->path, m->width, m->height);
     if (const auto* g = dynamic_cast<const Group*>(&o))
         for (const auto& c : g->children()) survey(*c);
 }
 
 std::shared_ptr<Bitmap> StandInArt::decode(const std::string& file) {
-    int w = 64, h = 64;
+    int w = 0, h = 0;
     for (const auto& [rel, size] : sizes_)
         if (file == rel || endsWith(file, "/" + rel)) w = size.first, h = size.second;
+    if (w == 0 && surveyedOnly_) return nullptr;
+    if (w == 0) w = h = 64;
     const bool opaque = endsWith(file, ".jpg");
     uint32_t hash = 2166136261u;
     for (unsigned char c : file) hash = (hash ^ c) * 16777619u;

@@ -18,10 +18,14 @@ public:
     // Records the stated size of every picture drawn under root: images, sheets and masks.
     void survey(const DisplayObject& root);
     void setSize(const std::string& rel, int w, int h) { sizes_[rel] = {w, h}; }
+    // decode() then gives nothing for a picture survey() has not seen, and survey() leaves
+    // masks out, so that a play lays out and takes touches as it does without art.
+    void setSurveyedOnly(bool on) { surveyedOnly_ = on; }
     std::shared_ptr<Bitmap> decode(const std::string& file) override;
 
 private:
     std::map<std::string, std::pair<int, int>> sizes_;
+    bool surveyedOnly_ = false;
 };
 
 }  // namespace eng

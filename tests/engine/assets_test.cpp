@@ -8,6 +8,7 @@
 #include "core/assets.h"
 #include "core/display.h"
 #include "core/engine.h"
+#include "core/particles.h"
 #include "core/render.h"
 
 namespace eng {
@@ -263,6 +264,92 @@ TEST(AssetsText, MeasurementsAreCachedByTheWholeStyle) {
     variants[3].size = 21;
     for (const TextStyle& v : variants) assets.measure("abc", v);
     EXPECT_EQ(counting->measures, 5);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Freeing
+
+TEST(AssetsReclaim, KeepsWhatTheStageUsesShownOrNotAndFreesTheRest) {
+    auto dec = std::make_shared<FakeDecoder>();
+    for (const char* f : {"root/kept.png", "root/hidden.png", "root/mask.png", "root/old.png"}) dec->files[f] = Bitmap(8, 8);
+    EngineConfig cfg;
+    cfg.assetRoot = "root";
+    cfg.images = dec;
+    Engine engine(std::move(cfg));
+    Assets& assets = engine.assets();
+    Group& stage = engine.stage();
+    newImage(stage, "kept.png", 10, 10);
+    newImage(stage, "hidden.png", 20, 10)->isVisible = false;
+    newImageRect(stage, "gone.png", 30, 20, 40, 20);  // missing: its placeholder
+    newRect(stage, 50, 50, 10, 10)->setMask(newMask(engine, "mask.png"));
+    newText(stage, "hello", 50, 50, TextStyle{});
+    ParticleType spark;
+    spark.image = "spark.png";
+    spark.width = spark.height = 7;
+    engine.particles().newParticleType("spark", spark);
+    engine.particles().newEmitter("sparks", stage);
+    assets.imageOrPlaceholder("spark.png", 7, 7);  // what a live spark draws with
+    Group* old = newGroup(stage);
+    newImage(*old, "old.png", 10, 10);
+    newImageRect(*old, "old_gone.png", 50, 40, 60, 30);
+    newText(*old, "bye", 50, 50, TextStyle{});
+    Canvas canvas(100, 60);
+    renderDisplayList(canvas, stage, assets);
+    assets.image("hidden.png");
+    ASSERT_TRUE(assets.holdsPicture("old.png") && assets.holdsPlaceholder(50, 40) && assets.holdsText("bye"));
+    std::weak_ptr<const Bitmap> oldPic = assets.image("old.png");
+    const size_t before = assets.heldBytes();
+
+    old->removeSelf();
+    engine.reclaim();
+    for (const char* path : {"kept.png", "hidden.png", "gone.png", "mask.png", "spark.png"})
+        EXPECT_TRUE(assets.holdsPicture(path)) << path;
+    EXPECT_TRUE(assets.holdsPlaceholder(30, 20));
+    EXPECT_TRUE(assets.holdsPlaceholder(7, 7)) << "particle types";
+    EXPECT_TRUE(assets.holdsText("hello"));
+    EXPECT_TRUE(assets.holdsText("gone")) << "a placeholder's label";
+    EXPECT_FALSE(assets.holdsPicture("old.png"));
+    EXPECT_FALSE(assets.holdsPicture("old_gone.png"));
+    EXPECT_FALSE(assets.holdsPlaceholder(50, 40));
+    EXPECT_FALSE(assets.holdsText("bye"));
+    EXPECT_FALSE(assets.holdsText("old_gone"));
+    EXPECT_TRUE(oldPic.expired()) << "the decoded picture itself is freed";
+    EXPECT_LT(assets.heldBytes(), before);
+
+    const int decodes = assets.imageDecodes();
+    renderDisplayList(canvas, stage, assets);
+    EXPECT_EQ(assets.imageDecodes(), decodes) << "nothing the stage uses is decoded again";
+}
+
+TEST(AssetsBudget, PastTheBoundTheLeastRecentlyUsedGoFirst) {
+    // Placeholders of 100 pixels each, so each entry counts the same.
+    Assets assets("root", nullptr, nullptr);
+    assets.placeholder(10, 10);
+    const size_t one = assets.heldBytes();
+    assets.setBudget(4 * one);
+    assets.placeholder(20, 5);
+    assets.placeholder(5, 20);
+    assets.placeholder(25, 4);
+    assets.placeholder(10, 10);  // used again: now the most recent
+    EXPECT_EQ(assets.heldBytes(), 4 * one);
+
+    assets.placeholder(4, 25);  // over the bound: down to three quarters of it
+    EXPECT_TRUE(assets.holdsPlaceholder(10, 10));
+    EXPECT_FALSE(assets.holdsPlaceholder(20, 5));
+    EXPECT_FALSE(assets.holdsPlaceholder(5, 20));
+    EXPECT_TRUE(assets.holdsPlaceholder(25, 4));
+    EXPECT_TRUE(assets.holdsPlaceholder(4, 25));
+    EXPECT_EQ(assets.heldBytes(), 3 * one);
+
+    // Text counts against the same bound; an entry larger than the bound outlives the others.
+    TextStyle s;
+    assets.text("a line of text", s, 1);
+    EXPECT_TRUE(assets.holdsText("a line of text"));
+    const auto big = assets.placeholder(200, 200);
+    EXPECT_TRUE(assets.holdsPlaceholder(200, 200));
+    EXPECT_FALSE(assets.holdsPlaceholder(4, 25));
+    EXPECT_FALSE(assets.holdsText("a line of text"));
+    EXPECT_EQ(big, assets.placeholder(200, 200));
 }
 
 }  // namespace
