@@ -46,66 +46,60 @@ constexpr ShakeRow kShakes[] = {
 
 // Steps that save their slot before they swap the item in place: the held animations (at their
 // end) and the kit's catch (its next write).
-struct PendingSwap {
-    int slot, from, to;
-};
-constexpr PendingSwap kPendingSwaps[] = {
-    {slot::tinctureFilled, item::emptyTinctureBottle, item::fullTinctureBottle},
-    {slot::candleLit, item::whiteCandle, item::litWhiteCandle},
-    {slot::firefliesCaught, item::insectKit, item::fireflies},
+using PendingUse = game::FrameScene::PendingUse;
+constexpr PendingUse kPendingSwaps[] = {
+    {item::emptyTinctureBottle, {slot::tinctureFilled}, item::fullTinctureBottle},
+    {item::whiteCandle, {slot::candleLit}, item::litWhiteCandle},
+    {item::insectKit, {slot::firefliesCaught}, item::fireflies},
 };
 
 // Steps that save their slot before the used item leaves the satchel: a stop between the two
 // writes would leave it held for good, its spot done. The two-job items leave once both slots
 // are set, the stars by their count; the ring never leaves.
-struct PendingRemoval {
-    int slot, item;
+constexpr PendingUse kPendingRemovals[] = {
+    {item::strangeKey, {slot::crateOpened}},
+    {item::choppedWood, {slot::woodInFurnace}},
+    {item::sunStatue, {slot::sunStatuePlaced}},
+    {item::silverIngot, {slot::ingotPlaced}},
+    {item::birdseed, {slot::birdseedPlaced}},
+    {item::silverCasting, {slot::manholeUnlocked}},
+    {item::brassKey, {slot::trunkUnlocked}},
+    {item::woodenLadder, {slot::ladderPlaced}},
+    {item::orangeBanner, {slot::bannerHung}},
+    {item::mysticalOrb1, {slot::shrine1OrbPlaced}},
+    {item::mysticalOrb2, {slot::shrine2OrbPlaced}},
+    {item::mysticalOrb3, {slot::shrine3OrbPlaced}},
+    {item::symbolWheel, {slot::symbolWheelPlaced}},
+    {kFrog.wanted, {kFrog.fed}},
+    {item::largePearl, {slot::balloonControlDoorOpen}},
+    {item::jeweledFlower, {slot::jeweledFlowerPlaced}},
+    {item::redFlower, {slot::redFlowerGround}},
+    {item::redPowder, {slot::powderLoaded}},
+    {item::filledJar, {slot::alchemyJarPlaced}},
+    {item::stainedGlass, {slot::stainedGlassPlaced}},
+    {item::oars, {slot::oarsInBoat}},
+    {item::pianoKey, {slot::pianoKeyPlaced}},
+    {kOwl.wanted, {kOwl.fed}},
+    {item::mirrorShard, {slot::mirrorShardPlaced}},
+    {item::smallGear, {slot::gearsFixed}},
+    {item::woodenBucket, {slot::bucketHung}},
+    {item::waxStamp, {slot::deskOpened}},
+    {item::litWhiteCandle, {slot::deskWaxDripped}},
+    {item::shears, {slot::ivyCut}},
+    {item::conchShell, {slot::islandRisen}},
+    {kSquirrel.wanted, {kSquirrel.fed}},
+    {item::fullTinctureBottle, {slot::fernsGrown}},
+    {item::shovel, {slot::holeDug}},
+    {item::flameGem1, {slot::flameGem1Placed}},
+    {item::flameGem2, {slot::flameGem2Placed}},
+    {item::draftingCompass, {slot::compassCircleDrawn}},
+    {item::blueCrystal, {slot::rainbowMachineOn}},
+    {item::transparentOverlay, {slot::overlayPlaced}},
+    {item::telescopicLens, {slot::lensPlaced}},
+    {item::hatchet, {slot::woodChopped, slot::wallDropped}},
+    {item::pryBar, {slot::floorboardPried, slot::barrelPried}},
 };
-constexpr PendingRemoval kPendingRemovals[] = {
-    {slot::crateOpened, item::strangeKey},
-    {slot::woodInFurnace, item::choppedWood},
-    {slot::sunStatuePlaced, item::sunStatue},
-    {slot::ingotPlaced, item::silverIngot},
-    {slot::birdseedPlaced, item::birdseed},
-    {slot::manholeUnlocked, item::silverCasting},
-    {slot::trunkUnlocked, item::brassKey},
-    {slot::ladderPlaced, item::woodenLadder},
-    {slot::bannerHung, item::orangeBanner},
-    {slot::shrine1OrbPlaced, item::mysticalOrb1},
-    {slot::shrine2OrbPlaced, item::mysticalOrb2},
-    {slot::shrine3OrbPlaced, item::mysticalOrb3},
-    {slot::symbolWheelPlaced, item::symbolWheel},
-    {kFrog.fed, kFrog.wanted},
-    {slot::balloonControlDoorOpen, item::largePearl},
-    {slot::jeweledFlowerPlaced, item::jeweledFlower},
-    {slot::redFlowerGround, item::redFlower},
-    {slot::powderLoaded, item::redPowder},
-    {slot::alchemyJarPlaced, item::filledJar},
-    {slot::stainedGlassPlaced, item::stainedGlass},
-    {slot::oarsInBoat, item::oars},
-    {slot::pianoKeyPlaced, item::pianoKey},
-    {kOwl.fed, kOwl.wanted},
-    {slot::mirrorShardPlaced, item::mirrorShard},
-    {slot::gearsFixed, item::smallGear},
-    {slot::bucketHung, item::woodenBucket},
-    {slot::deskOpened, item::waxStamp},
-    {slot::deskWaxDripped, item::litWhiteCandle},
-    {slot::ivyCut, item::shears},
-    {slot::islandRisen, item::conchShell},
-    {kSquirrel.fed, kSquirrel.wanted},
-    {slot::fernsGrown, item::fullTinctureBottle},
-    {slot::holeDug, item::shovel},
-    {slot::flameGem1Placed, item::flameGem1},
-    {slot::flameGem2Placed, item::flameGem2},
-    {slot::compassCircleDrawn, item::draftingCompass},
-    {slot::rainbowMachineOn, item::blueCrystal},
-    {slot::overlayPlaced, item::transparentOverlay},
-    {slot::lensPlaced, item::telescopicLens},
-};
-struct StarTake {
-    int item, taken;
-};
-constexpr StarTake kStarTakes[] = {
+constexpr game::FrameScene::Interchangeable kStars[] = {
     {item::glowingStar1, slot::star1Taken},
     {item::glowingStar2, slot::star2Taken},
     {item::glowingStar3, slot::star3Taken},
@@ -604,30 +598,9 @@ VhLocation::VhLocation(shell::Shell& sh, std::string sceneName) : VhFrame(sh, st
         if (recorded) takeNote(std::string(p.key));
     }
     // Without this the emptied drip and the spent torch could never give the new item again.
-    for (const PendingSwap& w : kPendingSwaps)
-        if (slotTrue(w.slot) && game().hasItem(itemName(w.from))) replaceItem(w.from, w.to);
-    finishPendingRemovals();
-}
-
-void VhLocation::finishPendingRemovals() {
-    const auto held = [this](int it) { return game().hasItem(itemName(it)); };
-    for (const PendingRemoval& u : kPendingRemovals)
-        if (slotTrue(u.slot) && held(u.item)) removeItem(u.item);
-    for (const TwoJobItem& t : kTwoJobItems)
-        if (slotTrue(t.slotA) && slotTrue(t.slotB) && held(t.item)) removeItem(t.item);
-    // Any star fits any shelf: as many taken stars stay held as were taken and not yet placed.
-    int taken = 0, heldTaken = 0;
-    for (const StarTake& st : kStarTakes)
-        if (slotTrue(st.taken)) {
-            ++taken;
-            if (held(st.item)) ++heldTaken;
-        }
-    const int placed = readCounter(slot::starsPlaced);
-    for (const StarTake& st : kStarTakes)
-        if (heldTaken > taken - placed && slotTrue(st.taken) && held(st.item)) {
-            removeItem(st.item);
-            --heldTaken;
-        }
+    finishPendingUses(kPendingSwaps);
+    finishPendingUses(kPendingRemovals);
+    finishPendingPlacements(kStars, readCounter(slot::starsPlaced));
 }
 
 eng::RectShape* VhLocation::addBackStrip(const std::string& parent) {

@@ -313,8 +313,6 @@ public:
 
 private:
     void popBubble(eng::DisplayObject* bubble);
-    // A use stopped after its slot was saved leaves its item behind: it leaves now.
-    void finishPendingRemovals();
     bool bubbleShowing_ = false;
 };
 
