@@ -62,14 +62,14 @@ protected:
         if (!locationKnown()) return;
         playSFX("sfx_button");
         button_.press();
-        leave();
+        backToLocation();
     }
     bool locationKnown() {
         if (shell().registry.has(location_)) return true;
         shell().debugMessage(sceneName() + ": scene '" + location_ + "' is not registered; continue does nothing");
         return false;
     }
-    void leave() {
+    void backToLocation() {
         shell().hud().changeHUDtoGame();
         goTo(location_);
     }
@@ -211,7 +211,7 @@ private:
                 setSlot(slot::mirrorShattered, true);
                 saveGameData();
                 h.release();
-                if (locationKnown()) leave();
+                if (locationKnown()) backToLocation();
             });
         });
     }
