@@ -297,6 +297,7 @@ void FrameScene::finishPendingUses(std::span<const PendingUse> uses) {
     for (const PendingUse& u : uses) {
         if (!game().hasItem(itemName(u.item))) continue;
         if (!std::all_of(u.slots.begin(), u.slots.end(), [this](int n) { return n == 0 || slotTrue(n); })) continue;
+        if (u.counter && !(slotNumber(u.counter) >= u.reached)) continue;
         if (u.replacement)
             replaceItem(u.item, u.replacement);
         else

@@ -122,12 +122,14 @@ public:
     // (or gives way to `replacement` in place), so a cut-short use is done with the item held.
     void useUpItem(int itemRow, const std::function<void()>& record, int replacement = 0);
     // What a location's build finishes of a use stopped between those writes: once every slot
-    // of a row (up to three jobs, 0 unused) is set and its item still held, the item leaves, or
-    // gives way to `replacement` in place.
+    // of a row (up to three jobs, 0 unused) is set, its counting slot (0: none) has reached
+    // `reached`, and its item is still held, the item leaves, or gives way to `replacement`.
     struct PendingUse {
         int item;
         std::array<int, 3> slots;
         int replacement = 0;
+        int counter = 0;
+        double reached = 0;
     };
     void finishPendingUses(std::span<const PendingUse> uses);
     // The same for items that serve any of `placed` places alike (stars, coins): as many taken

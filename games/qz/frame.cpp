@@ -29,9 +29,9 @@ bool isCloseUpName(std::string_view name) { return name.find("closeup") != std::
 namespace {
 
 // Uses that save their slot before the item leaves the satchel: a stop between the two writes
-// would leave it held for good, its place done. The pry bar leaves after its third job, the two
-// coins by the sockets filled. The steps that count (the altar's offerings, the vines, the
-// hammer's blows) are not rows here.
+// would leave it held for good, its place done. The pry bar leaves after its third job, the
+// flints and the hammer after both of theirs, the altar's offerings and the machete by the
+// stage their step counted to, the two coins by the sockets filled.
 using PendingUse = game::FrameScene::PendingUse;
 constexpr PendingUse kPendingUses[] = {
     {item::rope, {slot::cliffRopeTied}},
@@ -71,6 +71,13 @@ constexpr PendingUse kPendingUses[] = {
     {item::silverBowl, {slot::silverBowlPlaced}},
     {item::strangeTile, {slot::urnTilePlaced}},
     {item::slingshot, {slot::quicksandRocksRaised}},
+    {item::flints, {slot::charcoalTaken}, 0, slot::altarFireStage, 1},
+    {item::redFlower, {}, 0, slot::altarFireStage, 2},
+    {item::orangeFlower, {}, 0, slot::altarFireStage, 3},
+    {item::blueFlower, {}, 0, slot::altarFireStage, 4},
+    {item::pinkFlower, {}, 0, slot::altarFireStage, 5},
+    {item::machete, {}, 0, slot::vineStage, 4},
+    {item::ironHammer, {slot::urnBroken}, 0, slot::waterfallBlows, 3},
 };
 constexpr game::FrameScene::Interchangeable kCoins[] = {
     {item::brassCoin1, slot::islandCoinTaken},

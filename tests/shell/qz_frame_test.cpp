@@ -625,6 +625,37 @@ TEST_F(QzBoard, TheOpeningCheckHoldsBusyASecondAndCountsABoardLeftSolved) {
     EXPECT_EQ(sh->scenarch.currentName(), "yard");
 }
 
+// Steps that count: a stop after the count was saved and before the item left (the files as
+// such a stop leaves them) loses the item at the next location's build, and only once the count
+// says its last use is done.
+TEST_F(QzFrame, ACountedUseCutShortLosesItsItemOnlyOnceItsCountIsDone) {
+    namespace slot = qz::slot;
+    namespace item = qz::item;
+    struct Case {
+        int item;
+        scenetest::Slots slots;
+        bool gone;
+    };
+    const Case cases[] = {
+        {item::redFlower, {{slot::altarFireStage, 2}}, true},
+        {item::blueFlower, {{slot::altarFireStage, 3}}, false},
+        {item::flints, {{slot::altarFireStage, 1}, {slot::charcoalTaken, true}}, true},
+        {item::flints, {{slot::altarFireStage, 1}, {slot::charcoalTaken, false}}, false},
+        {item::machete, {{slot::vineStage, 4}}, true},
+        {item::machete, {{slot::vineStage, 3}}, false},
+        {item::ironHammer, {{slot::urnBroken, true}, {slot::waterfallBlows, 3}}, true},
+        {item::ironHammer, {{slot::urnBroken, false}, {slot::waterfallBlows, 3}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(gs().invname(c.item) + (c.gone ? ", done" : ", still needed"));
+        resetSlots();
+        give(c.item);
+        enter("tree_top", c.slots);
+        EXPECT_EQ(has(c.item), !c.gone);
+        if (has(c.item)) gs().inv.erase(std::find(gs().inv.begin(), gs().inv.end(), gs().invname(c.item)));
+    }
+}
+
 // A take writes the satchel before its slot and a use saves its slot before the item goes: cut
 // short between the two writes, by a failing write or a kill inside the second, and started
 // again from the files, the game still holds the item, once. Pick-ups and item uses of the frame
