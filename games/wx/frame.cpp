@@ -39,6 +39,12 @@ constexpr PendingUse kPendingUses[] = {
     {item::wrench, {slot::wrenchOnBolt}},
     {item::woodenMallet, {slot::piggyBankBroken}},
     {item::silverKey, {slot::atticDoorUnlocked}},
+    {item::jeweledButterfly, {slot::trunkOpen}},
+    {item::paperOne, {slot::wallSafeOpen}},
+    {item::paperTwo, {slot::wallSafeOpen}},
+    {item::combination, {slot::wallSafeOpen}},
+    {item::bowlOfWater, {slot::logBurnt}},
+    {item::matches, {slot::logBurnt}},
 };
 
 }  // namespace
