@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "shell/hud_room.h"
 #include "shell/text.h"
 
 namespace app {
@@ -35,6 +36,20 @@ const std::string& sideRange() {
     static const std::string r = "each side " + std::to_string(eng::DeviceProfile::kMinSide) + " to " +
                                  std::to_string(eng::DeviceProfile::kMaxSide) + " pixels";
     return r;
+}
+
+// The HUD's room, a band a line under the help's column of descriptions.
+std::string indentedRange() {
+    std::string r = shell::hudRangeText();
+    for (size_t at = 0; (at = r.find("; ", at)) != std::string::npos; at += 2) r.replace(at, 2, ";\n                      ");
+    return r;
+}
+
+// Why a WxH name that parsed is refused: the HUD would not be wholly on the screen; "" when it is.
+std::string sizeRefusal(const eng::DeviceProfile& d, const std::string& name) {
+    if (name == "desktop" || name == "phone" || name == "tablet") return "";
+    if (shell::hudFits(d.pixelWidth, d.pixelHeight)) return "";
+    return ": too small for the HUD, which needs " + shell::hudRangeText();
 }
 
 // False with why when s is not a whole number from 0 that fits in 64 bits.
@@ -134,7 +149,9 @@ std::string usage() {
            "  --documents DIR     folder for saved files, made if missing; it must be writable\n"
            "                      (default: $XDG_DATA_HOME/triptych; headless: in memory)\n"
            "  --assets DIR        asset root (default: assets)\n"
-           "  --device NAME       desktop, phone, tablet or WxH, " + sideRange() + "\n"
+           "  --device NAME       desktop, phone, tablet or WxH (a lowercase x, no leading zeros),\n"
+           "                      " + sideRange() + ", with room for the HUD:\n"
+           "                      " + indentedRange() + "\n"
            "                      (default: desktop)\n"
            "  --language CODE     game one's language at the first start: " + gameOneLanguages() + "\n"
            "                      (fr_FR, FR and fr-FR read as fr, zh_CN as zh_Hans; default: from\n"
@@ -200,8 +217,14 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(v)) return false;
             if (!eng::DeviceProfile::byName(v, out.device)) {
                 error = "--device " + shown(v) +
-                        (looksLikeSize(v) ? ": out of range, " + sideRange()
-                                          : ": unknown device (desktop, phone, tablet or WxH, " + sideRange() + ")");
+                        (!looksLikeSize(v) ? ": unknown device (desktop, phone, tablet or WxH, " + sideRange() + ")"
+                         : v.find('X') != std::string::npos || v[0] == '0' || v[v.find('x') + 1] == '0'
+                             ? ": write the size as WxH with a lowercase x and no leading zeros"
+                             : ": out of range, " + sideRange());
+                return false;
+            }
+            if (const std::string why = sizeRefusal(out.device, v); !why.empty()) {
+                error = "--device " + shown(v) + why;
                 return false;
             }
             out.deviceName = v;

@@ -23,6 +23,7 @@
 #include "sdl/sdl_platform.h"
 #include "sdl/sdl_text.h"
 #include "shell/files.h"
+#include "shell/hud_room.h"
 #include "shell/shell.h"
 
 #ifndef TRIPTYCH_VERSION
@@ -160,6 +161,9 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
         err << "triptych: cannot open a window: " << window.error() << " (try --headless)\n";
         return 1;
     }
+    // The canvas keeps the profile's size and is letterboxed into the window, so a resize keeps
+    // the HUD whole; no smaller than the smallest screen the HUD fits.
+    window.setMinimumSize(shell::kSmallestHudWidth, shell::kSmallestHudHeight);
     const std::string folder = opts.documents.empty() ? eng::DiskDocuments::defaultFolder() : opts.documents;
     if (!documentsUsable(opts, err, folder)) return 2;
 

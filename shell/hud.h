@@ -60,7 +60,8 @@ public:
     std::string bannerText() const;
     // The running message's showing time (ms before its fade), 0 when none.
     double bannerShowMs() const { return bannerShowMs_; }
-    // Fades the journal banner out (deselecting an item uses 200 ms); a running drop-in stops.
+    // Fades the journal banner out (deselecting an item uses 200 ms); a running drop-in stops, and
+    // one whose fade-in is still to come never shows.
     void fadeJournalBanner(double ms);
     // The note animation holds busy (from the call until the book is back in the satchel).
     bool noteHeld() const { return noteHeld_; }

@@ -302,10 +302,12 @@ void Hud::showJournalBanner() {
 }
 
 void Hud::fadeJournalBanner(double ms) {
-    if (!journalBannerGroup || !(journalBannerGroup->alpha > 0)) return;
+    if (!journalBannerGroup) return;
+    // A banner still waiting for its fade-in ends too: it would come in over what opened meanwhile.
     eng::Transitions& tr = shell_.engine.transitions();
     for (eng::TransitionHandle h : journalBannerTweens_) tr.cancel(h);
     journalBannerTweens_.clear();
+    if (!(journalBannerGroup->alpha > 0)) return;
     eng::Tween out;
     out.time = ms;
     out.alpha = 0;

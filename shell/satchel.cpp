@@ -367,7 +367,7 @@ void Satchel::deselectItem() {
     highlightOnly(0);
     fadeLabelOut();
     // The HUD owns the banner's tweens, so a fade-in still running cannot bring it back.
-    if (eng::Group* banner = hud_.journalBannerGroup; banner && banner->alpha > 0) hud_.fadeJournalBanner(200);
+    hud_.fadeJournalBanner(200);
 }
 
 void Satchel::showItemLabel(const std::string& name) {

@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
 #include "shell/hud.h"
+#include "shell/hud_room.h"
 #include "shell/weather.h"
 
 #include <cmath>
@@ -43,25 +44,9 @@ void Shell::computeMetrics() {
     state.rightInset = d.rightInset;
     state.scaleFactorRatio = d.portraitPixelHeight / 480.0;
 
-    const double r = state.scaleFactorRatio;
-    state.scaleFactor = "";
-    state.retinaMultiplier = 1;
-    if (r >= 4) {
-        if (state.deviceWidth - (state.leftInset + state.rightInset) < 1920) {
-            state.scaleFactor = "@3x";
-            state.retinaMultiplier = 3;
-        } else {
-            state.scaleFactor = "@4x";
-            state.retinaMultiplier = 4;
-        }
-    } else if (r > 2.6) {
-        // The "@3x" art serves this band too, at a smaller HUD scale.
-        state.scaleFactor = "@3x";
-        state.retinaMultiplier = 2.3;
-    } else if (r > 1.5) {
-        state.scaleFactor = "@2x";
-        state.retinaMultiplier = 2;
-    }
+    const HudScale hs = hudScale(d.portraitPixelHeight, state.deviceWidth - (state.leftInset + state.rightInset));
+    state.scaleFactor = hs.suffix;
+    state.retinaMultiplier = hs.multiplier;
 }
 
 std::shared_ptr<const eng::ImageSheet> Shell::inventorySheet(const std::string& game, const std::string& scaleFactor,

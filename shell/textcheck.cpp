@@ -34,6 +34,17 @@ public:
                 if (t.text(r).find('\n') != std::string::npos) add(t.file, r, "line break outside a message table");
         if (t.id.family == TextFamily::UI) checkUI(t);
         if (t.id.family == TextFamily::ItemNames) checkItems(t);
+        if (t.id.code == "fr") checkFrenchSpacing(t);
+    }
+
+    // French sets these marks off by a no-break space, so that a line never starts with one.
+    void checkFrenchSpacing(const Parsed& t) {
+        for (int r = 1; r <= static_cast<int>(t.rows.size()); ++r)
+            for (const char* plain : {" :", " ;", " !", " ?"})
+                if (t.text(r).find(plain) != std::string::npos) {
+                    add(t.file, r, std::string("a plain space before \"") + plain[1] + "\": French takes a no-break space");
+                    break;
+                }
     }
 
     void checkUI(const Parsed& t) {

@@ -18,9 +18,9 @@ DeviceProfile sized(int w, int h) {
     return d;
 }
 
-// A whole number in kMinSide..kMaxSide spelled with digits only.
+// A whole number in kMinSide..kMaxSide spelled with digits only, without leading zeros.
 bool parseSide(const std::string& s, int& out) {
-    if (s.empty() || s.size() > 5) return false;
+    if (s.empty() || s.size() > 5 || s[0] == '0') return false;
     int v = 0;
     for (char c : s) {
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
@@ -66,7 +66,7 @@ bool DeviceProfile::byName(const std::string& name, DeviceProfile& out) {
         out = tablet();
         return true;
     }
-    const auto x = name.find_first_of("xX");
+    const auto x = name.find('x');
     if (x == std::string::npos) return false;
     int w = 0, h = 0;
     if (!parseSide(name.substr(0, x), w) || !parseSide(name.substr(x + 1), h)) return false;

@@ -27,7 +27,8 @@ struct DeviceProfile {
     static DeviceProfile tablet();  // 2048 x 1536
     // Each side of a "WxH" profile, in device pixels.
     static constexpr int kMinSide = 200, kMaxSide = 10000;
-    // "desktop", "phone", "tablet" or "WxH"; false when the name is not one of those.
+    // "desktop", "phone", "tablet" or "WxH" (a lowercase x, no leading zeros); false when the
+    // name is not one of those.
     static bool byName(const std::string& name, DeviceProfile& out);
 };
 

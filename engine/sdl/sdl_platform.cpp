@@ -254,6 +254,10 @@ SdlWindow::~SdlWindow() {
     if (sdlUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void SdlWindow::setMinimumSize(int w, int h) {
+    if (window_) SDL_SetWindowMinimumSize(win(window_), w, h);
+}
+
 std::string SdlWindow::presentPath() const {
     if (!ok()) return {};
     return surfacePath_ ? "surface" : "texture";

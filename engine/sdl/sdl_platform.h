@@ -109,6 +109,8 @@ public:
     const std::string& error() const { return error_; }
     // The byte order the canvas must have.
     PixelOrder pixelOrder() const { return order_; }
+    // The smallest size the window can be resized to, in window points.
+    void setMinimumSize(int w, int h);
     // Called once, right after the first frame is shown.
     void onFirstPresent(std::function<void()> fn) { firstPresent_ = std::move(fn); }
 

@@ -68,6 +68,8 @@ bool isOpener(uint32_t c) {
     return c == 0xFF08 || c == 0x300C || c == 0x300E || c == 0x3010 || c == 0x3008 || c == 0x300A || c == '(';
 }
 bool isSpace(uint32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+// The texts' no-break marks: no line ends on either side of the no-break spaces or the word joiner.
+bool isGlue(uint32_t c) { return c == 0x00A0 || c == 0x202F || c == 0x2060; }
 bool isCombining(uint32_t c) {
     return (c >= 0x0300 && c <= 0x036F) || (c >= 0x064B && c <= 0x065F) || c == 0x0670 ||
            (c >= 0x06D6 && c <= 0x06ED) || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F);
@@ -483,6 +485,7 @@ bool SdlTextRasterizer::layout(const std::string& text, const TextStyle& style, 
         std::vector<size_t> breaks;  // index into cps where a line may end
         for (size_t k = 1; k < cps.size(); ++k) {
             const uint32_t a = cps[k - 1].c, b = cps[k].c;
+            if (isGlue(a) || isGlue(b)) continue;
             if (isSpace(b) && !isSpace(a)) breaks.push_back(k);
             else if (!isSpace(a) && !isSpace(b) && (isCjkBreakable(a) || isCjkBreakable(b)) && !isCloser(b) &&
                      !isOpener(a) && !isCombining(b))

@@ -299,6 +299,32 @@ void FrameScene::useUpItem(int row, const std::function<void()>& record, int rep
         removeItem(row);
 }
 
+void FrameScene::finishPendingUses(std::span<const PendingUse> uses) {
+    for (const PendingUse& u : uses) {
+        if (!game().hasItem(itemName(u.item))) continue;
+        if (!std::all_of(u.slots.begin(), u.slots.end(), [this](int n) { return n == 0 || slotTrue(n); })) continue;
+        if (u.counter && !(slotNumber(u.counter) >= u.reached)) continue;
+        if (u.replacement)
+            replaceItem(u.item, u.replacement);
+        else
+            removeItem(u.item);
+    }
+}
+
+void FrameScene::finishPendingPlacements(std::span<const Interchangeable> set, int placed) {
+    const auto heldTaken = [this](const Interchangeable& i) {
+        return slotTrue(i.takenSlot) && game().hasItem(itemName(i.item));
+    };
+    const int taken = static_cast<int>(
+        std::count_if(set.begin(), set.end(), [this](const Interchangeable& i) { return slotTrue(i.takenSlot); }));
+    int held = static_cast<int>(std::count_if(set.begin(), set.end(), heldTaken));
+    for (const Interchangeable& i : set)
+        if (held > taken - placed && heldTaken(i)) {
+            removeItem(i.item);
+            --held;
+        }
+}
+
 void FrameScene::lowerInventory() {
     if (shell::Hud* hud = shell().hudModule())
         hud->lowerInventory();

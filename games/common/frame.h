@@ -5,8 +5,10 @@
 // that never keep the touch focus, the entry test, one-off shows and the satchel forms.
 //
 // Children are stacked in creation order, so a scene adds them in its frame's order.
+#include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,23 @@ public:
     // A use: `record` (the slots the use leaves, saved) first, then the item leaves the satchel
     // (or gives way to `replacement` in place), so a cut-short use is done with the item held.
     void useUpItem(int itemRow, const std::function<void()>& record, int replacement = 0);
+    // What a location's build finishes of a use stopped between those writes: once every slot
+    // of a row (up to three jobs, 0 unused) is set, its counting slot (0: none) has reached
+    // `reached`, and its item is still held, the item leaves, or gives way to `replacement`.
+    struct PendingUse {
+        int item;
+        std::array<int, 3> slots;
+        int replacement = 0;
+        int counter = 0;
+        double reached = 0;
+    };
+    void finishPendingUses(std::span<const PendingUse> uses);
+    // The same for items that serve any of `placed` places alike (stars, coins): as many taken
+    // ones stay held as were taken and not yet placed.
+    struct Interchangeable {
+        int item, takenSlot;
+    };
+    void finishPendingPlacements(std::span<const Interchangeable> set, int placed);
 
     // ---- Busy holds ---------------------------------------------------------------------
     // busy + 1 and - 1 for an animation of this scene; holds still open when the scene is

@@ -7,6 +7,7 @@
 #include "core/audio.h"
 #include "core/engine.h"
 #include "core/random.h"
+#include "games/qz/state.h"
 #include "shell/shell.h"
 
 namespace qz {
@@ -24,6 +25,66 @@ eng::Color seasonTint(std::string_view s) {
 }
 
 bool isCloseUpName(std::string_view name) { return name.find("closeup") != std::string_view::npos; }
+
+namespace {
+
+// Uses that save their slot before the item leaves the satchel: a stop between the two writes
+// would leave it held for good, its place done. The pry bar leaves after its third job, the
+// flints and the hammer after both of theirs, the altar's offerings and the machete by the
+// stage their step counted to, the two coins by the sockets filled.
+using PendingUse = game::FrameScene::PendingUse;
+constexpr PendingUse kPendingUses[] = {
+    {item::rope, {slot::cliffRopeTied}},
+    {item::rope, {slot::wellRopeTied}},
+    {item::broom, {slot::floorSwept}},
+    {item::charcoal, {slot::wallCodeRevealed}},
+    {item::stonePlug, {slot::spoutPlugged}},
+    {item::fishingStick, {slot::fishKeyHooked}},
+    {item::pryBar, {slot::cliffBricksPried, slot::islandChestPried, slot::jungleSlabPried}},
+    {item::woodenLever, {slot::bridgeLeverFitted}},
+    {item::mysteriousStone1, {slot::springStonePlaced}},
+    {item::mysteriousStone2, {slot::summerStonePlaced}},
+    {item::mysteriousStone3, {slot::autumnStonePlaced}},
+    {item::mysteriousStone4, {slot::winterStonePlaced}},
+    {item::mysteriousStone1, {slot::plaqueStone1Placed}},
+    {item::mysteriousStone2, {slot::plaqueStone2Placed}},
+    {item::mysteriousStone3, {slot::plaqueStone3Placed}},
+    {item::mysteriousStone4, {slot::plaqueStone4Placed}},
+    {item::copperLionKey, {slot::lion1Activated}},
+    {item::silverLionKey, {slot::lion2Activated}},
+    {item::ironLionKey, {slot::lion3Activated}},
+    {item::goldLionKey, {slot::lion4Activated}},
+    {item::fishKey, {slot::shardWallOpened}},
+    {item::brokenTile1, {slot::wallTile1Placed}},
+    {item::brokenTile2, {slot::wallTile2Placed}},
+    {item::brokenTile3, {slot::wallTile3Placed}},
+    {item::brokenTile4, {slot::wallTile4Placed}},
+    {item::oldCrank, {slot::crankFitted}},
+    {item::goldenSnake, {slot::goldenSnakePlaced}},
+    {item::glowingCrystal, {slot::crystalInSundial}},
+    {item::goldenMoon, {slot::moonPlaced}},
+    {item::leatherStrap, {slot::gearStrapFitted}},
+    {item::largeJewel, {slot::largeJewelPlaced}},
+    {item::rustyKey, {slot::floatingBoxUnlocked}},
+    {item::metalHook, {slot::chainHookFitted}},
+    {item::trowel, {slot::jungleHoleDug}},
+    {item::silverBowl, {slot::silverBowlPlaced}},
+    {item::strangeTile, {slot::urnTilePlaced}},
+    {item::slingshot, {slot::quicksandRocksRaised}},
+    {item::flints, {slot::charcoalTaken}, 0, slot::altarFireStage, 1},
+    {item::redFlower, {}, 0, slot::altarFireStage, 2},
+    {item::orangeFlower, {}, 0, slot::altarFireStage, 3},
+    {item::blueFlower, {}, 0, slot::altarFireStage, 4},
+    {item::pinkFlower, {}, 0, slot::altarFireStage, 5},
+    {item::machete, {}, 0, slot::vineStage, 4},
+    {item::ironHammer, {slot::urnBroken}, 0, slot::waterfallBlows, 3},
+};
+constexpr game::FrameScene::Interchangeable kCoins[] = {
+    {item::brassCoin1, slot::islandCoinTaken},
+    {item::brassCoin2, slot::knotCoinTaken},
+};
+
+}  // namespace
 
 // ==== QzFrame =================================================================================
 
@@ -220,6 +281,8 @@ void QzFrame::stopShake(bool backToOrigin) {
 QzScene::QzScene(shell::Shell& sh, std::string sceneName, Weather weather, std::string stem)
     : QzFrame(sh, std::move(sceneName)), weather_(weather), stem_(std::move(stem)) {
     if (stem_.empty()) stem_ = this->sceneName();
+    finishPendingUses(kPendingUses);
+    finishPendingPlacements(kCoins, slotTrue(slot::coinSocket1Filled) + slotTrue(slot::coinSocket2Filled));
 }
 
 std::string QzScene::backgroundPath() const {

@@ -33,7 +33,7 @@ public:
         addBackground();
         stopped_ = readBoard(slot::planetRingStopped1);
         for (int k = 1; k <= kRings; ++k)
-            angle_[static_cast<size_t>(k - 1)] = readAngle(slot::planetRingAngle1 + k - 1);
+            angle_[static_cast<size_t>(k - 1)] = planets::reduced(readAngle(slot::planetRingAngle1 + k - 1));
         for (int k = 1; k <= kRings; ++k) {
             const double d = 2 * kRadius[static_cast<size_t>(k - 1)];
             shadows_[static_cast<size_t>(k - 1)] =
@@ -84,7 +84,9 @@ private:
         bool any = false;
         for (int k = 1; k <= kRings; ++k)
             if (turning(k)) {
-                angle_[static_cast<size_t>(k - 1)] += kStep[static_cast<size_t>(k - 1)];
+                // Kept within one turn: a long stay would otherwise grow past what a load accepts.
+                double& a = angle_[static_cast<size_t>(k - 1)];
+                a = planets::reduced(a + kStep[static_cast<size_t>(k - 1)]);
                 any = true;
             }
         show();
@@ -124,6 +126,9 @@ private:
             if (!planets::inWindow(k, angle_[static_cast<size_t>(k - 1)])) return h.release();
         retireHint(hint::stopPlanetRings);
         playSFX("sfx_vh_solved_planets");
+        // A ring still turning is on file where the reward panel must draw it, not at its last tap.
+        for (int j = 1; j <= kRings; ++j)
+            setSlot(slot::planetRingAngle1 + j - 1, shell::Value(angle_[static_cast<size_t>(j - 1)]));
         setSlot(slot::planetPuzzleSolved, true);
         saveGameData();
         h.release();

@@ -58,14 +58,18 @@ protected:
         if (translated()) fadeTo(button_.label, 1, time, delay);
     }
 
-    virtual void onContinue() { endTalk(); }
-    void endTalk() {
-        if (!shell().registry.has(location_)) {
-            shell().debugMessage(sceneName() + ": scene '" + location_ + "' is not registered; continue does nothing");
-            return;
-        }
+    virtual void onContinue() {
+        if (!locationKnown()) return;
         playSFX("sfx_button");
         button_.press();
+        backToLocation();
+    }
+    bool locationKnown() {
+        if (shell().registry.has(location_)) return true;
+        shell().debugMessage(sceneName() + ": scene '" + location_ + "' is not registered; continue does nothing");
+        return false;
+    }
+    void backToLocation() {
         shell().hud().changeHUDtoGame();
         goTo(location_);
     }
@@ -148,7 +152,7 @@ public:
         sorceress2_ = addPicture("sorceress2", "vh_closeup_mirror_sorceress2.jpg", kWholeView, false);
         cracked_ = addPicture("cracked", "vh_closeup_mirror_cracked.jpg", kWholeView, false);
         addCaption(row::mirrorPage1);
-        addContinueButton([this] { return page_ <= 3 && button_.up->alpha > kButtonReady; });
+        addContinueButton([this] { return page_ <= 3 && !turning_ && button_.up->alpha > kButtonReady; });
 
         Hold opening = hold();
         fadeTo(sorceress_, 1, 1000, 500);
@@ -170,8 +174,11 @@ private:
         shatter();
     }
 
+    // The button is still almost opaque as its fade-out begins: until the next page's words are
+    // in, a second quick tap would turn past them unread.
     void turnPage() {
         ++page_;
+        turning_ = true;
         for (eng::DisplayObject* o : {static_cast<eng::DisplayObject*>(panel_.band),
                                       static_cast<eng::DisplayObject*>(button_.up),
                                       static_cast<eng::DisplayObject*>(button_.pressed)})
@@ -182,7 +189,7 @@ private:
             panel_.band->y = -yShift();
             placeCaption();
             fadeTo(panel_.band, shell::CaptionPanel::kBandAlpha, 500, 500);
-            fadeTo(panel_.caption, 1, 500, 500);
+            fadeTo(panel_.caption, 1, 500, 500, [this] { turning_ = false; });
             showButton(1000);
         });
     }
@@ -204,7 +211,7 @@ private:
                 setSlot(slot::mirrorShattered, true);
                 saveGameData();
                 h.release();
-                endTalk();
+                if (locationKnown()) backToLocation();
             });
         });
     }
@@ -213,6 +220,7 @@ private:
     eng::Image* sorceress2_ = nullptr;
     eng::Image* cracked_ = nullptr;
     int page_ = 1;
+    bool turning_ = false;
 };
 
 // ==== The sorceress on the summit =============================================================

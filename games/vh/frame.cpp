@@ -47,13 +47,63 @@ constexpr ShakeRow kShakes[] = {
 
 // Steps that save their slot before they swap the item in place: the held animations (at their
 // end) and the kit's catch (its next write).
-struct PendingSwap {
-    int slot, from, to;
+using PendingUse = game::FrameScene::PendingUse;
+constexpr PendingUse kPendingSwaps[] = {
+    {item::emptyTinctureBottle, {slot::tinctureFilled}, item::fullTinctureBottle},
+    {item::whiteCandle, {slot::candleLit}, item::litWhiteCandle},
+    {item::insectKit, {slot::firefliesCaught}, item::fireflies},
 };
-constexpr PendingSwap kPendingSwaps[] = {
-    {slot::tinctureFilled, item::emptyTinctureBottle, item::fullTinctureBottle},
-    {slot::candleLit, item::whiteCandle, item::litWhiteCandle},
-    {slot::firefliesCaught, item::insectKit, item::fireflies},
+
+// Steps that save their slot before the used item leaves the satchel: a stop between the two
+// writes would leave it held for good, its spot done. The two-job items leave once both slots
+// are set, the stars by their count; the ring never leaves.
+constexpr PendingUse kPendingRemovals[] = {
+    {item::strangeKey, {slot::crateOpened}},
+    {item::choppedWood, {slot::woodInFurnace}},
+    {item::sunStatue, {slot::sunStatuePlaced}},
+    {item::silverIngot, {slot::ingotPlaced}},
+    {item::birdseed, {slot::birdseedPlaced}},
+    {item::silverCasting, {slot::manholeUnlocked}},
+    {item::brassKey, {slot::trunkUnlocked}},
+    {item::woodenLadder, {slot::ladderPlaced}},
+    {item::orangeBanner, {slot::bannerHung}},
+    {item::mysticalOrb1, {slot::shrine1OrbPlaced}},
+    {item::mysticalOrb2, {slot::shrine2OrbPlaced}},
+    {item::mysticalOrb3, {slot::shrine3OrbPlaced}},
+    {item::symbolWheel, {slot::symbolWheelPlaced}},
+    {kFrog.wanted, {kFrog.fed}},
+    {item::largePearl, {slot::balloonControlDoorOpen}},
+    {item::jeweledFlower, {slot::jeweledFlowerPlaced}},
+    {item::redFlower, {slot::redFlowerGround}},
+    {item::redPowder, {slot::powderLoaded}},
+    {item::filledJar, {slot::alchemyJarPlaced}},
+    {item::stainedGlass, {slot::stainedGlassPlaced}},
+    {item::oars, {slot::oarsInBoat}},
+    {item::pianoKey, {slot::pianoKeyPlaced}},
+    {kOwl.wanted, {kOwl.fed}},
+    {item::mirrorShard, {slot::mirrorShardPlaced}},
+    {item::smallGear, {slot::gearsFixed}},
+    {item::woodenBucket, {slot::bucketHung}},
+    {item::waxStamp, {slot::deskOpened}},
+    {item::litWhiteCandle, {slot::deskWaxDripped}},
+    {item::shears, {slot::ivyCut}},
+    {item::conchShell, {slot::islandRisen}},
+    {kSquirrel.wanted, {kSquirrel.fed}},
+    {item::fullTinctureBottle, {slot::fernsGrown}},
+    {item::shovel, {slot::holeDug}},
+    {item::flameGem1, {slot::flameGem1Placed}},
+    {item::flameGem2, {slot::flameGem2Placed}},
+    {item::draftingCompass, {slot::compassCircleDrawn}},
+    {item::blueCrystal, {slot::rainbowMachineOn}},
+    {item::transparentOverlay, {slot::overlayPlaced}},
+    {item::telescopicLens, {slot::lensPlaced}},
+    {item::hatchet, {slot::woodChopped, slot::wallDropped}},
+    {item::pryBar, {slot::floorboardPried, slot::barrelPried}},
+};
+constexpr game::FrameScene::Interchangeable kStars[] = {
+    {item::glowingStar1, slot::star1Taken},
+    {item::glowingStar2, slot::star2Taken},
+    {item::glowingStar3, slot::star3Taken},
 };
 
 constexpr int kFirstTrack = 12;  // game three's intro; stage k plays track k + 12
@@ -550,8 +600,9 @@ VhLocation::VhLocation(shell::Shell& sh, std::string sceneName) : VhFrame(sh, st
         if (recorded) takeNote(std::string(p.key));
     }
     // Without this the emptied drip and the spent torch could never give the new item again.
-    for (const PendingSwap& w : kPendingSwaps)
-        if (slotTrue(w.slot) && game().hasItem(itemName(w.from))) replaceItem(w.from, w.to);
+    finishPendingUses(kPendingSwaps);
+    finishPendingUses(kPendingRemovals);
+    finishPendingPlacements(kStars, readCounter(slot::starsPlaced));
 }
 
 eng::RectShape* VhLocation::addBackStrip(const std::string& parent) {

@@ -30,7 +30,8 @@
 // The rest, each with its table in frame.cpp: scene changes and their effects (goTo), the
 // screen shake, the loop sound on channel 3, the music stages and the home music rule, the talk
 // entry, the creature rules, the clue-gated win test, the checked board reader, and, in every
-// location's build, the journal pages whose step is recorded but whose note went missing.
+// location's build, the journal pages whose step is recorded but whose note went missing and the
+// swaps and removals of uses whose slot is on file but whose item stayed.
 #include <functional>
 #include <memory>
 #include <string>

@@ -396,7 +396,7 @@ constexpr double kStepX = 480, kStepLowY = 760, kStepMidY = 610, kStepY = 565;
 constexpr Spot kStep{kStepX, kStepY, 200, 60};
 constexpr Spot kCompass{250, 430, 60, 60}, kGems{250, 430, 160, 120};
 constexpr Spot kTurtle{720, 450, 180, 140}, kGemsSpot{250, 430, 160, 120}, kPathUp{480, 300, 220, 250},
-    kHidden{50, 60, 80, 80};
+    kHidden{50, 60, 120, 120};
 }  // namespace lava
 
 class LavaField : public MountainPath {

@@ -13,7 +13,46 @@
 
 namespace wx {
 
-WxScene::WxScene(shell::Shell& sh, std::string sceneName) : game::FrameScene(sh, "wx", std::move(sceneName)) {}
+namespace {
+
+// Uses that save their slot before the item leaves the satchel: a stop between the two writes
+// would leave it held for good, its place done. A room's build finishes them.
+using PendingUse = game::FrameScene::PendingUse;
+constexpr PendingUse kPendingUses[] = {
+    {item::tuningFork, {slot::shedDoorOpen}},
+    {item::magnetOnAString, {slot::magnetLowered}},
+    {item::chessPiece, {slot::chessPieceReplaced}},
+    {item::brassToken, {slot::gumballTokenInserted}},
+    {item::goldenKey, {slot::stairStepOpen}},
+    {item::carvedFalcon, {slot::thirdFalconPlaced}},
+    {item::drainStopper, {slot::drainPlugged}},
+    {item::ironKey, {slot::basementDoorOpen}},
+    {item::skeletonKey, {slot::frontDoorOpen}},
+    {item::icePick, {slot::iceChipped}},
+    {item::silverKnob, {slot::drawerKnobFitted}},
+    {item::woodLog, {slot::logInFireplace}},
+    {item::sealedWoodenBox, {slot::boxBurnt}},
+    {item::rustyKey, {slot::shedCabinetOpen}},
+    {item::ornateRod, {slot::rodInStump}},
+    {item::jewel, {slot::gargoyleJewelPlaced}},
+    {item::fuse, {slot::fuseFitted}},
+    {item::fiveOunceWeight, {slot::weightOnScales}},
+    {item::wrench, {slot::wrenchOnBolt}},
+    {item::woodenMallet, {slot::piggyBankBroken}},
+    {item::silverKey, {slot::atticDoorUnlocked}},
+    {item::jeweledButterfly, {slot::trunkOpen}},
+    {item::paperOne, {slot::wallSafeOpen}},
+    {item::paperTwo, {slot::wallSafeOpen}},
+    {item::combination, {slot::wallSafeOpen}},
+    {item::bowlOfWater, {slot::logBurnt}},
+    {item::matches, {slot::logBurnt}},
+};
+
+}  // namespace
+
+WxScene::WxScene(shell::Shell& sh, std::string sceneName) : game::FrameScene(sh, "wx", std::move(sceneName)) {
+    if (this->sceneName().find("closeup") == std::string::npos) finishPendingUses(kPendingUses);
+}
 
 WxScene::~WxScene() = default;
 

@@ -48,6 +48,11 @@ TEST_F(Binary, MistakesAreNamedWithWhatToDo) {
         {"--headless --language zh-Hans", 0, {}},
         {"--headless --script .", 1, {".: cannot read the script: it is a folder"}},
         {"--headless --device 10x10", 2, {"--device \"10x10\": out of range, each side 200 to 10000 pixels"}},
+        {"--headless --device 200X200", 2, {"--device \"200X200\": write the size as WxH with a lowercase x"}},
+        {"--headless --device 0200x0200", 2, {"no leading zeros"}},
+        {"--headless --device 413x200", 2, {"--device \"413x200\": too small for the HUD, which needs with the "
+                                            "longer side up to 720, at least 414x200"}},
+        {"--headless --device 414x200", 0, {}},
         {"--headless --device toaster", 2, {"unknown device (desktop, phone, tablet or WxH, each side 200 to 10000"}},
         {"--" + std::string(1000, 'x'), 2, {"unknown option \"--" + std::string(198, 'x') + "\"... (1002 bytes)"}},
     };
@@ -64,6 +69,7 @@ TEST_F(Binary, MistakesAreNamedWithWhatToDo) {
     EXPECT_TRUE(fs::is_directory(dir / "new" / "folder")) << "a missing folder is made";
     EXPECT_EQ(run("--headless --language ja").err, "");
     EXPECT_NE(run("--help").out.find("each side 200 to 10000 pixels"), std::string::npos);
+    EXPECT_NE(run("--help").out.find("with the longer side up to 720, at least 414x200;"), std::string::npos);
 }
 
 TEST_F(Binary, ALanguageIsTakenAsALocaleOrATag) {

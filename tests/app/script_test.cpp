@@ -56,13 +56,13 @@ TEST_F(Binary, ScriptTapsDragsAndShoots) {
         "expect name knob\n"
         "print scene\n"
         "shot screen.png\n",
-        "--device 800x600");
+        "--device 960x640");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("scene: testscene"), std::string::npos);
     const auto size = pngSize(dir / "screen.png");
     ASSERT_TRUE(size) << "no PNG written";
-    EXPECT_EQ(*size, std::make_pair(800, 600));
+    EXPECT_EQ(*size, std::make_pair(960, 640));
 }
 
 TEST_F(Binary, DesignPointsFollowTheDevice) {
@@ -597,6 +597,27 @@ TEST(Options, ParseValuesAndRefuseBadOnes) {
         app::Options x;
         EXPECT_FALSE(app::parseOptions(args, x, error)) << ::testing::PrintToString(args);
         EXPECT_FALSE(error.empty());
+    }
+}
+
+// Sizes just inside and just outside the HUD's room, in each band of its scale.
+TEST(Options, DeviceSizesAreAcceptedExactlyWhereTheHudFits) {
+    const struct {
+        const char* size;
+        bool accepted;
+    } cases[] = {
+        {"414x200", true},    {"413x200", false},  {"720x720", true},    {"200x200", false},
+        {"260x260", false},   {"300x900", false},  {"828x358", true},    {"827x721", false},
+        {"828x357", false},   {"953x1249", true},  {"952x1249", false},  {"1440x412", true},
+        {"1440x411", false},  {"1242x1920", true}, {"1241x1920", false}, {"1920x716", true},
+        {"1920x715", false},  {"10000x716", true}, {"2000x200", false},  {"10000x200", false},
+        {"200x10000", false}, {"10000x10000", true}, {"200X200", false}, {"0200x0200", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        app::Options o;
+        std::string error;
+        EXPECT_EQ(app::parseOptions({"--device", c.size}, o, error), c.accepted) << error;
     }
 }
 

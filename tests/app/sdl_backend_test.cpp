@@ -108,6 +108,35 @@ TEST_F(SdlText, CjkWrapsBetweenCharactersWithoutSpaces) {
     EXPECT_LE(wrapped.width, flat.width / 4);
 }
 
+// No line ends next to a no-break space or a word joiner: a glued group moves whole to the next
+// line where its first part alone would have fitted after the text before it.
+TEST_F(SdlText, NoBreakMarksKeepTheirGroupOnOneLine) {
+    struct Case {
+        const char* lang;
+        std::string before, group, head;  // head: the group's part up to its first glue
+    };
+    const std::string nb = "\u00a0", wj = "\u2060";
+    const Case cases[] = {
+        {"en", "Swap the bottles until every row adds up ", "left" + nb + "+" + nb + "middle" + nb + "=" + nb + "right",
+         "left"},
+        {"ja", "びんを入れ替えよう。上段は", "「左" + nb + "+" + nb + "中" + nb + "=" + nb + "右」", "「左"},
+        {"ja", "左は赤1つ・青2つ・緑3つ、右は赤3つ・青2つ・", "緑" + wj + "1" + wj + "つ", "緑"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        if (std::string(c.lang) == "ja") requireFaceFor(c.before, "ja");
+        const double before = text_->measure(c.before, style(c.lang)).width;
+        const double head = text_->measure(c.head, style(c.lang)).width;
+        const auto m = text_->measure(c.before + c.group, style(c.lang, before + head + 1));
+        EXPECT_EQ(m.lines, 2);
+        EXPECT_LT(m.width, before + 1) << "the first line ends before the group";
+    }
+    // The word joiner takes no room.
+    requireFaceFor("緑1つ", "ja");
+    EXPECT_NEAR(text_->measure("緑" + wj + "1" + wj + "つ", style("ja")).width, text_->measure("緑1つ", style("ja")).width,
+                0.5);
+}
+
 TEST_F(SdlText, RenderedBoxIsTheMeasuredBoxTimesScaleInPremultipliedWhite) {
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);

@@ -135,7 +135,8 @@ TEST(DeviceProfile, NamedProfiles) {
         EXPECT_EQ(d.bottomInset, c.bottom);
         EXPECT_EQ(d.rightInset, c.right);
     }
-    for (const char* bad : {"", "laptop", "199x768", "1024x10001", "x768", "1024x", "10a4x768", "1024x768x2", "-800x600"}) {
+    for (const char* bad : {"", "laptop", "199x768", "1024x10001", "x768", "1024x", "10a4x768", "1024x768x2", "-800x600",
+                            "200X200", "0200x0200", "0800x600"}) {
         SCOPED_TRACE(bad);
         DeviceProfile d = DeviceProfile::tablet();
         EXPECT_FALSE(DeviceProfile::byName(bad, d));

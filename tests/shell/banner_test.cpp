@@ -2,6 +2,7 @@
 // journal-note animation (its busy hold, the page list, the page index, the journal banner).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -330,6 +331,28 @@ TEST(JournalNote, HoldsBusyExactly4600MsAndUnlocksOnce) {
         const double replay = heldFor(g, 0);
         EXPECT_GE(replay, 4600 - 1e-6);
         EXPECT_LT(replay, 4600 + eng::Engine::kFrameMs - 1e-6);
+    }
+}
+
+// The map and hint buttons lower the satchel: whether the banner is still to fade in or already
+// in, it is gone 200 ms later and does not come back over what they open.
+TEST(JournalNote, LoweringTheSatchelEndsTheBannerShownOrStillToCome) {
+    for (const double lowerAfter : {100.0, 700.0}) {
+        SCOPED_TRACE(lowerAfter);
+        Game g(eng::DeviceProfile::phone());
+        shell::Hud& h = g.hud();
+        h.takeNote("page1");
+        heldFor(g, 0);
+        g.engine->runFor(lowerAfter);
+        EXPECT_EQ(h.journalBannerGroup->alpha > 0, lowerAfter > 200);
+        h.lowerInventory();
+        g.engine->runFor(200 + eng::Engine::kFrameMs);
+        double most = 0;
+        for (int i = 0; i < 300; ++i) {
+            most = std::max(most, h.journalBannerGroup->alpha);
+            g.engine->step();
+        }
+        EXPECT_EQ(most, 0);
     }
 }
 

@@ -2,6 +2,8 @@
 // cases, on a phone (with safe-area insets) and a desktop screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "headless/harness.h"
 #include "headless/headless.h"
 #include "shell/hud.h"
+#include "shell/hud_room.h"
 #include "shell/satchel.h"
 #include "shell/shell.h"
 #include "shell/text.h"
@@ -173,6 +176,59 @@ TEST(HudLayout, PiecesArtAnchorsAndStacking) {
 }
 
 // Every mode on both screens, in a sequence that also shows what map mode leaves alone.
+// The box of an object in device pixels.
+eng::Rect onScreen(const eng::DisplayObject& o) {
+    const eng::Rect b = o.localBounds();
+    const eng::Vec2 a = o.localToContent(b.x, b.y), z = o.localToContent(b.x + b.w, b.y + b.h);
+    return {std::min(a.x, z.x), std::min(a.y, z.y), std::abs(z.x - a.x), std::abs(z.y - a.y)};
+}
+bool overlap(const eng::Rect& p, const eng::Rect& q) {
+    constexpr double e = 1e-6;
+    return p.x + e < q.x + q.w && q.x + e < p.x + p.w && p.y + e < q.y + q.h && q.y + e < p.y + p.h;
+}
+
+// At the smallest screen of each band of the HUD's scale (and the long extremes), with the
+// satchel open on a full page: every game button wholly on the screen, every icon too and clear
+// of the satchel and menu buttons. One point narrower at scale 1, the last icon meets the menu.
+TEST(HudLayout, EveryButtonAndIconIsWholeAndClearOnTheSmallestScreens) {
+    const struct {
+        int w, h;
+        bool fits;
+    } cases[] = {{414, 200, true},    {413, 200, false},  {828, 358, true},    {953, 1249, true},
+                 {1440, 412, true},   {1242, 1920, true}, {1920, 716, true},   {10000, 716, true},
+                 {1242, 10000, true}, {10000, 10000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        ASSERT_EQ(shell::hudFits(c.w, c.h), c.fits);
+        Game g(eng::DeviceProfile::desktop(c.w, c.h));
+        shell::Hud& h = g.hud();
+        g.st().wx.inv = {"blank journal", "rusty key", "ripped piece of paper 1 *1*", "a", "b", "c"};
+        h.setInventoryItems();
+        h.satchel().raiseInventory();
+        h.showBackButton();
+        g.settle();
+        const eng::Rect screen{0, 0, static_cast<double>(c.w), static_cast<double>(c.h)};
+        const auto inside = [&](const eng::Rect& b) {
+            constexpr double e = 1e-6;
+            return b.x >= -e && b.y >= -e && b.x + b.w <= screen.w + e && b.y + b.h <= screen.h + e;
+        };
+        bool whole = true;
+        for (const eng::DisplayObject* b : {static_cast<const eng::DisplayObject*>(h.menuButton),
+                                            static_cast<const eng::DisplayObject*>(h.satchelButton),
+                                            static_cast<const eng::DisplayObject*>(h.mapButton),
+                                            static_cast<const eng::DisplayObject*>(h.magnifier),
+                                            static_cast<const eng::DisplayObject*>(h.backBtn)})
+            whole = whole && inside(onScreen(*b));
+        for (int i = 1; i <= shell::Satchel::kPerPage; ++i) {
+            const shell::InvItem* icon = h.satchel().iconAt(i);
+            ASSERT_NE(icon, nullptr) << i;
+            const eng::Rect b = onScreen(*icon->hitBox);
+            whole = whole && inside(b) && !overlap(b, onScreen(*h.satchelButton)) && !overlap(b, onScreen(*h.menuButton));
+        }
+        EXPECT_EQ(whole, c.fits);
+    }
+}
+
 TEST(HudLayout, ModesPlaceEveryButton) {
     using Fn = std::function<Pose(const M&)>;
     const auto hiddenMenu = [](const M& m) { return m.H + 80 * m.rm; };

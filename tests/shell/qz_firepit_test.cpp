@@ -370,14 +370,13 @@ TEST_F(FirePitTest, TheTroughAndTheSpoutAnswerBySeasonPlugAndItem) {
         {"win", false, item::stonePlug, -1, 18},
         {"sum", false, item::rope, -1, -1},
         {"sum", true, item::rope, -1, 14},
-        {"spr", true, item::stonePlug, -1, 14},
         {"spr", true, 0, 0, 14},  // 0: the trough opens its close-up
     };
-    give(item::stonePlug);
     give(item::rope);
     for (const Case& c : cases) {
         setSeason(c.season);
         for (auto [x, y, expect] : {std::tuple{320.0, 440.0, c.trough}, std::tuple{250.0, 120.0, c.spout}}) {
+            if (!has(item::stonePlug)) give(item::stonePlug);
             enterFresh("rockypath", {{slot::spoutPlugged, c.plugged}});
             select(c.held);
             tapAt(x, y);
@@ -395,7 +394,8 @@ TEST_F(FirePitTest, TheTroughAndTheSpoutAnswerBySeasonPlugAndItem) {
                 EXPECT_EQ(banner(), row(expect)) << what;
             clearBanner();
             EXPECT_EQ(slotTrue(slot::spoutPlugged), c.plugged) << what;
-            EXPECT_TRUE(has(item::stonePlug)) << what;
+            // A plugged spout used the plug: a build finds none held.
+            EXPECT_EQ(has(item::stonePlug), !c.plugged) << what;
         }
     }
     EXPECT_EQ(plays("sfx_plugspout"), 0);

@@ -17,6 +17,7 @@
 #include "games/qz/state.h"
 #include "headless/headless.h"
 #include "qz_scene_fixture.h"
+#include "stopped_writes.h"
 
 namespace {
 
@@ -624,39 +625,36 @@ TEST_F(QzBoard, TheOpeningCheckHoldsBusyASecondAndCountsABoardLeftSolved) {
     EXPECT_EQ(sh->scenarch.currentName(), "yard");
 }
 
-// Game two's state and satchel files on disk, where the writer's second write of a step stops:
-// it fails until the quit, or it is cut short half-way and nothing is written after, as by a kill.
-class StopAtTheSecondWrite : public eng::DiskDocuments {
-public:
-    using DiskDocuments::DiskDocuments;
-    ~StopAtTheSecondWrite() override { stopWriter(); }
-    void arm(bool kill) {
-        ASSERT_TRUE(flush());
-        setReporter([](const std::string&) {});
-        kill_ = kill;
-        writes_ = 0;
-        armed_ = true;
+// Steps that count: a stop after the count was saved and before the item left (the files as
+// such a stop leaves them) loses the item at the next location's build, and only once the count
+// says its last use is done.
+TEST_F(QzFrame, ACountedUseCutShortLosesItsItemOnlyOnceItsCountIsDone) {
+    namespace slot = qz::slot;
+    namespace item = qz::item;
+    struct Case {
+        int item;
+        scenetest::Slots slots;
+        bool gone;
+    };
+    const Case cases[] = {
+        {item::redFlower, {{slot::altarFireStage, 2}}, true},
+        {item::blueFlower, {{slot::altarFireStage, 3}}, false},
+        {item::flints, {{slot::altarFireStage, 1}, {slot::charcoalTaken, true}}, true},
+        {item::flints, {{slot::altarFireStage, 1}, {slot::charcoalTaken, false}}, false},
+        {item::machete, {{slot::vineStage, 4}}, true},
+        {item::machete, {{slot::vineStage, 3}}, false},
+        {item::ironHammer, {{slot::urnBroken, true}, {slot::waterfallBlows, 3}}, true},
+        {item::ironHammer, {{slot::urnBroken, false}, {slot::waterfallBlows, 3}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(gs().invname(c.item) + (c.gone ? ", done" : ", still needed"));
+        resetSlots();
+        give(c.item);
+        enter("tree_top", c.slots);
+        EXPECT_EQ(has(c.item), !c.gone);
+        if (has(c.item)) gs().inv.erase(std::find(gs().inv.begin(), gs().inv.end(), gs().invname(c.item)));
     }
-
-protected:
-    int writeFile(const std::string& name, const std::string& content) override {
-        if (dead_) return EIO;
-        const bool ours = name == shell::Files::gameDataFile("qz") || name == shell::Files::inventoryFile("qz");
-        if (armed_ && ours && ++writes_ == 2) {
-            dead_ = true;
-            if (kill_) {
-                crashWriteAfter(name, content.size() / 2);
-                DiskDocuments::writeFile(name, content);
-            }
-            return EIO;
-        }
-        return DiskDocuments::writeFile(name, content);
-    }
-
-private:
-    std::atomic<bool> armed_{false}, kill_{false}, dead_{false};
-    std::atomic<int> writes_{0};
-};
+}
 
 // A take writes the satchel before its slot and a use saves its slot before the item goes: cut
 // short between the two writes, by a failing write or a kill inside the second, and started
@@ -686,51 +684,34 @@ TEST(QzWriteOrder, AStopBetweenTheTwoWritesOfATakeOrAUseLeavesTheItemHeld) {
         for (const bool kill : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (kill ? ", killed in the second write" : ", the second write failing"));
             std::filesystem::remove_all(folder);
-            eng::EngineConfig cfg;
-            cfg.audio = std::make_unique<eng::RecordingAudioDevice>();
-            auto owned = std::make_unique<StopAtTheSecondWrite>(folder);
-            StopAtTheSecondWrite& disk = *owned;
-            cfg.documents = std::move(owned);
-            auto engine = std::make_unique<eng::Engine>(std::move(cfg));
-            auto sh = std::make_unique<shell::Shell>(*engine);
-            auto settle = [&] {
-                for (int i = 0; i < 3000 && sh->state.busy > 0; ++i) engine->step();
-            };
-            sh->startUp();
-            engine->step();
-            sh->enterGame("qz");
-            settle();
-            shell::GameState& g = sh->state.qz;
-            if (c.trueSlot) g.gameData[c.trueSlot] = true;
-            sh->saveGameData();
-            if (c.holdingRope) {
-                sh->hudModule()->satchel().updateInventory(kRope);
-                settle();
+            {
+                ProgramOn p(folder, "qz", true);
+                shell::GameState& g = p.sh->state.qz;
+                if (c.trueSlot) g.gameData[c.trueSlot] = true;
+                p.sh->saveGameData();
+                if (c.holdingRope) {
+                    p.sh->hudModule()->satchel().updateInventory(kRope);
+                    p.settle();
+                }
+                p.go(c.scene);
+                if (c.holdingRope) p.sh->state.currentInv = g.invname(kRope);
+
+                p.disk->arm(kill);
+                eng::Harness h(*p.engine);
+                ASSERT_TRUE(taps::tapDesign(h, *p.sh, c.x, c.y)) << h.error();
+                p.engine->step(2);
+                ASSERT_EQ(g.gameData[c.slot].isTrue(), c.recorded) << "the step did not run";
             }
-            sh->changeScene(c.scene);
-            settle();
-            ASSERT_EQ(sh->scenarch.currentName(), c.scene);
-            if (c.holdingRope) sh->state.currentInv = g.invname(kRope);
-
-            disk.arm(kill);
-            eng::Harness h(*engine);
-            ASSERT_TRUE(taps::tapDesign(h, *sh, c.x, c.y)) << h.error();
-            engine->step(2);
-            ASSERT_EQ(g.gameData[c.slot].isTrue(), c.recorded) << "the step did not run";
-            sh.reset();
-            engine.reset();
-
-            eng::HeadlessOptions o;
-            o.documentsFolder = folder;
-            auto engine2 = eng::makeHeadlessEngine(o);
-            shell::Shell sh2(*engine2);
-            sh2.startUp();
-            engine2->step();
-            sh2.enterGame("qz");
-            const shell::GameState& again = sh2.state.qz;
-            EXPECT_EQ(std::count(again.inv.begin(), again.inv.end(), again.invname(kRope)), 1);
+            ProgramOn again(folder, "qz", false);
+            const shell::GameState& g = again.sh->state.qz;
+            EXPECT_EQ(std::count(g.inv.begin(), g.inv.end(), g.invname(kRope)), 1);
             // A take cut short is open again; a use cut short is done.
-            EXPECT_EQ(again.gameData[c.slot].isTrue(), c.take ? !c.recorded : c.recorded);
+            EXPECT_EQ(g.gameData[c.slot].isTrue(), c.take ? !c.recorded : c.recorded);
+            // The next location's build finishes the use: the rope is where its slot says.
+            again.go("tree_top");
+            const bool tied = g.gameData[slot::cliffRopeTied].isTrue() || g.gameData[slot::wellRopeTied].isTrue();
+            EXPECT_EQ(std::count(g.inv.begin(), g.inv.end(), g.invname(kRope)), tied ? 0 : 1);
+            EXPECT_EQ(again.fileHolds(g.invname(kRope)), !tied);
         }
     std::filesystem::remove_all(folder);
 }

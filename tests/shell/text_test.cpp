@@ -558,6 +558,8 @@ TEST(TextCheck, EachRuleReportsItsProblem) {
          {{"qz_text_invnames_es.txt", 31, "asterisk"}}},
         {"qz zh_Hans sets carry no digits",
          edit("qz_text_invnames_zh_Hans", [](auto& t) { t[1].text = "stone one"; }), {}},
+        {"French spacing", edit("vh_text_hints_fr", [](auto& t) { t[46].text = "gauche + milieu = droite ; au milieu"; }),
+         {{"vh_text_hints_fr.txt", 47, "no-break space"}}},
         {"line break in a message is fine", edit("vh_text_game_nl", [](auto& t) { t[4].text = "a\nb"; }), {}},
         {"every UI language", remove("text_ui_ko"), {{"text_ui_ko.txt", 0, "missing"}}},
         {"every family for an offered language", remove("wx_text_hints_ja"),

@@ -24,17 +24,6 @@ protected:
             stepMs(1500);
         }
     }
-    // The first write at or after `from` that saved the state file with `slotNumber` true.
-    int writeSaving(int slotNumber, int from = 0) {
-        const std::string f = shell::Files::gameDataFile("vh");
-        for (size_t k = static_cast<size_t>(from); k < kept().history.size(); ++k) {
-            if (kept().names[k] != f) continue;
-            const auto l = eng::splitLines(kept().history[k].at(f));
-            if (static_cast<int>(l.size()) >= slotNumber && l[static_cast<size_t>(slotNumber - 1)] == "true")
-                return static_cast<int>(k) + 1;
-        }
-        return -1;
-    }
 };
 
 TEST_F(VhBelltower, TheLockedGateFlashesAndSpeaksOnEveryTap) {

@@ -226,7 +226,9 @@ TEST_F(VhMountains, TheLavaFlowsAndTheLightningThundersWhileTheSceneIsShown) {
 TEST_F(VhMountains, TheHiddenCloseUpReturnsToTheLavaFieldByTheBackButton) {
     for (int visit = 0; visit < 2; ++visit) {
         enterWith("vh_mountain3");
-        EXPECT_EQ(tapSpotChange("vh_mountain3_hidden").shown, "vh_closeup_easteregg");
+        // The spot is as large as the other games' hidden spots: its far corner takes the tap.
+        const eng::Vec2 c = spot("vh_mountain3_hidden");
+        EXPECT_EQ(tapChange(c.x + 58, c.y + 58).shown, "vh_closeup_easteregg");
         tapBack();
         settle();
         EXPECT_EQ(sh->scenarch.currentName(), "vh_mountain3");

@@ -78,13 +78,14 @@ TEST_F(VhPlanets, TheInnerDiscReachesTheInnerRingOnlyAndTheLoopIsSilentWhileAllS
     tapRing(3);
     stepMs(100);
     EXPECT_FALSE(engine->audio().isChannelPlaying(vh::kLoopChannel));
-    // Ring 2 turns back from 90: 180 frames on it stands at 0, and is saved negative past it.
+    // Ring 2 turns back from 90: 180 frames on it stands at 0, and past it wraps to the top of
+    // the turn, so a long stay never grows an angle past what a load accepts.
     enterWith(kRings);
     step(static_cast<int>(angle(2) / 0.5));
     EXPECT_EQ(angle(2), 0);
     step();
     tapRing(2);
-    EXPECT_EQ(savedSlot(slot::planetRingAngle1 + 1), "-0.5");
+    EXPECT_EQ(savedSlot(slot::planetRingAngle1 + 1), "359.5");
     EXPECT_TRUE(piecesInside());
     // Leaving fades the loop out.
     tapBack();
@@ -110,6 +111,24 @@ TEST_F(VhPlanets, RingsInTheirWindowsOpenNothingBeforeTheBannerAndTheNextStopAft
     for (int k = 1; k <= 3; ++k)
         EXPECT_EQ(at("vh_closeup_planetpuzzle2_planet" + std::to_string(k)).rotation,
                   slotNum(slot::planetRingAngle1 + k - 1));
+}
+
+TEST_F(VhPlanets, TheWinPutsARingStillTurningOnFileWhereItStood) {
+    // Ring 1 turns inside its window (on file at 130, from its last tap) while ring 3 is stopped there.
+    enterWith(kRings, {{slot::planetRingAngle1, 130}, {slot::planetRingAngle1 + 1, 0},
+                       {slot::planetRingAngle1 + 2, 180}, {slot::planetRingStopped1, 0},
+                       {slot::planetRingStopped1 + 1, 1}, {slot::planetRingStopped1 + 2, 1},
+                       {slot::bannerHung, true}});
+    step(20);
+    tapRing(3);
+    const double shown = angle(1);
+    tapRing(3);
+    settle();
+    ASSERT_TRUE(solved());
+    EXPECT_GE(slotNum(slot::planetRingAngle1), shown);
+    EXPECT_LT(slotNum(slot::planetRingAngle1), 150);
+    EXPECT_EQ(savedSlot(slot::planetRingAngle1), testing::PrintToString(slotNum(slot::planetRingAngle1)));
+    EXPECT_EQ(at("vh_closeup_planetpuzzle2_planet1").rotation, slotNum(slot::planetRingAngle1));
 }
 
 }  // namespace

@@ -65,6 +65,17 @@ protected:
 
     KeptDocuments& kept() { return *kept_; }
     int writes() const { return static_cast<int>(kept_->history.size()); }
+    // The first write at or after `from` that saved the state file with `slotNumber` at `value`.
+    int writeSaving(int slotNumber, int from = 0, const std::string& value = "true") {
+        const std::string f = shell::Files::gameDataFile("vh");
+        for (size_t k = static_cast<size_t>(from); k < kept().history.size(); ++k) {
+            if (kept().names[k] != f) continue;
+            const auto l = eng::splitLines(kept().history[k].at(f));
+            if (static_cast<int>(l.size()) >= slotNumber && l[static_cast<size_t>(slotNumber - 1)] == value)
+                return static_cast<int>(k) + 1;
+        }
+        return -1;
+    }
 
     // A fresh game: reset slots, hints and satchel, no banner, nothing selected.
     void restart() {

@@ -75,6 +75,50 @@ TEST_F(VhStops, StoppedBetweenTheGiftAndTheFrogsTalkTheFrogIsFedAndThePearlDue) 
     EXPECT_EQ(run->sh->scenarch.currentScene()->find("vh_shrine1_pearl")->alpha, 1);
 }
 
+// A use stopped after its slot went on file and before the satchel lost the item: the next
+// location's build takes the item away (and only it), as the use would have.
+TEST_F(VhStops, AUseStoppedBeforeItsItemLeftLosesItAtTheNextBuild) {
+    struct Case {
+        const char* scene;
+        std::vector<std::pair<int, shell::Value>> slots;
+        const char* spot;
+        int used, slotNumber;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"vh_lakeside", {}, "vh_lakeside_boatspot", item::oars, slot::oarsInBoat, "true"},
+        {"vh_shrine1", {{slot::frogMet, true}}, "vh_shrine1_frog", item::fireflies, slot::frogFed, "true"},
+        {"vh_closeup_shrine2", {}, "vh_closeup_shrine2_hotspot", item::mysticalOrb2, slot::shrine2OrbPlaced, "true"},
+        // The hatchet's second job.
+        {"vh_outside_blacksmith", {{slot::wallDropped, true}}, "vh_outside_blacksmith_log", item::hatchet,
+         slot::woodChopped, "true"},
+        // The last star: any one of those held stands for the one placed.
+        {"vh_closeup_bookcase",
+         {{slot::starsPlaced, 2}, {slot::star1Taken, true}, {slot::star2Taken, true}, {slot::star3Taken, true}},
+         "vh_closeup_bookcase_hotspot", item::glowingStar3, slot::starsPlaced, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        enterWith(c.scene, c.slots);
+        give(item::conchShell);
+        hold(c.used);
+        const int before = writes();
+        const eng::DisplayObject& spot = at(c.spot);
+        tapAt(spot.x, spot.y);
+        settle();
+        const int k = writeSaving(c.slotNumber, before, c.value);
+        ASSERT_GT(k, 0);
+        auto run = nextRunAfterWrite(k);
+        ASSERT_TRUE(holds(run->vh(), c.used)) << "stopped before the item left";
+        run->sh->changeScene("vh_belltower1");
+        run->settle();
+        EXPECT_FALSE(holds(run->vh(), c.used));
+        EXPECT_TRUE(holds(run->vh(), item::conchShell));
+        const auto saved = eng::splitLines(run->engine->documents().readText(shell::Files::inventoryFile("vh")).value_or(""));
+        EXPECT_EQ(std::count(saved.begin(), saved.end(), run->vh().invname(c.used)), 0);
+    }
+}
+
 TEST_F(VhStops, StoppedBetweenTheMagicBoxAndItsNoteTheNextLocationNotesThePage) {
     enterWith("vh_intro2");
     tapAt(250, 470);

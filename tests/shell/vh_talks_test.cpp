@@ -137,15 +137,34 @@ TEST_F(VhTalks, TheMirrorTurnsThreePagesThenShattersIntoTheLibrary) {
     stepMs(1500);
     EXPECT_FALSE(slotTrue(slot::mirrorShattered));
     const double shatter = engine->now();
+    const int clicks = plays("sfx_button");
     tapContinue("vh_closeup_mirror");
     EXPECT_EQ(current()->busyHolds(), 1);
+    const eng::DisplayObject& pressed = at("vh_closeup_mirror_continue_over");
     while (sh->scenarch.currentName() == "vh_closeup_mirror" && engine->now() - shatter < 3000) step();
     EXPECT_NEAR(engine->now() - shatter, 1100, 40);
+    // The shatter's end adds no click of its own and leaves the faded button faded.
+    EXPECT_EQ(plays("sfx_button"), clicks + 1);
+    EXPECT_EQ(pressed.alpha, 0);
     EXPECT_EQ(sh->scenarch.currentName(), "vh_library2");
     EXPECT_TRUE(slotTrue(slot::mirrorShattered));
     EXPECT_EQ(hintOpen(hint::talkToMirror), 0);
     settle();
     EXPECT_TRUE(hudInGameMode());
+}
+
+TEST_F(VhTalks, AQuickSecondTapOnTheMirrorDoesNotTurnPastTheNextPage) {
+    talk("vh_closeup_mirror");
+    eng::Text& t = text("vh_closeup_mirror_caption");
+    for (int page = 2; page <= 3; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        settle();
+        stepMs(1500);
+        tapContinue("vh_closeup_mirror");
+        tapContinue("vh_closeup_mirror");
+        stepMs(1200);
+        EXPECT_EQ(t.text(), row(162 + page));
+    }
 }
 
 // On the summit the button takes a tap as soon as its fade has begun; there is no lock.

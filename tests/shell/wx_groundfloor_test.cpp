@@ -3,11 +3,14 @@
 // under which gate), the cells the rooms record, the overlays drawn from the slots, and the
 // doors, rug, matches, freezer and drawer as they change the state.
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "headless/headless.h"
+#include "tests/shell/stopped_writes.h"
 #include "tests/shell/wx_scene_fixture.h"
 
 namespace {
@@ -332,6 +335,36 @@ TEST_F(WxGroundFloor, KitchenBackDoorOpensOnTheFirstTapAndLeadsOnTheNext) {
     EXPECT_EQ(sh->scenarch.currentName(), "kitchen");
     tapAt(850, 400);
     EXPECT_EQ(sh->scenarch.currentName(), "backyard");
+}
+
+// The iron key's use saves the open door before the key leaves: stopped between the two writes
+// (a failing write, or a kill inside it) and started again, the key is still held until the
+// next room's build takes it, as the use would have.
+TEST(WxWriteOrder, AUseStoppedBeforeItsItemLeftIsFinishedByTheNextRoom) {
+    const std::string folder = (std::filesystem::temp_directory_path() / "wx_write_order").string();
+    for (const bool kill : {false, true}) {
+        SCOPED_TRACE(kill ? "killed in the second write" : "the second write failing");
+        std::filesystem::remove_all(folder);
+        {
+            ProgramOn p(folder, "wx", true);
+            p.sh->hudModule()->satchel().updateInventory(item::ironKey);
+            p.go("foyer");
+            p.sh->state.currentInv = p.sh->state.wx.invname(item::ironKey);
+            p.disk->arm(kill);
+            eng::Harness h(*p.engine);
+            ASSERT_TRUE(taps::tapDesign(h, *p.sh, 208, 244)) << h.error();
+            p.engine->step(2);
+            ASSERT_TRUE(p.sh->state.wx.gameData[slot::basementDoorOpen].isTrue()) << "the use did not run";
+        }
+        ProgramOn again(folder, "wx", false);
+        const shell::GameState& g = again.sh->state.wx;
+        ASSERT_TRUE(g.hasItem(g.invname(item::ironKey))) << "stopped before the key left";
+        ASSERT_TRUE(g.gameData[slot::basementDoorOpen].isTrue());
+        again.go("diningroom");
+        EXPECT_FALSE(g.hasItem(g.invname(item::ironKey)));
+        EXPECT_FALSE(again.fileHolds(g.invname(item::ironKey)));
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
