@@ -177,7 +177,7 @@ public:
         bubble->anchorX = 0;
         bubble->anchorY = 1;
 
-        addStoppingSpot("right", kRightSide, [this] { leave(kRightSide); });
+        addStoppingSpot("right", kRightSide, [this] { rideDown(kRightSide); });
         addSpot("prybar", kPryBarSpot, [this, pryBar] {
             takeStep({.item = item::pryBar,
                       .slot = slot::pryBarTaken,
@@ -188,7 +188,8 @@ public:
         addCreature(vh::kOwl, kOwlSpot, bubble, [this](Hold h) { dropCrystal(h); });
         addSpot("telescope", kTelescope, [this] { telescope(); });
         addExit("crystalspot", kCrystalSpot, "vh_closeup_crystal", [this] { return crystalLies(); });
-        addSpot("back", {kStripX, kStripY, kStripW, kStripH}, [this] { leave({kStripX, kStripY, kStripW, kStripH}); });
+        const Spot strip{kStripX, kStripY, kStripW, kStripH};
+        addSpot("back", strip, [this, strip] { rideDown(strip); });
 
         blinkLoop();
         finishBuild();
@@ -198,7 +199,7 @@ private:
     bool crystalLies() const { return slotTrue(slot::crystalGiven) && !slotTrue(slot::crystalTaken); }
 
     // Both ways off the ledge ride the balloon down.
-    void leave(Spot from) {
+    void rideDown(Spot from) {
         if (!shell().registry.has("vh_balloon")) return;
         shell().state.pleaseLowerBalloon = true;
         goTo("vh_balloon", from.centre());
