@@ -1,5 +1,5 @@
 // The same full-screen layer and turned picture as BM_DrawLayer and BM_DrawBitmap, composited by
-// pixman, for the comparison the README gives. Built only where pixman's headers are installed
+// pixman, for the comparison docs/benchmarks.md gives. Built only where pixman's headers are installed
 // (libpixman-1-dev); the program never draws through it. `differing` counts the bytes that come
 // out other than the canvas's own.
 #include <benchmark/benchmark.h>

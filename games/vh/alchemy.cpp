@@ -151,7 +151,7 @@ constexpr double kFireflyScale = 1.2;
 constexpr Spot kChasmPath{100, 330, 200, 400}, kVortex{480, 260, 240, 300}, kGround{480, 470, 240, 100},
     kLibraryPath{820, 330, 240, 400}, kFirefliesSpot{640, 330, 200, 160}, kRainbowSpot{800, 160, 280, 180};
 // The opening, in ms from the ring's use.
-constexpr double kLayer5From = 0.6, kLayer6Alpha = 0.2, kLayer6Turn = 20, kSpin = 0.5, kOpenedAt = 2900;
+constexpr double kLayer5From = 0.6, kLayer6Alpha = 0.2, kLayer6Turn = 20, kSpin = 0.5;
 }  // namespace plaza
 
 class PortalPlaza : public VhLocation {

@@ -1,6 +1,7 @@
 // The README's script examples, each run as its first line says, under a French locale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -69,6 +70,13 @@ std::vector<std::string> shots(const std::string& script) {
 TEST_F(Binary, EveryReadmeExampleRunsAsWritten) {
     const std::vector<Example> examples = readmeExamples();
     ASSERT_GE(examples.size(), 2u);
+    // The first-play scripts: one reaching each game's first room.
+    for (const char* room : {"frontofhouse", "frontgate", "vh_intro1"}) {
+        const std::string want = std::string("\nexpect scene ") + room + "\n";
+        EXPECT_TRUE(std::any_of(examples.begin(), examples.end(),
+                                [&](const Example& ex) { return ex.script.find(want) != std::string::npos; }))
+            << "no script block reaches " << room;
+    }
     for (const Example& ex : examples) {
         SCOPED_TRACE("README.md:" + std::to_string(ex.line) + ": triptych " + ex.args);
         const std::string file = scriptFile(ex.args);

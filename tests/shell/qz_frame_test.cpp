@@ -270,8 +270,8 @@ TEST_F(QzFrame, ItemUseShowsItsMessageActsOnTheAcceptedItemAndRefusesAnyOther) {
 
 TEST_F(QzFrame, AMultiUseItemStaysUntilItsLastUseWhicheverPlaceComesLast) {
     location("twoplaces", Weather::Outdoor, [](qz::QzScene& s) {
-        for (auto [nm, x, slotNo] : {std::tuple{"a", 300.0, multi::kSlotA}, std::tuple{"b", 660.0, multi::kSlotB}}) {
-            s.addHotspot(nm, x, 300, 150, 150, [&s, slotNo](eng::TouchEvent&) {
+        for (auto [nm, x, slotOf] : {std::tuple{"a", 300.0, multi::kSlotA}, std::tuple{"b", 660.0, multi::kSlotB}}) {
+            s.addHotspot(nm, x, 300, 150, 150, [&s, slotNo = slotOf](eng::TouchEvent&) {
                 if (s.slotTrue(slotNo)) return;
                 qz::ItemUse u;
                 u.item = kPryBar;

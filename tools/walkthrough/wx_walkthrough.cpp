@@ -336,7 +336,7 @@ private:
         settle();
     }
 
-    Goal goalFor(int row) {
+    Goal goalFor(int row) override {
         const shell::GameState& s = g();
         switch (row) {
         case 1: return tapStep(1, "closeup_loosebrick", 539, 335);

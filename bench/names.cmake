@@ -1,0 +1,38 @@
+# Every benchmark name the documents give, in backquotes, must be one the benchmark program lists,
+# whole but for Google Benchmark's way of timing it (/iterations:N, /manual_time, /real_time); a
+# bare family name (BM_DrawLayer) must begin some. <anything> stands for one part of a name, and a
+# capital letter after a colon for an argument's value (path:P). The pixman benchmarks count only
+# where they are built.
+# cmake -DBENCH=engine_bench -DDOCS="README.md;docs/benchmarks.md" -P names.cmake
+execute_process(COMMAND ${BENCH} --benchmark_list_tests OUTPUT_VARIABLE listed RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${BENCH} --benchmark_list_tests failed: ${rc}")
+endif()
+string(REGEX REPLACE "(/iterations:[0-9]+)?(/manual_time|/real_time)?\n" ";" listed "${listed}")
+set(bad "")
+foreach(doc IN LISTS DOCS)
+  file(READ ${doc} text)
+  string(REGEX MATCHALL "`BM_[^`]*`" names "${text}")
+  list(REMOVE_DUPLICATES names)
+  foreach(quoted IN LISTS names)
+    string(REPLACE "`" "" name "${quoted}")
+    if(name MATCHES "^BM_Pixman" AND NOT listed MATCHES "BM_Pixman")
+      continue()
+    endif()
+    string(REGEX REPLACE "<[^>]+>" "[^/]+" pattern "${name}")
+    string(REGEX REPLACE ":[A-Z]" ":[0-9]+" pattern "${pattern}")
+    set(found FALSE)
+    foreach(n IN LISTS listed)
+      if(n MATCHES "^${pattern}$" OR (NOT name MATCHES "/" AND n MATCHES "^${name}(/|$)"))
+        set(found TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT found)
+      string(APPEND bad "\n  ${doc}: ${name}")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "benchmark names the program does not list:${bad}")
+endif()
