@@ -8,6 +8,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/script.h"
@@ -100,6 +101,28 @@ bool documentsUsable(const Options& opts, std::ostream& err) {
     return false;
 }
 
+// Two programs on one folder would each save from their own copy of the play and undo the
+// other's progress: the first holds the folder's lock until it ends, a second one stops.
+bool lockDocuments(std::optional<eng::FolderLock>& lock, const std::string& folder, std::ostream& err) {
+    lock.emplace(folder);
+    if (lock->ok()) return true;
+    if (!lock->error().empty()) {
+        err << "triptych: " << shown(folder) << ": cannot lock it: " << lock->error() << "\n";
+    } else {
+        err << "triptych: " << shown(folder) << " is in use by another running triptych";
+        if (lock->holder() > 0) err << " (pid " << lock->holder() << ")";
+        err << "\n";
+    }
+    return false;
+}
+
+// The program's own status unless progress is left unsaved: the files are named on stderr as the
+// writer gives up on them, and the status says it.
+int closeDocuments(eng::Engine& engine, int status) {
+    const bool unsaved = !engine.documents().close().empty();
+    return status == 0 && unsaved ? kExitUnsaved : status;
+}
+
 // Refused scene names and long busy holds are worth seeing whenever the program runs.
 shell::ShellOptions shellOptions() {
     shell::ShellOptions o;
@@ -121,6 +144,8 @@ int runHeadless(const Options& opts, std::ostream& out, std::ostream& err) {
     h.text = std::make_shared<eng::SdlTextRasterizer>();
     h.images = std::make_shared<eng::SdlImageDecoder>();
     std::unique_ptr<eng::Engine> engine = eng::makeHeadlessEngine(std::move(h));
+    std::optional<eng::FolderLock> lock;  // in memory without a folder: nothing to share
+    if (!opts.documents.empty() && !lockDocuments(lock, opts.documents, err)) return 2;
     if (opts.testScene) return runTestSceneHeadless(*engine, opts, out, err);
 
     shell::Shell sh(*engine, shellOptions());
@@ -132,11 +157,11 @@ int runHeadless(const Options& opts, std::ostream& out, std::ostream& err) {
     harness.setDesignToDevice(designToDevice(sh));
     if (opts.script.empty()) {
         harness.step();
-        return 0;
+        return closeDocuments(*engine, 0);
     }
     ShellHost host(sh);
     ScriptRunner runner(harness, host, out);
-    return runScriptFile(opts.script, runner, err);
+    return closeDocuments(*engine, runScriptFile(opts.script, runner, err));
 }
 
 int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
@@ -167,7 +192,9 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
     });
     cfg.audio = std::move(audio);
     const std::string folder = opts.documents.empty() ? eng::DiskDocuments::defaultFolder() : opts.documents;
-    cfg.documents = std::make_unique<eng::DiskDocuments>(folder);
+    cfg.documents = std::make_unique<eng::DiskDocuments>(folder);  // made if missing
+    std::optional<eng::FolderLock> lock;
+    if (!lockDocuments(lock, folder, err)) return 2;
     cfg.links = std::make_unique<eng::DesktopLinkOpener>();
     // The real backend is the one place the wall clock comes in.
     cfg.wallClock = [] { return static_cast<int64_t>(std::time(nullptr)); };
@@ -185,7 +212,7 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
     sh.startUp();
     note.report(sh, folder, err);
     window.run(engine, canvas);
-    return 0;
+    return closeDocuments(engine, 0);
 }
 
 int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -8,7 +8,9 @@
 
 namespace app {
 
-// Exit status: 0 fine, 1 a run failed (script step, window), 2 bad command line.
+// Exit status: 0 fine, 1 a run failed (script step, window), 2 bad command line or a documents
+// folder that cannot be used (another running program holds it), 3 progress left unsaved.
+constexpr int kExitUnsaved = 3;
 int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runMain(int argc, char** argv);
 

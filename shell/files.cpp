@@ -61,6 +61,10 @@ bool registryKnowsGame(const SceneRegistry& reg, const std::string& game) {
     return false;
 }
 
+// The files a game survives losing are read line by line, each line on its own: only a file that
+// is no regular file or cannot be read is damage.
+bool anyLines(const std::vector<std::string>&) { return true; }
+
 }  // namespace
 
 std::vector<std::string> recoverInventory(const std::vector<std::string>& lines,
@@ -82,7 +86,24 @@ std::vector<std::string> recoverInventory(const std::vector<std::string>& lines,
     return out;
 }
 
+Files::Files(Shell& shell) : shell_(shell) { shell_.engine.documents().setSaveClasses(saveClassOf); }
+
+eng::Documents::SaveClass Files::saveClassOf(const std::string& name) {
+    // The satchel and the state slots of a game are written in the order play changed them; the
+    // files a game survives losing may fall behind on their own.
+    for (const char* g : {"wx", "qz", "vh"}) {
+        if (name == gameDataFile(g) || name == inventoryFile(g)) return {g, false};
+        for (auto file : {journalFile, mapFile, removedHintsFile, currentHintFile})
+            if (name == file(g)) return {g, true};
+    }
+    return {name, name == cooldownFile};
+}
+
 GameState& Files::game() { return shell_.state.current(); }
+
+std::optional<std::vector<std::string>> Files::read(const std::string& name, const Whole& whole, bool* fromPrevious) {
+    return shell_.engine.documents().readChecked(name, whole, fromPrevious);
+}
 
 bool Files::write(const std::string& name, const std::string& content) {
     return shell_.engine.documents().replace(name, content);
@@ -109,46 +130,82 @@ void Files::saveUserSettings() {
     write(settingsFile, out);
 }
 
+namespace {
+
+// One settings line as its slot takes it: nothing when it is not of the slot's kind (damage);
+// a value of the right kind out of range is brought into range.
+std::optional<Value> settingOf(int s, const std::string& line, const SceneRegistry& reg) {
+    Value v = Value::fromSettingsLine(withoutTrailingCR(line));
+    const std::string game = gameOfSettingsBlock(s);
+    const int off = (s - 1) % 8 + 1;
+    if (s == slot::musicVolume || s == slot::sfxVolume) {
+        if (!v.toNumber()) return std::nullopt;  // clamped to 0..1 where applied
+    } else if (s == slot::season) {
+        const std::string& t = v.text();
+        if (!v.isText() || (t != "spr" && t != "sum" && t != "aut" && t != "win")) return std::nullopt;
+    } else if (s == slot::musicStage) {
+        const auto n = v.toNumber();
+        if (!n) return std::nullopt;
+        if (*n < 1) v = Value(1);
+        else if (*n > 4) v = Value(4);
+    } else if (off == slot::started) {
+        if (!v.isBool()) return std::nullopt;
+    } else if (off == slot::journalPage || off == slot::mapCell) {
+        const auto n = v.toNumber();
+        if (!n || std::fabs(*n) > kLargestSavedNumber) return std::nullopt;
+    } else if (off == slot::language) {
+        if (!v.isText()) return std::nullopt;
+        if (!offersLanguage(game, v.text())) v = Value("en");
+    } else if (off == slot::resume) {
+        if (!v.isText()) return std::nullopt;
+        // Before the games' scenes are registered nothing can be checked; the scene manager
+        // refuses unknown names on its own.
+        if (registryKnowsGame(reg, game) && !reg.isPlayable(v.text(), game)) v = Value(firstLocation(game));
+    }
+    // The reserved slots keep whatever they hold.
+    return v;
+}
+
+}  // namespace
+
 void Files::loadUserSettings() {
     auto& us = shell_.state.userSettings;
-    const auto lines = shell_.engine.documents().readLines(settingsFile);
+    const int slots = us.size();
+    bool fromPrevious = false;
+    const auto lines = read(settingsFile, [&](const std::vector<std::string>& ls) {
+        if (static_cast<int>(ls.size()) < slots) return false;  // cut short
+        for (int s = 1; s <= slots; ++s)
+            if (!settingOf(s, ls[static_cast<size_t>(s - 1)], shell_.registry)) return false;
+        return true;
+    }, &fromPrevious);
     if (!lines) {
         shell_.texts.chooseFirstStartLanguage();
+        keepStartedGames();
         saveUserSettings();
         return;
     }
-    for (int s = 1; s <= us.size(); ++s) {
-        const size_t i = static_cast<size_t>(s - 1);
-        // A missing line takes the first-run value; lines past the 24th are ignored.
-        Value v = i < lines->size() ? Value::fromSettingsLine(withoutTrailingCR((*lines)[i])) : firstRunSetting(s);
-        const std::string game = gameOfSettingsBlock(s);
-        const int off = (s - 1) % 8 + 1;
-        if (s == slot::musicVolume || s == slot::sfxVolume) {
-            if (!v.toNumber()) v = firstRunSetting(s);  // clamped to 0..1 where applied
-        } else if (s == slot::season) {
-            const std::string& t = v.text();
-            if (!v.isText() || (t != "spr" && t != "sum" && t != "aut" && t != "win")) v = firstRunSetting(s);
-        } else if (s == slot::musicStage) {
-            const auto n = v.toNumber();
-            if (!n) v = firstRunSetting(s);
-            else if (*n < 1) v = Value(1);
-            else if (*n > 4) v = Value(4);
-        } else if (off == slot::started) {
-            if (!v.isBool()) v = firstRunSetting(s);
-        } else if (off == slot::journalPage || off == slot::mapCell) {
-            const auto n = v.toNumber();
-            if (!n || std::fabs(*n) > kLargestSavedNumber) v = firstRunSetting(s);
-        } else if (off == slot::language) {
-            if (!v.isText() || !offersLanguage(game, v.text())) v = Value("en");
-        } else if (off == slot::resume) {
-            // Before the games' scenes are registered nothing can be checked; the scene manager
-            // refuses unknown names on its own.
-            if (!v.isText()) v = Value(firstLocation(game));
-            else if (registryKnowsGame(shell_.registry, game) && !shell_.registry.isPlayable(v.text(), game))
-                v = Value(firstLocation(game));
+    // Lines past the 24th are ignored.
+    for (int s = 1; s <= slots; ++s) us[s] = *settingOf(s, (*lines)[static_cast<size_t>(s - 1)], shell_.registry);
+    // The previous version may be from before a game's start.
+    if (fromPrevious) keepStartedGames();
+}
+
+// Settings that start over lose the games' started flags; a game whose own files hold play is
+// still a started game, so Continue stays and Start does not erase it unasked.
+void Files::keepStartedGames() {
+    auto& docs = shell_.engine.documents();
+    for (const char* id : {"wx", "qz", "vh"}) {
+        bool played = false;
+        if (const auto hints = docs.readLines(removedHintsFile(id)))
+            played = std::find(hints->begin(), hints->end(), "0") != hints->end();
+        if (const auto state = docs.readLines(gameDataFile(id)); state && !played) {
+            for (size_t i = 0; i < state->size() && !played; ++i) {
+                const std::string& l = (*state)[i];
+                const Value v = l == "true" ? Value(true) : l == "false" ? Value(false) : Value(savedNumber(l).value_or(0));
+                played = !(v == resetSlotValue(id, static_cast<int>(i) + 1));
+            }
         }
-        // The reserved slots keep whatever they hold.
-        us[s] = std::move(v);
+        if (played) shell_.state.userSettings[shell_.state.settingsBase(id) + slot::started] = Value(true);
     }
 }
 
@@ -167,7 +224,13 @@ void Files::saveGameData() {
 void Files::loadGameData() {
     GameState& g = game();
     if (g.gameData.size() != g.slotCount) fillResetState(g);
-    const auto lines = shell_.engine.documents().readLines(gameDataFile(g.id));
+    const auto lines = read(gameDataFile(g.id), [&g](const std::vector<std::string>& ls) {
+        const size_t slots = static_cast<size_t>(g.slotCount);
+        if (ls.size() < slots) return false;  // cut short
+        for (size_t i = 0; i < slots; ++i)
+            if (ls[i] != "true" && ls[i] != "false" && !savedNumber(ls[i])) return false;
+        return true;
+    });
     if (!lines) {
         saveGameData();
         return;
@@ -194,15 +257,6 @@ void Files::saveInventory() {
 
 void Files::loadInventory() {
     GameState& g = game();
-    auto lines = shell_.engine.documents().readLines(inventoryFile(g.id));
-    if (!lines) {
-        g.inv.clear();
-        const int items = g.id == "qz" ? 2 : 1;
-        for (int r = 1; r <= items; ++r)
-            if (!g.invname(r).empty()) g.inv.push_back(g.invname(r));
-        saveInventory();
-        return;
-    }
     const std::string id = g.id;
     auto rowElsewhere = [&id](const std::string& name) {
         for (const auto& code : languageMenu(id)) {
@@ -213,6 +267,25 @@ void Files::loadInventory() {
         }
         return 0;
     };
+    // A satchel always holds the journal; every line names an item in some language.
+    auto lines = read(inventoryFile(g.id), [&](const std::vector<std::string>& ls) {
+        if (ls.empty()) return false;
+        if (g.invnames.empty()) return true;
+        for (const auto& l : ls) {
+            const std::string name = withoutTrailingCR(l);
+            if (std::find(g.invnames.begin(), g.invnames.end(), name) == g.invnames.end() && rowElsewhere(name) == 0)
+                return false;
+        }
+        return true;
+    });
+    if (!lines) {
+        g.inv.clear();
+        const int items = g.id == "qz" ? 2 : 1;
+        for (int r = 1; r <= items; ++r)
+            if (!g.invname(r).empty()) g.inv.push_back(g.invname(r));
+        saveInventory();
+        return;
+    }
     for (auto& l : *lines) l = withoutTrailingCR(std::move(l));  // as the settings lines
     g.inv = recoverInventory(*lines, g.invnames, rowElsewhere);
 }
@@ -226,7 +299,7 @@ void Files::saveUnlockedJournalPages() {
 
 void Files::loadUnlockedJournalPages() {
     GameState& g = game();
-    const auto lines = shell_.engine.documents().readLines(journalFile(g.id));
+    const auto lines = read(journalFile(g.id), anyLines);
     if (!lines) {
         saveUnlockedJournalPages();
         return;
@@ -253,7 +326,7 @@ void Files::saveUnlockedMapLocations() {
 
 void Files::loadUnlockedMapLocations() {
     GameState& g = game();
-    const auto lines = shell_.engine.documents().readLines(mapFile(g.id));
+    const auto lines = read(mapFile(g.id), anyLines);
     if (!lines) {
         saveUnlockedMapLocations();
         return;
@@ -313,7 +386,7 @@ void clampToHintTable(GameState& g) {
 void Files::loadRemovedHints() {
     GameState& g = game();
     clampToHintTable(g);
-    const auto lines = shell_.engine.documents().readLines(removedHintsFile(g.id));
+    const auto lines = read(removedHintsFile(g.id), anyLines);
     if (!lines) {
         saveRemovedHints();
         return;
@@ -339,7 +412,7 @@ void Files::saveCurrentHint(const std::string& id) {
 
 void Files::loadCurrentHint(const std::string& id) {
     GameState& g = shell_.state.game(id);
-    const auto lines = shell_.engine.documents().readLines(currentHintFile(g.id));
+    const auto lines = read(currentHintFile(g.id), anyLines);
     if (!lines) {
         saveCurrentHint(g.id);
         return;
@@ -358,7 +431,7 @@ void Files::saveHintTimeRemaining() {
 
 void Files::loadHintTimeRemaining() {
     ShellState& st = shell_.state;
-    const auto lines = shell_.engine.documents().readLines(cooldownFile);
+    const auto lines = read(cooldownFile, anyLines);
     if (!lines) {
         saveHintTimeRemaining();
         return;

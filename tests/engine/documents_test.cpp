@@ -201,7 +201,8 @@ TEST_F(DiskDocumentsTest, SavesLandInOrderAndAdjacentSavesOfAFileMerge) {
     }
     EXPECT_EQ(slurp(folder / "a.txt"), "19");
     EXPECT_EQ(slurp(folder / "b.txt"), "18");
-    EXPECT_EQ(entries(), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(slurp(folder / "a.txt.previous"), "17") << "each save keeps the file it replaces";
+    EXPECT_EQ(entries(), (std::vector<std::string>{"a.txt", "a.txt.previous", "b.txt", "b.txt.previous"}));
 }
 
 // Without a flush: the end of the frame that saved wakes the sleeping writer, and for a while
@@ -314,10 +315,18 @@ TEST_F(DiskDocumentsTest, TheSweepClearsOnlyTheNamedFilesTemporariesLeftByAKill)
         docs.setReporter([](const std::string&) {});
         ASSERT_FALSE(docs.flush());
     }  // closing, the write is tried again and lands
-    ASSERT_EQ(entries().size(), 2u);
-    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
-    fs::last_write_time(folder / entries()[1], old);
-    // A temporary written just now may be another instance's save in flight: it stays.
+    ASSERT_EQ(entries().size(), 3u);
+    const std::string killed = entries()[2];
+    ASSERT_EQ(killed.rfind("save.txt.tmp-", 0), 0u) << killed;
+    const auto now = fs::file_time_type::clock::now();
+    const auto old = now - std::chrono::minutes(5);
+    fs::last_write_time(folder / killed, old);
+    std::ofstream(folder / "save.txt.previous.tmp-Prev12") << "o";
+    fs::last_write_time(folder / "save.txt.previous.tmp-Prev12", old);
+    // Dated in the future (the clock was set back since): it would never grow old.
+    std::ofstream(folder / "map.txt.tmp-Futur1") << "4";
+    fs::last_write_time(folder / "map.txt.tmp-Futur1", now + std::chrono::hours(2));
+    // A temporary written just now may be a save in flight: it stays.
     std::ofstream(folder / "map.txt.tmp-AbC123") << "3";
     // A folder shared with other programs: their files stay, whatever their names look like.
     std::ofstream(folder / "notes.txt.tmp-abcdef") << "theirs";
@@ -325,10 +334,10 @@ TEST_F(DiskDocumentsTest, TheSweepClearsOnlyTheNamedFilesTemporariesLeftByAKill)
     std::ofstream(folder / "notes.tmp-file.txt") << "mine";
 
     DiskDocuments again(folder.string());
-    EXPECT_EQ(entries().size(), 5u) << "opening the folder removes nothing";
+    EXPECT_EQ(entries().size(), 8u) << "opening the folder removes nothing";
     again.sweepTemporaries({"save.txt", "map.txt"});
     EXPECT_EQ(entries(), (std::vector<std::string>{"map.txt.tmp-AbC123", "notes.tmp-file.txt", "notes.txt.tmp-abcdef",
-                                                   "save.txt"}));
+                                                   "save.txt", "save.txt.previous"}));
     EXPECT_EQ(again.readText("save.txt"), "new\n");
 }
 
