@@ -92,11 +92,12 @@ eng::Documents::SaveClass Files::saveClassOf(const std::string& name) {
     // The satchel and the state slots of a game are written in the order play changed them; the
     // files a game survives losing may fall behind on their own.
     for (const char* g : {"wx", "qz", "vh"}) {
-        if (name == gameDataFile(g) || name == inventoryFile(g)) return {g, false};
+        if (name == gameDataFile(g)) return {g, false, {inventoryFile(g)}};
+        if (name == inventoryFile(g)) return {g, false, {gameDataFile(g)}};
         for (auto file : {journalFile, mapFile, removedHintsFile, currentHintFile})
-            if (name == file(g)) return {g, true};
+            if (name == file(g)) return {g, true, {}};
     }
-    return {name, name == cooldownFile};
+    return {name, name == cooldownFile, {}};
 }
 
 GameState& Files::game() { return shell_.state.current(); }
@@ -221,16 +222,68 @@ void Files::saveGameData() {
     write(gameDataFile(g.id), out);
 }
 
+namespace {
+
+bool wholeState(const GameState& g, const std::vector<std::string>& ls) {
+    const size_t slots = static_cast<size_t>(g.slotCount);
+    if (ls.size() < slots) return false;  // cut short
+    for (size_t i = 0; i < slots; ++i)
+        if (ls[i] != "true" && ls[i] != "false" && !savedNumber(ls[i])) return false;
+    return true;
+}
+
+// The row of an item name in any of the game's languages, 0 when none has it.
+int itemRowInAnyLanguage(const std::string& game, const std::string& name) {
+    for (const auto& code : languageMenu(game)) {
+        const TextTable* t = findTable(game + "_text_invnames_" + code);
+        if (!t) continue;
+        for (size_t r = 0; r < t->rows.size(); ++r)
+            if (t->rows[r].text == name) return static_cast<int>(r) + 1;
+    }
+    return 0;
+}
+
+// A satchel always holds the journal; every line names an item in some language.
+bool wholeSatchel(const GameState& g, const std::vector<std::string>& ls) {
+    if (ls.empty()) return false;
+    if (g.invnames.empty()) return true;
+    for (const auto& l : ls) {
+        const std::string name = withoutTrailingCR(l);
+        if (std::find(g.invnames.begin(), g.invnames.end(), name) == g.invnames.end() &&
+            itemRowInAnyLanguage(g.id, name) == 0)
+            return false;
+    }
+    return true;
+}
+
+void takeSatchel(GameState& g, std::vector<std::string> lines) {
+    for (auto& l : lines) l = withoutTrailingCR(std::move(l));  // as the settings lines
+    const std::string id = g.id;
+    g.inv = recoverInventory(lines, g.invnames, [&id](const std::string& name) { return itemRowInAnyLanguage(id, name); });
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> Files::previousLines(const std::string& name, const Whole& whole) {
+    const auto found = shell_.engine.documents().find(eng::Documents::previousName(name));
+    if (found.kind != eng::Documents::Found::Kind::Read) return std::nullopt;
+    auto lines = eng::splitLines(found.text);
+    if (!whole(lines)) return std::nullopt;
+    return lines;
+}
+
 void Files::loadGameData() {
     GameState& g = game();
     if (g.gameData.size() != g.slotCount) fillResetState(g);
-    const auto lines = read(gameDataFile(g.id), [&g](const std::vector<std::string>& ls) {
-        const size_t slots = static_cast<size_t>(g.slotCount);
-        if (ls.size() < slots) return false;  // cut short
-        for (size_t i = 0; i < slots; ++i)
-            if (ls[i] != "true" && ls[i] != "false" && !savedNumber(ls[i])) return false;
-        return true;
-    });
+    const Whole whole = [&g](const std::vector<std::string>& ls) { return wholeState(g, ls); };
+    bool fromPrevious = false;
+    auto lines = read(gameDataFile(g.id), whole, &fromPrevious);
+    // The satchel and the state slots are loaded from one moment: when either has to go back to
+    // its previous version, so does the other (their previous versions are kept together).
+    const bool satchelWentBack = satchelFromPrevious_ == g.id;
+    if (lines && !fromPrevious && satchelWentBack) {
+        if (auto previous = previousLines(gameDataFile(g.id), whole)) lines = std::move(previous);
+    }
     if (!lines) {
         saveGameData();
         return;
@@ -246,6 +299,10 @@ void Files::loadGameData() {
         }
         g.gameData[s] = std::move(v);
     }
+    if (fromPrevious && !satchelWentBack) {
+        if (auto previous = previousLines(inventoryFile(g.id), [&g](const auto& ls) { return wholeSatchel(g, ls); }))
+            takeSatchel(g, std::move(*previous));
+    }
 }
 
 // ---- the satchel ----
@@ -257,27 +314,10 @@ void Files::saveInventory() {
 
 void Files::loadInventory() {
     GameState& g = game();
-    const std::string id = g.id;
-    auto rowElsewhere = [&id](const std::string& name) {
-        for (const auto& code : languageMenu(id)) {
-            const TextTable* t = findTable(id + "_text_invnames_" + code);
-            if (!t) continue;
-            for (size_t r = 0; r < t->rows.size(); ++r)
-                if (t->rows[r].text == name) return static_cast<int>(r) + 1;
-        }
-        return 0;
-    };
-    // A satchel always holds the journal; every line names an item in some language.
-    auto lines = read(inventoryFile(g.id), [&](const std::vector<std::string>& ls) {
-        if (ls.empty()) return false;
-        if (g.invnames.empty()) return true;
-        for (const auto& l : ls) {
-            const std::string name = withoutTrailingCR(l);
-            if (std::find(g.invnames.begin(), g.invnames.end(), name) == g.invnames.end() && rowElsewhere(name) == 0)
-                return false;
-        }
-        return true;
-    });
+    bool fromPrevious = false;
+    auto lines = read(inventoryFile(g.id), [&g](const std::vector<std::string>& ls) { return wholeSatchel(g, ls); },
+                      &fromPrevious);
+    satchelFromPrevious_ = fromPrevious ? g.id : "";
     if (!lines) {
         g.inv.clear();
         const int items = g.id == "qz" ? 2 : 1;
@@ -286,8 +326,7 @@ void Files::loadInventory() {
         saveInventory();
         return;
     }
-    for (auto& l : *lines) l = withoutTrailingCR(std::move(l));  // as the settings lines
-    g.inv = recoverInventory(*lines, g.invnames, rowElsewhere);
+    takeSatchel(g, std::move(*lines));
 }
 
 // ---- journal pages ----

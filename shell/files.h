@@ -73,6 +73,9 @@ private:
     std::optional<std::vector<std::string>> read(const std::string& name, const Whole& whole,
                                                  bool* fromPrevious = nullptr);
     void keepStartedGames();
+    // A file's previous version when it reads whole.
+    std::optional<std::vector<std::string>> previousLines(const std::string& name, const Whole& whole);
+    std::string satchelFromPrevious_;  // the game whose satchel was last loaded from its previous version
     Shell& shell_;
 };
 

@@ -362,39 +362,43 @@ void DiskDocuments::setProblem(const std::string& file, const std::string& reaso
     problemsVersion_.fetch_add(1, std::memory_order_relaxed);
 }
 
-// The file a save replaces becomes the previous version, by the same atomic rename, so a save
-// never leaves the folder without a version that read back whole. A hard link keeps the bytes
-// already on disk without copying them; where links are refused the file is copied.
+// The file a save replaces becomes the previous version, by the same atomic replace, so a save
+// never leaves the folder without a version that reads back whole. A copy, not a second link:
+// whatever damages the file in place must not reach its previous version.
 int DiskDocuments::keepPrevious(const std::string& name) {
-    const std::string current = path(name), previous = path(previousName(name));
+    const int in = ::open(path(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (in < 0) return errno == ENOENT ? 0 : errno;
     struct stat st {};
-    if (::lstat(current.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    std::string bytes;
+    int err = ::fstat(in, &st) != 0 ? errno : 0;
+    if (!err && S_ISREG(st.st_mode)) err = readAll(in, bytes);
+    ::close(in);
+    if (err || !S_ISREG(st.st_mode)) return err;
+    const std::string previous = path(previousName(name));
+    struct stat kept {};
+    auto& last = keptAsPrevious_[name];
+    if (last == bytes && ::lstat(previous.c_str(), &kept) == 0) return 0;  // kept already
     std::string tmp;
-    int fd = makeTemporary(previous, tmp);
+    const int fd = makeTemporary(previous, tmp);
     if (fd < 0) return errno;
-    int err = 0;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    if (::link(current.c_str(), tmp.c_str()) != 0) {
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        const int in = ::open(current.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        std::string bytes;
-        if (fd < 0 || in < 0) err = errno;
-        if (!err) err = readAll(in, bytes);
-        if (!err && !writeAll(fd, bytes.data(), bytes.size())) err = errno;
-        if (!err && ::fsync(fd) != 0) err = errno;
-        if (in >= 0) ::close(in);
-        if (fd >= 0) ::close(fd);
-    }
+    err = writeAll(fd, bytes.data(), bytes.size()) ? 0 : errno;
+    if (!err && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
     if (!err && ::rename(tmp.c_str(), previous.c_str()) != 0) err = errno;
-    if (err) ::unlink(tmp.c_str());
-    return err;
+    if (err) {
+        ::unlink(tmp.c_str());
+        return err;
+    }
+    last = std::move(bytes);
+    return 0;
 }
 
 int DiskDocuments::writeFile(const std::string& name, const std::string& content) {
     std::optional<size_t> cut;
+    std::vector<std::string> kin;
     {
         std::lock_guard lock(mu_);
+        if (classOf_) kin = classOf_(name).kin;
         if (failOpen_.count(name)) return EACCES;
         if (auto crash = crashAfter_.find(name); crash != crashAfter_.end()) {
             cut = std::min(crash->second, content.size());
@@ -423,7 +427,10 @@ int DiskDocuments::writeFile(const std::string& name, const std::string& content
     if (!err && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && !err) err = errno;
     // Without a previous version the save still goes on: the new file is whole either way.
-    if (!err) keepPrevious(name);
+    if (!err) {
+        keepPrevious(name);
+        for (const auto& k : kin) keepPrevious(k);
+    }
     if (!err && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
     if (err) {
         ::unlink(tmp.c_str());

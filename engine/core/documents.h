@@ -51,9 +51,12 @@ public:
     // were asked for, a failing one holding the group's later ones; a lesser file that keeps
     // failing is set aside (retried now and then) so it holds nothing back. Without a rule every
     // file is in one group and none is lesser.
+    // The files of `kin` keep their previous versions together with this one's: the previous
+    // versions of a file and its kin are what the disk held at one moment.
     struct SaveClass {
         std::string group;
         bool lesser = false;
+        std::vector<std::string> kin;
     };
     virtual void setSaveClasses(std::function<SaveClass(const std::string&)> rule) { (void)rule; }
 
@@ -109,7 +112,8 @@ protected:
 // files were at some earlier moment, never a later save without an earlier one. A lesser file
 // failing a third time is set aside and retried every 5 s. Each file that starts failing is
 // reported once, with the reason, until it is saved again. Every save first keeps the file it
-// replaces as "<name>.previous". A folder removed under it is made again by the next save.
+// replaces (and its kin's) as "<name>.previous". A folder removed under it is made again by
+// the next save.
 // Destroying the folder writes what is queued, stopping where writes fail again.
 class DiskDocuments : public Documents {
 public:
@@ -209,6 +213,7 @@ private:
     std::vector<Problem> problems_;
     std::atomic<uint64_t> problemsVersion_{0};
     std::vector<std::string> unsaved_;  // after the close
+    std::map<std::string, std::string> keptAsPrevious_;  // the writer thread's own
     std::function<void(const std::string&)> report_;
     std::thread writer_;
 };
