@@ -109,18 +109,11 @@ bool lockDocuments(std::optional<eng::FolderLock>& lock, const std::string& fold
     if (!lock->error().empty()) {
         err << "triptych: " << shown(folder) << ": cannot lock it: " << lock->error() << "\n";
     } else {
-        err << "triptych: " << shown(folder) << " is in use by another running triptych";
+        err << "triptych: " << folder << " is in use by another running triptych";
         if (lock->holder() > 0) err << " (pid " << lock->holder() << ")";
         err << "\n";
     }
     return false;
-}
-
-// The program's own status unless progress is left unsaved: the files are named on stderr as the
-// writer gives up on them, and the status says it.
-int closeDocuments(eng::Engine& engine, int status) {
-    const bool unsaved = !engine.documents().close().empty();
-    return status == 0 && unsaved ? kExitUnsaved : status;
 }
 
 // Refused scene names and long busy holds are worth seeing whenever the program runs.
@@ -131,6 +124,11 @@ shell::ShellOptions shellOptions() {
 }
 
 }  // namespace
+
+int closeDocuments(eng::Engine& engine, int status) {
+    const bool unsaved = !engine.documents().close().empty();
+    return status == 0 && unsaved ? kExitUnsaved : status;
+}
 
 int runHeadless(const Options& opts, std::ostream& out, std::ostream& err) {
     if (!documentsUsable(opts, err)) return 2;
