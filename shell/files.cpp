@@ -61,6 +61,14 @@ bool registryKnowsGame(const SceneRegistry& reg, const std::string& game) {
     return false;
 }
 
+bool wholeState(const GameState& g, const std::vector<std::string>& ls) {
+    const size_t slots = static_cast<size_t>(g.slotCount);
+    if (ls.size() < slots) return false;  // cut short
+    for (size_t i = 0; i < slots; ++i)
+        if (ls[i] != "true" && ls[i] != "false" && !savedNumber(ls[i])) return false;
+    return true;
+}
+
 // The files a game survives losing are read line by line, each line on its own: only a file that
 // is no regular file or cannot be read is damage.
 bool anyLines(const std::vector<std::string>&) { return true; }
@@ -194,20 +202,30 @@ void Files::loadUserSettings() {
 // Settings that start over lose the games' started flags; a game whose own files hold play is
 // still a started game, so Continue stays and Start does not erase it unasked.
 void Files::keepStartedGames() {
-    auto& docs = shell_.engine.documents();
     for (const char* id : {"wx", "qz", "vh"}) {
+        const GameState& g = shell_.state.game(id);
         bool played = false;
-        if (const auto hints = docs.readLines(removedHintsFile(id)))
+        if (const auto hints = wholeLines(removedHintsFile(id), anyLines))
             played = std::find(hints->begin(), hints->end(), "0") != hints->end();
-        if (const auto state = docs.readLines(gameDataFile(id)); state && !played) {
-            for (size_t i = 0; i < state->size() && !played; ++i) {
-                const std::string& l = (*state)[i];
-                const Value v = l == "true" ? Value(true) : l == "false" ? Value(false) : Value(savedNumber(l).value_or(0));
-                played = !(v == resetSlotValue(id, static_cast<int>(i) + 1));
-            }
+        const auto state = wholeLines(gameDataFile(id), [&g](const auto& ls) { return wholeState(g, ls); });
+        for (size_t i = 0; state && i < static_cast<size_t>(g.slotCount) && !played; ++i) {
+            const std::string& l = (*state)[i];
+            const Value v = l == "true" ? Value(true) : l == "false" ? Value(false) : Value(*savedNumber(l));
+            played = !(v == resetSlotValue(id, static_cast<int>(i) + 1));
         }
         if (played) shell_.state.userSettings[shell_.state.settingsBase(id) + slot::started] = Value(true);
     }
+}
+
+// The file's lines, else its previous version's, whichever reads whole first; nothing is moved
+// or told.
+std::optional<std::vector<std::string>> Files::wholeLines(const std::string& name, const Whole& whole) {
+    const auto found = shell_.engine.documents().find(name);
+    if (found.kind == eng::Documents::Found::Kind::Read) {
+        auto lines = eng::splitLines(found.text);
+        if (whole(lines)) return lines;
+    }
+    return previousLines(name, whole);
 }
 
 // ---- the state array ----
@@ -223,14 +241,6 @@ void Files::saveGameData() {
 }
 
 namespace {
-
-bool wholeState(const GameState& g, const std::vector<std::string>& ls) {
-    const size_t slots = static_cast<size_t>(g.slotCount);
-    if (ls.size() < slots) return false;  // cut short
-    for (size_t i = 0; i < slots; ++i)
-        if (ls[i] != "true" && ls[i] != "false" && !savedNumber(ls[i])) return false;
-    return true;
-}
 
 // The row of an item name in any of the game's languages, 0 when none has it.
 int itemRowInAnyLanguage(const std::string& game, const std::string& name) {

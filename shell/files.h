@@ -73,6 +73,7 @@ private:
     std::optional<std::vector<std::string>> read(const std::string& name, const Whole& whole,
                                                  bool* fromPrevious = nullptr);
     void keepStartedGames();
+    std::optional<std::vector<std::string>> wholeLines(const std::string& name, const Whole& whole);
     // A file's previous version when it reads whole.
     std::optional<std::vector<std::string>> previousLines(const std::string& name, const Whole& whole);
     std::string satchelFromPrevious_;  // the game whose satchel was last loaded from its previous version
