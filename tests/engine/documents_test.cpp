@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -356,6 +357,24 @@ TEST_F(DiskDocumentsTest, FailedRenameRemovesTemporary) {
     EXPECT_TRUE(docs.replace("blocked.txt", "data"));
     EXPECT_FALSE(docs.flush());
     EXPECT_EQ(entries(), (std::vector<std::string>{"blocked.txt"}));
+}
+
+// The check writes a whole block, so a disk that has room for a file's name but not for its
+// bytes is found before play (a file size limit stands in for the full disk).
+TEST_F(DiskDocumentsTest, FolderCheckWritesABlock) {
+    std::string why;
+    rlimit was {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit small = was;
+    small.rlim_cur = 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = eng::checkDocumentsFolder(folder.string(), why);
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(why, "cannot write in it: File too large");
+    EXPECT_TRUE(entries().empty()) << "the probe is removed";
 }
 
 TEST_F(DiskDocumentsTest, FolderCheckReasons) {
