@@ -263,7 +263,13 @@ DiskDocuments::Found DiskDocuments::find(const std::string& name) {
         f.reason = "cannot be read: " + reasonOf(errno);
         return f;
     }
-    // Not blocking: a FIFO or a device in its place would hold the open for ever.
+    // Nothing but a regular file (or a link to one) is opened at all; not blocking, so a FIFO or
+    // a device a link leads to cannot hold the open for ever.
+    if (!S_ISREG(link.st_mode) && !S_ISLNK(link.st_mode)) {
+        f.kind = Kind::NotRegular;
+        f.reason = std::string("not a regular file (") + kindOf(link.st_mode) + ")";
+        return f;
+    }
     const int fd = injected ? -1 : ::open(at.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int err = injected ? injected : errno;

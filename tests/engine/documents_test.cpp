@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <functional>
 
@@ -558,6 +561,22 @@ TEST_F(DiskDocumentsTest, DamagedFilesAreSetAsideAndThePreviousVersionRead) {
         {"a folder", [](const fs::path& p) { fs::create_directories(p / "x"); }, fs::file_type::directory},
         {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, fs::file_type::fifo},
         {"a dangling link", [](const fs::path& p) { fs::create_symlink("gone", p); }, fs::file_type::symlink},
+        {"a socket",
+         [](const fs::path& p) {
+             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un at{};
+             at.sun_family = AF_UNIX;
+             std::snprintf(at.sun_path, sizeof at.sun_path, "%s", p.c_str());
+             ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+             ::close(s);
+         },
+         fs::file_type::socket},
+        {"a link to a FIFO",
+         [](const fs::path& p) {
+             ASSERT_EQ(::mkfifo((p.string() + "-fifo").c_str(), 0600), 0);
+             fs::create_symlink(p.filename().string() + "-fifo", p);
+         },
+         fs::file_type::symlink},
     };
     fs::create_directories(folder);
     for (const Case& c : cases) {
