@@ -8,6 +8,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/script.h"
@@ -115,6 +116,21 @@ bool documentsUsable(const Options& opts, std::ostream& err, const std::string& 
     return false;
 }
 
+// Two programs on one folder would each save from their own copy of the play and undo the
+// other's progress: the first holds the folder's lock until it ends, a second one stops.
+bool lockDocuments(std::optional<eng::FolderLock>& lock, const std::string& folder, std::ostream& err) {
+    lock.emplace(folder);
+    if (lock->ok()) return true;
+    if (!lock->error().empty()) {
+        err << "triptych: " << shown(folder) << ": cannot lock it: " << lock->error() << "\n";
+    } else {
+        err << "triptych: " << folder << " is in use by another running triptych";
+        if (lock->holder() > 0) err << " (pid " << lock->holder() << ")";
+        err << "\n";
+    }
+    return false;
+}
+
 // Refused scene names and long busy holds are worth seeing whenever the program runs.
 shell::ShellOptions shellOptions() {
     shell::ShellOptions o;
@@ -123,6 +139,11 @@ shell::ShellOptions shellOptions() {
 }
 
 }  // namespace
+
+int closeDocuments(eng::Engine& engine, int status) {
+    const bool unsaved = !engine.documents().close().empty();
+    return status == 0 && unsaved ? kExitUnsaved : status;
+}
 
 int runHeadless(const Options& opts, std::ostream& out, std::ostream& err) {
     if (!documentsUsable(opts, err)) return 2;
@@ -136,6 +157,8 @@ int runHeadless(const Options& opts, std::ostream& out, std::ostream& err) {
     h.text = std::make_shared<eng::SdlTextRasterizer>();
     h.images = std::make_shared<eng::SdlImageDecoder>();
     std::unique_ptr<eng::Engine> engine = eng::makeHeadlessEngine(std::move(h));
+    std::optional<eng::FolderLock> lock;  // in memory without a folder: nothing to share
+    if (!opts.documents.empty() && !lockDocuments(lock, opts.documents, err)) return 2;
     if (opts.testScene) return runTestSceneHeadless(*engine, opts, out, err);
 
     shell::Shell sh(*engine, shellOptions());
@@ -145,10 +168,10 @@ int runHeadless(const Options& opts, std::ostream& out, std::ostream& err) {
     eng::Harness harness(*engine);
     harness.setShowHotspots(opts.showHotspots);
     harness.setDesignToDevice(designToDevice(sh));
-    if (opts.script.empty()) return startedOnly(harness, out);
+    if (opts.script.empty()) return closeDocuments(*engine, startedOnly(harness, out));
     ShellHost host(sh);
     ScriptRunner runner(harness, host, out);
-    return runScriptFile(opts.script, runner, err);
+    return closeDocuments(*engine, runScriptFile(opts.script, runner, err));
 }
 
 int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
@@ -184,7 +207,9 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
         mixer->startOpening();
     });
     cfg.audio = std::move(audio);
-    cfg.documents = std::make_unique<eng::DiskDocuments>(folder);
+    cfg.documents = std::make_unique<eng::DiskDocuments>(folder);  // made if missing
+    std::optional<eng::FolderLock> lock;
+    if (!lockDocuments(lock, folder, err)) return 2;
     cfg.links = std::make_unique<eng::DesktopLinkOpener>();
     // The real backend is the one place the wall clock comes in.
     cfg.wallClock = [] { return static_cast<int64_t>(std::time(nullptr)); };
@@ -202,7 +227,7 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
     sh.startUp();
     note.report(sh, folder, err);
     window.run(engine, canvas);
-    return 0;
+    return closeDocuments(engine, 0);
 }
 
 int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

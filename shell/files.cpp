@@ -61,6 +61,18 @@ bool registryKnowsGame(const SceneRegistry& reg, const std::string& game) {
     return false;
 }
 
+bool wholeState(const GameState& g, const std::vector<std::string>& ls) {
+    const size_t slots = static_cast<size_t>(g.slotCount);
+    if (ls.size() < slots) return false;  // cut short
+    for (size_t i = 0; i < slots; ++i)
+        if (ls[i] != "true" && ls[i] != "false" && !savedNumber(ls[i])) return false;
+    return true;
+}
+
+// The files a game survives losing are read line by line, each line on its own: only a file that
+// is no regular file or cannot be read is damage.
+bool anyLines(const std::vector<std::string>&) { return true; }
+
 }  // namespace
 
 std::vector<std::string> recoverInventory(const std::vector<std::string>& lines,
@@ -82,7 +94,25 @@ std::vector<std::string> recoverInventory(const std::vector<std::string>& lines,
     return out;
 }
 
+Files::Files(Shell& shell) : shell_(shell) { shell_.engine.documents().setSaveClasses(saveClassOf); }
+
+eng::Documents::SaveClass Files::saveClassOf(const std::string& name) {
+    // The satchel and the state slots of a game are written in the order play changed them; the
+    // files a game survives losing may fall behind on their own.
+    for (const char* g : {"wx", "qz", "vh"}) {
+        if (name == gameDataFile(g)) return {g, false, {inventoryFile(g)}};
+        if (name == inventoryFile(g)) return {g, false, {gameDataFile(g)}};
+        for (auto file : {journalFile, mapFile, removedHintsFile, currentHintFile})
+            if (name == file(g)) return {g, true, {}};
+    }
+    return {name, name == cooldownFile, {}};
+}
+
 GameState& Files::game() { return shell_.state.current(); }
+
+std::optional<std::vector<std::string>> Files::read(const std::string& name, const Whole& whole, bool* fromPrevious) {
+    return shell_.engine.documents().readChecked(name, whole, fromPrevious);
+}
 
 bool Files::write(const std::string& name, const std::string& content) {
     return shell_.engine.documents().replace(name, content);
@@ -109,47 +139,93 @@ void Files::saveUserSettings() {
     write(settingsFile, out);
 }
 
+namespace {
+
+// One settings line as its slot takes it: nothing when it is not of the slot's kind (damage);
+// a value of the right kind out of range is brought into range.
+std::optional<Value> settingOf(int s, const std::string& line, const SceneRegistry& reg) {
+    Value v = Value::fromSettingsLine(withoutTrailingCR(line));
+    const std::string game = gameOfSettingsBlock(s);
+    const int off = (s - 1) % 8 + 1;
+    if (s == slot::musicVolume || s == slot::sfxVolume) {
+        if (!v.toNumber()) return std::nullopt;  // clamped to 0..1 where applied
+    } else if (s == slot::season) {
+        const std::string& t = v.text();
+        if (!v.isText() || (t != "spr" && t != "sum" && t != "aut" && t != "win")) return std::nullopt;
+    } else if (s == slot::musicStage) {
+        const auto n = v.toNumber();
+        if (!n) return std::nullopt;
+        if (*n < 1) v = Value(1);
+        else if (*n > 4) v = Value(4);
+    } else if (off == slot::started) {
+        if (!v.isBool()) return std::nullopt;
+    } else if (off == slot::journalPage || off == slot::mapCell) {
+        const auto n = v.toNumber();
+        if (!n || std::fabs(*n) > kLargestSavedNumber) return std::nullopt;
+    } else if (off == slot::language) {
+        if (!v.isText()) return std::nullopt;
+        if (!offersLanguage(game, v.text())) v = Value("en");
+    } else if (off == slot::resume) {
+        if (!v.isText()) return std::nullopt;
+        // Before the games' scenes are registered nothing can be checked; the scene manager
+        // refuses unknown names on its own.
+        if (registryKnowsGame(reg, game) && !reg.isPlayable(v.text(), game)) v = Value(firstLocation(game));
+    }
+    // The reserved slots keep whatever they hold.
+    return v;
+}
+
+}  // namespace
+
 void Files::loadUserSettings() {
     auto& us = shell_.state.userSettings;
-    const auto lines = shell_.engine.documents().readLines(settingsFile);
+    const int slots = us.size();
+    bool fromPrevious = false;
+    const auto lines = read(settingsFile, [&](const std::vector<std::string>& ls) {
+        if (static_cast<int>(ls.size()) < slots) return false;  // cut short
+        for (int s = 1; s <= slots; ++s)
+            if (!settingOf(s, ls[static_cast<size_t>(s - 1)], shell_.registry)) return false;
+        return true;
+    }, &fromPrevious);
     if (!lines) {
         shell_.texts.chooseFirstStartLanguage();
+        keepStartedGames();
         saveUserSettings();
         return;
     }
-    for (int s = 1; s <= us.size(); ++s) {
-        const size_t i = static_cast<size_t>(s - 1);
-        // A missing line takes the first-run value; lines past the 24th are ignored.
-        Value v = i < lines->size() ? Value::fromSettingsLine(withoutTrailingCR((*lines)[i])) : firstRunSetting(s);
-        const std::string game = gameOfSettingsBlock(s);
-        const int off = (s - 1) % 8 + 1;
-        if (s == slot::musicVolume || s == slot::sfxVolume) {
-            if (!v.toNumber()) v = firstRunSetting(s);  // clamped to 0..1 where applied
-        } else if (s == slot::season) {
-            const std::string& t = v.text();
-            if (!v.isText() || (t != "spr" && t != "sum" && t != "aut" && t != "win")) v = firstRunSetting(s);
-        } else if (s == slot::musicStage) {
-            const auto n = v.toNumber();
-            if (!n) v = firstRunSetting(s);
-            else if (*n < 1) v = Value(1);
-            else if (*n > 4) v = Value(4);
-        } else if (off == slot::started) {
-            if (!v.isBool()) v = firstRunSetting(s);
-        } else if (off == slot::journalPage || off == slot::mapCell) {
-            const auto n = v.toNumber();
-            if (!n || std::fabs(*n) > kLargestSavedNumber) v = firstRunSetting(s);
-        } else if (off == slot::language) {
-            if (!v.isText() || !offersLanguage(game, v.text())) v = Value("en");
-        } else if (off == slot::resume) {
-            // Before the games' scenes are registered nothing can be checked; the scene manager
-            // refuses unknown names on its own.
-            if (!v.isText()) v = Value(firstLocation(game));
-            else if (registryKnowsGame(shell_.registry, game) && !shell_.registry.isPlayable(v.text(), game))
-                v = Value(firstLocation(game));
+    // Lines past the 24th are ignored.
+    for (int s = 1; s <= slots; ++s) us[s] = *settingOf(s, (*lines)[static_cast<size_t>(s - 1)], shell_.registry);
+    // The previous version may be from before a game's start.
+    if (fromPrevious) keepStartedGames();
+}
+
+// Settings that start over lose the games' started flags; a game whose own files hold play is
+// still a started game, so Continue stays and Start does not erase it unasked.
+void Files::keepStartedGames() {
+    for (const char* id : {"wx", "qz", "vh"}) {
+        const GameState& g = shell_.state.game(id);
+        bool played = false;
+        if (const auto hints = wholeLines(removedHintsFile(id), anyLines))
+            played = std::find(hints->begin(), hints->end(), "0") != hints->end();
+        const auto state = wholeLines(gameDataFile(id), [&g](const auto& ls) { return wholeState(g, ls); });
+        for (size_t i = 0; state && i < static_cast<size_t>(g.slotCount) && !played; ++i) {
+            const std::string& l = (*state)[i];
+            const Value v = l == "true" ? Value(true) : l == "false" ? Value(false) : Value(*savedNumber(l));
+            played = !(v == resetSlotValue(id, static_cast<int>(i) + 1));
         }
-        // The reserved slots keep whatever they hold.
-        us[s] = std::move(v);
+        if (played) shell_.state.userSettings[shell_.state.settingsBase(id) + slot::started] = Value(true);
     }
+}
+
+// The file's lines, else its previous version's, whichever reads whole first; nothing is moved
+// or told.
+std::optional<std::vector<std::string>> Files::wholeLines(const std::string& name, const Whole& whole) {
+    const auto found = shell_.engine.documents().find(name);
+    if (found.kind == eng::Documents::Found::Kind::Read) {
+        auto lines = eng::splitLines(found.text);
+        if (whole(lines)) return lines;
+    }
+    return previousLines(name, whole);
 }
 
 // ---- the state array ----
@@ -164,10 +240,60 @@ void Files::saveGameData() {
     write(gameDataFile(g.id), out);
 }
 
+namespace {
+
+// The row of an item name in any of the game's languages, 0 when none has it.
+int itemRowInAnyLanguage(const std::string& game, const std::string& name) {
+    for (const auto& code : languageMenu(game)) {
+        const TextTable* t = findTable(game + "_text_invnames_" + code);
+        if (!t) continue;
+        for (size_t r = 0; r < t->rows.size(); ++r)
+            if (t->rows[r].text == name) return static_cast<int>(r) + 1;
+    }
+    return 0;
+}
+
+// A satchel always holds the journal; every line names an item in some language.
+bool wholeSatchel(const GameState& g, const std::vector<std::string>& ls) {
+    if (ls.empty()) return false;
+    if (g.invnames.empty()) return true;
+    for (const auto& l : ls) {
+        const std::string name = withoutTrailingCR(l);
+        if (std::find(g.invnames.begin(), g.invnames.end(), name) == g.invnames.end() &&
+            itemRowInAnyLanguage(g.id, name) == 0)
+            return false;
+    }
+    return true;
+}
+
+void takeSatchel(GameState& g, std::vector<std::string> lines) {
+    for (auto& l : lines) l = withoutTrailingCR(std::move(l));  // as the settings lines
+    const std::string id = g.id;
+    g.inv = recoverInventory(lines, g.invnames, [&id](const std::string& name) { return itemRowInAnyLanguage(id, name); });
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> Files::previousLines(const std::string& name, const Whole& whole) {
+    const auto found = shell_.engine.documents().find(eng::Documents::previousName(name));
+    if (found.kind != eng::Documents::Found::Kind::Read) return std::nullopt;
+    auto lines = eng::splitLines(found.text);
+    if (!whole(lines)) return std::nullopt;
+    return lines;
+}
+
 void Files::loadGameData() {
     GameState& g = game();
     if (g.gameData.size() != g.slotCount) fillResetState(g);
-    const auto lines = shell_.engine.documents().readLines(gameDataFile(g.id));
+    const Whole whole = [&g](const std::vector<std::string>& ls) { return wholeState(g, ls); };
+    bool fromPrevious = false;
+    auto lines = read(gameDataFile(g.id), whole, &fromPrevious);
+    // The satchel and the state slots are loaded from one moment: when either has to go back to
+    // its previous version, so does the other (their previous versions are kept together).
+    const bool satchelWentBack = satchelFromPrevious_ == g.id;
+    if (lines && !fromPrevious && satchelWentBack) {
+        if (auto previous = previousLines(gameDataFile(g.id), whole)) lines = std::move(previous);
+    }
     if (!lines) {
         saveGameData();
         return;
@@ -183,6 +309,10 @@ void Files::loadGameData() {
         }
         g.gameData[s] = std::move(v);
     }
+    if (fromPrevious && !satchelWentBack) {
+        if (auto previous = previousLines(inventoryFile(g.id), [&g](const auto& ls) { return wholeSatchel(g, ls); }))
+            takeSatchel(g, std::move(*previous));
+    }
 }
 
 // ---- the satchel ----
@@ -194,7 +324,10 @@ void Files::saveInventory() {
 
 void Files::loadInventory() {
     GameState& g = game();
-    auto lines = shell_.engine.documents().readLines(inventoryFile(g.id));
+    bool fromPrevious = false;
+    auto lines = read(inventoryFile(g.id), [&g](const std::vector<std::string>& ls) { return wholeSatchel(g, ls); },
+                      &fromPrevious);
+    satchelFromPrevious_ = fromPrevious ? g.id : "";
     if (!lines) {
         g.inv.clear();
         const int items = g.id == "qz" ? 2 : 1;
@@ -203,18 +336,7 @@ void Files::loadInventory() {
         saveInventory();
         return;
     }
-    const std::string id = g.id;
-    auto rowElsewhere = [&id](const std::string& name) {
-        for (const auto& code : languageMenu(id)) {
-            const TextTable* t = findTable(id + "_text_invnames_" + code);
-            if (!t) continue;
-            for (size_t r = 0; r < t->rows.size(); ++r)
-                if (t->rows[r].text == name) return static_cast<int>(r) + 1;
-        }
-        return 0;
-    };
-    for (auto& l : *lines) l = withoutTrailingCR(std::move(l));  // as the settings lines
-    g.inv = recoverInventory(*lines, g.invnames, rowElsewhere);
+    takeSatchel(g, std::move(*lines));
 }
 
 // ---- journal pages ----
@@ -226,7 +348,7 @@ void Files::saveUnlockedJournalPages() {
 
 void Files::loadUnlockedJournalPages() {
     GameState& g = game();
-    const auto lines = shell_.engine.documents().readLines(journalFile(g.id));
+    const auto lines = read(journalFile(g.id), anyLines);
     if (!lines) {
         saveUnlockedJournalPages();
         return;
@@ -253,7 +375,7 @@ void Files::saveUnlockedMapLocations() {
 
 void Files::loadUnlockedMapLocations() {
     GameState& g = game();
-    const auto lines = shell_.engine.documents().readLines(mapFile(g.id));
+    const auto lines = read(mapFile(g.id), anyLines);
     if (!lines) {
         saveUnlockedMapLocations();
         return;
@@ -313,7 +435,7 @@ void clampToHintTable(GameState& g) {
 void Files::loadRemovedHints() {
     GameState& g = game();
     clampToHintTable(g);
-    const auto lines = shell_.engine.documents().readLines(removedHintsFile(g.id));
+    const auto lines = read(removedHintsFile(g.id), anyLines);
     if (!lines) {
         saveRemovedHints();
         return;
@@ -339,7 +461,7 @@ void Files::saveCurrentHint(const std::string& id) {
 
 void Files::loadCurrentHint(const std::string& id) {
     GameState& g = shell_.state.game(id);
-    const auto lines = shell_.engine.documents().readLines(currentHintFile(g.id));
+    const auto lines = read(currentHintFile(g.id), anyLines);
     if (!lines) {
         saveCurrentHint(g.id);
         return;
@@ -358,7 +480,7 @@ void Files::saveHintTimeRemaining() {
 
 void Files::loadHintTimeRemaining() {
     ShellState& st = shell_.state;
-    const auto lines = shell_.engine.documents().readLines(cooldownFile);
+    const auto lines = read(cooldownFile, anyLines);
     if (!lines) {
         saveHintTimeRemaining();
         return;

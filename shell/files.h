@@ -4,8 +4,11 @@
 // value by value, so a damaged file never crashes and never leaves a value of the wrong kind.
 // The per-game operations act on the game named by currentGame.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/documents.h"
 
 #include "shell/value.h"
 
@@ -16,7 +19,7 @@ struct GameState;
 
 class Files {
 public:
-    explicit Files(Shell& shell) : shell_(shell) {}
+    explicit Files(Shell& shell);
 
     void saveUserSettings();
     void loadUserSettings();  // missing file: first-start language, then save
@@ -59,10 +62,21 @@ public:
     static std::vector<std::string> ownFileNames();
     // Clears the temporaries of our own files that saves killed half-way left behind.
     void sweepTemporaries();
+    // Which saves keep their order: a game's satchel and state slots; the files a game survives
+    // losing are lesser.
+    static eng::Documents::SaveClass saveClassOf(const std::string& name);
 
 private:
     GameState& game();  // the current game
     bool write(const std::string& name, const std::string& content);
+    using Whole = std::function<bool(const std::vector<std::string>&)>;
+    std::optional<std::vector<std::string>> read(const std::string& name, const Whole& whole,
+                                                 bool* fromPrevious = nullptr);
+    void keepStartedGames();
+    std::optional<std::vector<std::string>> wholeLines(const std::string& name, const Whole& whole);
+    // A file's previous version when it reads whole.
+    std::optional<std::vector<std::string>> previousLines(const std::string& name, const Whole& whole);
+    std::string satchelFromPrevious_;  // the game whose satchel was last loaded from its previous version
     Shell& shell_;
 };
 

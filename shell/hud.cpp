@@ -177,6 +177,7 @@ void Hud::build(eng::Group& parent) {
     closeButton->onTouch = [this](eng::TouchEvent& e) { return onClose(e); };
 
     satchel_->build();
+    buildSaveNotice();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 //
 // localGroup children, bottom to top: inventory bar, menu button, magnifier group, map button,
 // satchel, previous page, next page, back button, message banner, note animation, journal
-// banner, close button.
+// banner, close button, save notice.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,6 +66,9 @@ public:
     void fadeJournalBanner(double ms);
     // The note animation holds busy (from the call until the book is back in the satchel).
     bool noteHeld() const { return noteHeld_; }
+    // The lasting notice of unsaved progress: "Progress cannot be saved: <file>: <reason>",
+    // "" while every file saves.
+    std::string saveNoticeText() const;
 
     // Pieces, for the satchel, the hint ticker and tests (null before build()).
     eng::Group* localGroup = nullptr;
@@ -83,6 +87,7 @@ public:
     eng::Group* noteGroup = nullptr;
     eng::Group* journalBannerGroup = nullptr;
     eng::Image* closeButton = nullptr;
+    eng::Group* saveNotice = nullptr;  // above everything, shown while a file is unsaved
     eng::Sprite* book = nullptr;  // in noteGroup
     eng::Image* pen = nullptr;    // in noteGroup
 
@@ -143,6 +148,9 @@ private:
     eng::DisplayObject* journalIcon();
     void closeBook3();
     void showJournalBanner();
+    // The save notice.
+    void buildSaveNotice();
+    void updateSaveNotice();
 
     Shell& shell_;
     std::unique_ptr<Satchel> satchel_;
@@ -160,6 +168,9 @@ private:
     eng::Image* jbLeft_ = nullptr;
     eng::Image* jbRight_ = nullptr;
     eng::Image* jbMiddle_ = nullptr;
+    uint64_t noticeVersion_ = ~uint64_t{0};
+    std::string noticeLanguage_;
+    uint64_t noticeWatch_ = 0;
     std::weak_ptr<void> life_;  // the local group's: engine work ends with it
 };
 

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/run.h"
+#include "core/documents.h"
+#include "core/engine.h"
+#include "headless/headless.h"
 #include "tests/app/binary_fixture.h"
 
 namespace {
@@ -196,3 +200,48 @@ TEST_F(Binary, ShowHotspotsOutlinesEveryObjectThatTakesTouches) {
 }
 
 }  // namespace
+
+// One program per documents folder: a second one stops at once, naming the holder, and touches
+// nothing; the folder is free again once the holder has gone.
+TEST_F(Binary, ASecondProgramOnAFolderInUseStops) {
+    fs::create_directories(dir / "docs");
+    {
+        eng::FolderLock holder((dir / "docs").string());
+        ASSERT_TRUE(holder.ok()) << holder.error();
+        const Run second = run("--headless --documents docs");
+        EXPECT_EQ(second.status, 2);
+        EXPECT_EQ(second.err, "triptych: docs is in use by another running triptych (pid " + std::to_string(::getpid()) + ")\n");
+        EXPECT_FALSE(fs::exists(dir / "docs" / "userdata.txt")) << "nothing read or written";
+        EXPECT_EQ(run("--headless").status, 0) << "in memory, without a folder, nothing is locked";
+    }
+    EXPECT_EQ(run("--headless --documents docs").status, 0);
+    EXPECT_TRUE(fs::exists(dir / "docs" / "userdata.txt"));
+}
+
+// Progress that stays unsaved at the end makes the run's status 3; a run's own failure keeps its.
+TEST_F(Binary, UnsavedProgressEndsWithStatusThree) {
+    eng::HeadlessOptions o;
+    o.documentsFolder = (dir / "docs").string();
+    std::vector<std::string> told;
+    const auto open = [&] {
+        auto engine = eng::makeHeadlessEngine(o);
+        dynamic_cast<eng::DiskDocuments&>(engine->documents()).setReporter([&told](const std::string& l) {
+            told.push_back(l);
+        });
+        return engine;
+    };
+    auto engine = open();
+    engine->documents().replace("wx_gamedata.txt", "true\n");
+    EXPECT_EQ(app::closeDocuments(*engine, 0), 0) << "all saved";
+
+    fs::remove(dir / "docs" / "wx_gamedata.txt");
+    fs::create_directories(dir / "docs" / "wx_gamedata.txt" / "inside");
+    engine = open();
+    engine->documents().replace("wx_gamedata.txt", "false\n");
+    EXPECT_EQ(app::closeDocuments(*engine, 1), 1);
+    engine = open();
+    engine->documents().replace("wx_gamedata.txt", "false\n");
+    EXPECT_EQ(app::closeDocuments(*engine, 0), app::kExitUnsaved);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), "quitting with progress not saved in " + (dir / "docs").string() + ": wx_gamedata.txt");
+}

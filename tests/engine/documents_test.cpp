@@ -1,9 +1,20 @@
 #include "core/documents.h"
 #include "core/engine.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <csignal>
+#include <functional>
 
 #include <algorithm>
 #include <chrono>
@@ -201,7 +212,8 @@ TEST_F(DiskDocumentsTest, SavesLandInOrderAndAdjacentSavesOfAFileMerge) {
     }
     EXPECT_EQ(slurp(folder / "a.txt"), "19");
     EXPECT_EQ(slurp(folder / "b.txt"), "18");
-    EXPECT_EQ(entries(), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(slurp(folder / "a.txt.previous"), "17") << "each save keeps the file it replaces";
+    EXPECT_EQ(entries(), (std::vector<std::string>{"a.txt", "a.txt.previous", "b.txt", "b.txt.previous"}));
 }
 
 // Without a flush: the end of the frame that saved wakes the sleeping writer, and for a while
@@ -314,10 +326,18 @@ TEST_F(DiskDocumentsTest, TheSweepClearsOnlyTheNamedFilesTemporariesLeftByAKill)
         docs.setReporter([](const std::string&) {});
         ASSERT_FALSE(docs.flush());
     }  // closing, the write is tried again and lands
-    ASSERT_EQ(entries().size(), 2u);
-    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
-    fs::last_write_time(folder / entries()[1], old);
-    // A temporary written just now may be another instance's save in flight: it stays.
+    ASSERT_EQ(entries().size(), 3u);
+    const std::string killed = entries()[2];
+    ASSERT_EQ(killed.rfind("save.txt.tmp-", 0), 0u) << killed;
+    const auto now = fs::file_time_type::clock::now();
+    const auto old = now - std::chrono::minutes(5);
+    fs::last_write_time(folder / killed, old);
+    std::ofstream(folder / "save.txt.previous.tmp-Prev12") << "o";
+    fs::last_write_time(folder / "save.txt.previous.tmp-Prev12", old);
+    // Dated in the future (the clock was set back since): it would never grow old.
+    std::ofstream(folder / "map.txt.tmp-Futur1") << "4";
+    fs::last_write_time(folder / "map.txt.tmp-Futur1", now + std::chrono::hours(2));
+    // A temporary written just now may be a save in flight: it stays.
     std::ofstream(folder / "map.txt.tmp-AbC123") << "3";
     // A folder shared with other programs: their files stay, whatever their names look like.
     std::ofstream(folder / "notes.txt.tmp-abcdef") << "theirs";
@@ -325,10 +345,10 @@ TEST_F(DiskDocumentsTest, TheSweepClearsOnlyTheNamedFilesTemporariesLeftByAKill)
     std::ofstream(folder / "notes.tmp-file.txt") << "mine";
 
     DiskDocuments again(folder.string());
-    EXPECT_EQ(entries().size(), 5u) << "opening the folder removes nothing";
+    EXPECT_EQ(entries().size(), 8u) << "opening the folder removes nothing";
     again.sweepTemporaries({"save.txt", "map.txt"});
     EXPECT_EQ(entries(), (std::vector<std::string>{"map.txt.tmp-AbC123", "notes.tmp-file.txt", "notes.txt.tmp-abcdef",
-                                                   "save.txt"}));
+                                                   "save.txt", "save.txt.previous"}));
     EXPECT_EQ(again.readText("save.txt"), "new\n");
 }
 
@@ -340,6 +360,24 @@ TEST_F(DiskDocumentsTest, FailedRenameRemovesTemporary) {
     EXPECT_TRUE(docs.replace("blocked.txt", "data"));
     EXPECT_FALSE(docs.flush());
     EXPECT_EQ(entries(), (std::vector<std::string>{"blocked.txt"}));
+}
+
+// The check writes a whole block, so a disk that has room for a file's name but not for its
+// bytes is found before play (a file size limit stands in for the full disk).
+TEST_F(DiskDocumentsTest, FolderCheckWritesABlock) {
+    std::string why;
+    rlimit was {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit small = was;
+    small.rlim_cur = 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = eng::checkDocumentsFolder(folder.string(), why);
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(why, "cannot write in it: File too large");
+    EXPECT_TRUE(entries().empty()) << "the probe is removed";
 }
 
 TEST_F(DiskDocumentsTest, FolderCheckReasons) {
@@ -416,3 +454,203 @@ TEST(MemoryDocuments, CountsWritesAndSplitsLikeDisk) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files of two groups, one of them lesser, as the shell orders a game's saves.
+Documents::SaveClass twoGroups(const std::string& name) {
+    if (name == "a_main.txt") return {"a", false, {"a_kin.txt"}};
+    if (name == "a_kin.txt") return {"a", false, {"a_main.txt"}};
+    if (name == "a_lesser.txt") return {"a", true, {}};
+    return {"b", false, {}};
+}
+
+}  // namespace
+
+// A lesser file that keeps failing (a folder in its place) is set aside: the rest of its group
+// and the other groups save on, it is shown as unsaved until the fault is gone, and retried.
+TEST_F(DiskDocumentsTest, ALesserFileThatKeepsFailingHoldsNothingBack) {
+    DiskDocuments docs(folder.string());
+    capture(docs);
+    docs.setSaveClasses(twoGroups);
+    fs::create_directories(folder / "a_lesser.txt" / "inside");
+    const uint64_t before = docs.problemsVersion();
+    docs.replace("a_lesser.txt", "1");
+    docs.replace("a_main.txt", "m1");
+    docs.replace("b.txt", "b1");
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(docs.flush());
+    EXPECT_EQ(onDisk("a_main.txt"), "m1") << "held no longer after its tries";
+    EXPECT_EQ(onDisk("b.txt"), "b1");
+    docs.replace("a_lesser.txt", "2");
+    docs.replace("a_main.txt", "m2");
+    EXPECT_FALSE(docs.flush());
+    EXPECT_EQ(onDisk("a_main.txt"), "m2");
+    EXPECT_NE(docs.problemsVersion(), before);
+    ASSERT_EQ(docs.problems().size(), 1u);
+    EXPECT_EQ(docs.problems()[0].file, "a_lesser.txt");
+    EXPECT_EQ(reported().size(), 1u) << "said once";
+
+    fs::remove_all(folder / "a_lesser.txt");
+    EXPECT_TRUE(docs.flush());
+    EXPECT_EQ(onDisk("a_lesser.txt"), "2");
+    EXPECT_TRUE(docs.problems().empty());
+}
+
+// A main file that keeps failing holds the later saves of its own group, never another's, and
+// what stays unsaved at the close is named.
+TEST_F(DiskDocumentsTest, AMainFileThatKeepsFailingHoldsOnlyItsGroup) {
+    std::vector<std::string> unsaved;
+    {
+        DiskDocuments docs(folder.string());
+        capture(docs);
+        docs.setSaveClasses(twoGroups);
+        docs.replace("a_main.txt", "m0");
+        ASSERT_TRUE(docs.flush());
+        fs::remove(folder / "a_main.txt");
+        fs::create_directories(folder / "a_main.txt" / "inside");
+        docs.replace("a_main.txt", "m1");
+        docs.replace("a_kin.txt", "k1");
+        docs.replace("a_lesser.txt", "l1");
+        docs.replace("b.txt", "b1");
+        for (int i = 0; i < 5; ++i) EXPECT_FALSE(docs.flush());
+        EXPECT_FALSE(onDisk("a_kin.txt")) << "the disk keeps an earlier moment of the group whole";
+        EXPECT_FALSE(onDisk("a_lesser.txt"));
+        EXPECT_EQ(onDisk("b.txt"), "b1");
+        EXPECT_EQ(docs.readText("a_kin.txt"), "k1") << "play reads what it saved";
+        unsaved = docs.close();
+        docs.replace("b.txt", "late");
+    }
+    EXPECT_EQ(onDisk("b.txt"), "b1") << "a closed folder takes no more saves";
+    EXPECT_EQ(unsaved, (std::vector<std::string>{"a_main.txt", "a_kin.txt", "a_lesser.txt"}));
+    ASSERT_FALSE(reported().empty());
+    EXPECT_EQ(reported().back(), "quitting with progress not saved in " + folder.string() +
+                                     ": a_main.txt, a_kin.txt, a_lesser.txt");
+}
+
+// Every save keeps the file it replaces, and its kin's, as copies: damage done to a file in
+// place never reaches its previous version.
+TEST_F(DiskDocumentsTest, ASaveKeepsThePreviousVersionsOfTheFileAndItsKin) {
+    DiskDocuments docs(folder.string());
+    docs.setSaveClasses(twoGroups);
+    for (const char* v : {"m1", "m2"}) {
+        docs.replace("a_main.txt", v);
+        ASSERT_TRUE(docs.flush());
+    }
+    docs.replace("a_kin.txt", "k1");
+    ASSERT_TRUE(docs.flush());
+    docs.replace("a_kin.txt", "k2");
+    ASSERT_TRUE(docs.flush());
+    EXPECT_EQ(slurp(folder / "a_kin.txt.previous"), "k1");
+    EXPECT_EQ(slurp(folder / "a_main.txt.previous"), "m2") << "the moment before the last save";
+    std::ofstream(folder / "a_kin.txt", std::ios::trunc) << "";
+    EXPECT_EQ(slurp(folder / "a_kin.txt.previous"), "k1");
+}
+
+// Each kind of file that is present but not whole is moved aside (never over an earlier one),
+// told once, and its previous version read; a file that cannot be read stays where it is and is
+// never written over, its saves kept in memory. A FIFO never holds the read.
+TEST_F(DiskDocumentsTest, DamagedFilesAreSetAsideAndThePreviousVersionRead) {
+    const auto whole = [](const std::vector<std::string>& lines) { return lines.size() == 2 && lines[0] == "ok"; };
+    struct Case {
+        const char* kind;
+        std::function<void(const fs::path&)> damage;
+        fs::file_type kept;
+    };
+    const std::vector<Case> cases = {
+        {"cut short", [](const fs::path& p) { std::ofstream(p) << "ok\n"; }, fs::file_type::regular},
+        {"a folder", [](const fs::path& p) { fs::create_directories(p / "x"); }, fs::file_type::directory},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, fs::file_type::fifo},
+        {"a dangling link", [](const fs::path& p) { fs::create_symlink("gone", p); }, fs::file_type::symlink},
+        {"a socket",
+         [](const fs::path& p) {
+             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un at{};
+             at.sun_family = AF_UNIX;
+             std::snprintf(at.sun_path, sizeof at.sun_path, "%s", p.c_str());
+             ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+             ::close(s);
+         },
+         fs::file_type::socket},
+        {"a link to a FIFO",
+         [](const fs::path& p) {
+             ASSERT_EQ(::mkfifo((p.string() + "-fifo").c_str(), 0600), 0);
+             fs::create_symlink(p.filename().string() + "-fifo", p);
+         },
+         fs::file_type::symlink},
+    };
+    fs::create_directories(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::ofstream(folder / "f.txt.previous") << "ok\nprevious\n";
+        std::ofstream(folder / "f.txt.damaged") << "an earlier damage";
+        c.damage(folder / "f.txt");
+        DiskDocuments docs(folder.string());
+        capture(docs);
+        EXPECT_EQ(docs.readChecked("f.txt", whole), (Lines{"ok", "previous"}));
+        EXPECT_EQ(fs::symlink_status(folder / "f.txt.damaged.1").type(), c.kept);
+        EXPECT_EQ(slurp(folder / "f.txt.damaged"), "an earlier damage");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "f.txt")));
+        ASSERT_EQ(reported().size(), 1u);
+        EXPECT_EQ(reported()[0].rfind("f.txt: ", 0), 0u) << reported()[0];
+        ASSERT_EQ(docs.problems().size(), 1u);
+        // Saved again, it is whole once more, and the notice goes.
+        docs.replace("f.txt", "ok\nnew\n");
+        EXPECT_TRUE(docs.flush());
+        EXPECT_TRUE(docs.problems().empty());
+        reports.clear();
+        for (const auto& e : fs::directory_iterator(folder)) fs::remove_all(e.path());
+    }
+
+    // Cannot be opened (as a file of mode 000 for anyone but root): never written over.
+    std::ofstream(folder / "f.txt") << "ok\nlatest\n";
+    std::ofstream(folder / "f.txt.previous") << "ok\nprevious\n";
+    DiskDocuments docs(folder.string());
+    capture(docs);
+    docs.failRead("f.txt", EACCES);
+    EXPECT_EQ(docs.readChecked("f.txt", whole), (Lines{"ok", "previous"}));
+    docs.replace("f.txt", "ok\nplayed on\n");
+    EXPECT_TRUE(docs.flush());
+    EXPECT_EQ(slurp(folder / "f.txt"), "ok\nlatest\n");
+    EXPECT_EQ(docs.readText("f.txt"), "ok\nplayed on\n") << "play goes on in memory";
+    ASSERT_EQ(docs.problems().size(), 1u);
+    EXPECT_EQ(docs.problems()[0].reason, "cannot be read: Permission denied");
+    EXPECT_EQ(docs.close(), std::vector<std::string>{"f.txt"});
+    EXPECT_EQ(slurp(folder / "f.txt"), "ok\nlatest\n");
+}
+
+// One program per folder: a second lock is refused while the first is held, naming the holder,
+// and a holder that is killed leaves no lock behind.
+TEST_F(DiskDocumentsTest, OneLockPerFolderAndAKilledHolderLeavesNone) {
+    fs::create_directories(folder);
+    {
+        eng::FolderLock first(folder.string());
+        ASSERT_TRUE(first.ok()) << first.error();
+        eng::FolderLock second(folder.string());
+        EXPECT_FALSE(second.ok());
+        EXPECT_EQ(second.holder(), static_cast<long>(::getpid()));
+        EXPECT_TRUE(second.error().empty());
+    }
+    EXPECT_TRUE(eng::FolderLock(folder.string()).ok()) << "let go with its holder";
+
+    // Only system calls between the fork and the kill.
+    const std::string lockPath = (folder / eng::FolderLock::kFileName).string();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) ::_exit(1);
+        if (::write(ready[1], "x", 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_FALSE(eng::FolderLock(folder.string()).ok());
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_TRUE(eng::FolderLock(folder.string()).ok()) << "the kernel let go of the killed holder's lock";
+}

@@ -14,6 +14,7 @@
 
 namespace {
 
+using eng::Documents;
 using shell::Files;
 using shell::Value;
 
@@ -91,42 +92,59 @@ TEST_F(FilesTest, SettingsComeBackAsTextExceptBooleans) {
     EXPECT_EQ(setting(9), Value(true));
 }
 
-// Damaged settings: every slot still holds a value of its kind.
-TEST_F(FilesTest, DamagedSettingsFallBackSlotBySlot) {
+// Settings of their slots' kinds are kept, brought into range where they stray; a line of the
+// wrong kind or a file cut short is damage: the file is kept aside and its previous version
+// loaded, and only when neither reads does the settings file start over.
+TEST_F(FilesTest, SettingsInRangeAreKeptAndDamageLoadsThePreviousVersion) {
     sh.registry.add("frontofhouse", shell::SceneRole::Location, "wx", nullptr);
     struct Case {
         int slot;
         std::string line;
         Value expected;
     };
-    const std::vector<Case> cases = {
-        {1, "yes", Value(false)},        {9, "1", Value(false)},           {17, "true", Value(true)},
-        {2, "loud", Value(0.45)},        {3, "0.3", Value("0.3")},         {5, "xx", Value("en")},
-        {5, "es", Value("en")},          {13, "es", Value("es")},          {21, "true", Value("en")},
-        {4, "nowhere", Value("frontofhouse")}, {4, "false", Value("frontofhouse")},
-        {6, "six", Value(1)},            {8, "", Value(3)},                {16, "2", Value("2")},
-        {23, "9", Value(4)},             {23, "-2", Value(1)},             {23, "x", Value(1)},
-        {23, "3", Value("3")},           {15, "summer", Value("aut")},     {15, "win", Value("win")},
-        {7, "true", Value(true)},        {10, "junk", Value("junk")},
+    const std::vector<Case> kept = {
+        {17, "true", Value(true)}, {3, "0.3", Value("0.3")},   {5, "xx", Value("en")},     {5, "es", Value("en")},
+        {13, "es", Value("es")},   {4, "nowhere", Value("frontofhouse")},                   {16, "2", Value("2")},
+        {23, "9", Value(4)},       {23, "-2", Value(1)},       {23, "3", Value("3")},      {15, "win", Value("win")},
+        {7, "true", Value(true)},  {10, "junk", Value("junk")},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : kept) {
         putSettings({{c.slot, c.line}});
         sh.files.loadUserSettings();
         EXPECT_EQ(setting(c.slot), c.expected) << "slot " << c.slot << " line '" << c.line << "'";
+        EXPECT_FALSE(docs().exists(std::string(Files::settingsFile) + ".damaged")) << c.slot;
     }
     // Game three has no scene registered yet: its resume scene cannot be checked and stays.
     putSettings({{20, "somewhere"}});
     sh.files.loadUserSettings();
     EXPECT_EQ(setting(20), Value("somewhere"));
 
-    // A short file: the missing slots take their first-run values.
-    putSettings({}, 3);
+    auto& mem = dynamic_cast<eng::MemoryDocuments&>(docs());
+    const std::string previous = Documents::previousName(Files::settingsFile);
+    const std::vector<std::pair<std::map<int, std::string>, int>> damaged = {
+        {{{1, "yes"}}, 24},  {{{9, "1"}}, 24},    {{{2, "loud"}}, 24}, {{{21, "true"}}, 24}, {{{4, "false"}}, 24},
+        {{{6, "six"}}, 24},  {{{8, ""}}, 24},     {{{23, "x"}}, 24},   {{{15, "summer"}}, 24}, {{}, 3},
+    };
+    for (const auto& [lines, count] : damaged) {
+        mem.files.clear();
+        putSettings({{9, "true"}, {14, "7"}});
+        mem.files[previous] = mem.files[Files::settingsFile];
+        putSettings(lines, count);
+        const std::string bad = file(Files::settingsFile);
+        setting(9) = Value(false);
+        sh.files.loadUserSettings();
+        const std::string what = lines.empty() ? "cut short" : lines.begin()->second;
+        EXPECT_EQ(setting(9), Value(true)) << what;
+        EXPECT_EQ(setting(14), Value("7")) << what;
+        EXPECT_EQ(file(std::string(Files::settingsFile) + ".damaged"), bad) << what;
+        EXPECT_FALSE(docs().exists(Files::settingsFile)) << "nothing is written until a save: " << what;
+    }
+    // Neither version reads: a first start, from the values in memory.
+    mem.files.clear();
+    putSettings({{1, "yes"}});
+    mem.files[previous] = "garbage";
     sh.files.loadUserSettings();
-    EXPECT_EQ(setting(3), Value("0.8"));
-    EXPECT_EQ(setting(4), Value("frontofhouse"));
-    EXPECT_EQ(setting(15), Value("aut"));
-    EXPECT_EQ(setting(24), Value(5));
-    EXPECT_TRUE(setting(19).isNil());
+    EXPECT_EQ(file(Files::settingsFile).substr(0, 6), "false\n");
 }
 
 TEST_F(FilesTest, StateFileRoundTripAndDamage) {
@@ -144,14 +162,20 @@ TEST_F(FilesTest, StateFileRoundTripAndDamage) {
     EXPECT_EQ(wx().gameData[1], Value(true));
     EXPECT_EQ(wx().gameData[94], Value(12.5));
 
-    // Extra lines are ignored, garbage and missing lines take the reset value.
-    put(Files::gameDataFile("wx"), "true\nbanana\n7\n" + std::string(200, '\n'));
-    sh.files.loadGameData();
-    EXPECT_EQ(wx().gameData[1], Value(true));
-    EXPECT_EQ(wx().gameData[2], Value(false));
-    EXPECT_EQ(wx().gameData[3], Value(7));
-    EXPECT_EQ(wx().gameData[94], Value(198));
-    EXPECT_EQ(wx().gameData.size(), 122);
+    // A line that is no value, or lines missing, are damage: the previous version is loaded.
+    auto& mem = dynamic_cast<eng::MemoryDocuments&>(docs());
+    const std::string name = Files::gameDataFile("wx"), previous = Documents::previousName(name);
+    mem.files[previous] = mem.files[name];
+    for (const std::string& bad : {"true\nbanana\n7\n" + std::string(200, '\n'), std::string("true\nfalse\n7\n")}) {
+        put(name, bad);
+        shell::fillResetState(wx());
+        sh.files.loadGameData();
+        EXPECT_EQ(wx().gameData[94], Value(12.5));
+        EXPECT_EQ(wx().gameData[3], Value(false));
+        EXPECT_EQ(file(name + ".damaged"), bad);
+        mem.files.erase(name + ".damaged");
+    }
+    // Extra lines are ignored.
     std::string many;
     for (int i = 0; i < 130; ++i) many += "5\n";
     put(Files::gameDataFile("wx"), many);
@@ -194,7 +218,9 @@ TEST_F(FilesTest, ListsRoundTripAndEmptyListIsEmptyFile) {
     sh.files.loadInventory();
     sh.files.loadUnlockedJournalPages();
     sh.files.loadUnlockedMapLocations();
-    EXPECT_TRUE(wx().inv.empty());
+    // A satchel always holds the journal: an empty one is damage, and starts over.
+    EXPECT_EQ(wx().inv, (std::vector<std::string>{"blank journal"}));
+    EXPECT_EQ(file("wx_inventory.txt.damaged"), "");
     EXPECT_TRUE(wx().unlockedJournalPages.empty());
     EXPECT_TRUE(wx().unlockedMapLocations.empty());
 }
@@ -401,10 +427,8 @@ TEST_F(FilesOnDiskTest, FailedSaveHoldsTheHintBehindIt) {
     EXPECT_EQ(onDisk("wx_currenthint.txt"), "3");
 }
 
-// The folder removed during play: the first file that fails is reported once with the
-// reason, the game reads back what it holds in memory, and once the folder is back the
-// queue lands in order with nothing more said.
-TEST_F(FilesOnDiskTest, ARemovedFolderIsReportedOnceAndPlayGoesOnInMemory) {
+// The folder removed during play is made again by the next save: nothing is lost, nothing said.
+TEST_F(FilesOnDiskTest, ARemovedFolderIsMadeAgainByTheNextSave) {
     std::vector<std::string> reports;
     std::mutex mu;
     disk().setReporter([&](const std::string& l) {
@@ -420,22 +444,12 @@ TEST_F(FilesOnDiskTest, ARemovedFolderIsReportedOnceAndPlayGoesOnInMemory) {
     sh.files.saveMapLocation(4);
     wx().inv = {"key", "rope"};
     sh.files.saveInventory();
-    EXPECT_FALSE(docs().flush());
-    EXPECT_FALSE(docs().flush());
-    {
-        std::lock_guard lock(mu);
-        EXPECT_EQ(reports, std::vector<std::string>{"cannot save wx_inventory.txt in " + disk().folder() +
-                                                    ": No such file or directory (play goes on; the save is tried again)"});
-    }
-    EXPECT_EQ(file("wx_inventory.txt"), "key\nrope\n");
-    EXPECT_EQ(setting(8), Value(4));
-
-    std::filesystem::create_directories(disk().folder());
     EXPECT_TRUE(docs().flush());
     EXPECT_EQ(onDisk("wx_inventory.txt"), "key\nrope\n");
     EXPECT_EQ(onDisk("wx_maplocations.txt"), "4\n");
+    EXPECT_EQ(setting(8), Value(4));
     std::lock_guard lock(mu);
-    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports.empty());
 }
 
 // Pointed at a folder it shares with other programs, start-up clears what our own saves left
@@ -478,7 +492,7 @@ TEST_F(FilesTest, SatchelWrittenInAnotherLanguageIsRecovered) {
     const shell::TextTable* fr = shell::findTable("wx_text_invnames_fr");
     if (!en || !fr || en->rows.size() < 3 || fr->rows.size() < 3) GTEST_SKIP() << "item-name tables not built in";
     for (const auto& r : en->rows) wx().invnames.push_back(r.text);
-    put("wx_inventory.txt", fr->rows[0].text + "\n" + en->rows[2].text + "\n" + fr->rows[2].text + "\nnothing\n");
+    put("wx_inventory.txt", fr->rows[0].text + "\n" + en->rows[2].text + "\n" + fr->rows[2].text + "\n");
     sh.files.loadInventory();
     EXPECT_EQ(wx().inv, (std::vector<std::string>{en->rows[0].text, en->rows[2].text}));
 }

@@ -83,20 +83,31 @@ TEST_F(FuzzFound, SatchelLinesLoseEveryTrailingCarriageReturn) {
 // Scenes turn saved numbers into ints (the satchel's journal page, the close-ups' puzzle slots);
 // a number that no int holds is damage and takes the slot's first-run or reset value.
 TEST_F(FuzzFound, NumbersTooLargeForAnIntAreDamage) {
-    putSettings({{6, "1e300"}, {8, "-1e10"}, {14, "1000000000"}, {22, "2.5"}});
+    // Within range they are kept; one too large is damage, and with no previous version the
+    // file starts over from the values in memory.
+    putSettings({{14, "1000000000"}, {22, "2.5"}});
     sh.files.loadUserSettings();
-    EXPECT_EQ(sh.state.userSettings[6], Value(1));
-    EXPECT_EQ(sh.state.userSettings[8], Value(3));
     EXPECT_EQ(sh.state.userSettings[14], Value("1000000000"));
     EXPECT_EQ(sh.state.userSettings[22], Value("2.5"));
     settingsRoundTrip();
+    sh.state.userSettings[14] = Value(1);
+    putSettings({{6, "1e300"}, {8, "-1e10"}, {14, "1000000000"}});
+    sh.files.loadUserSettings();
+    EXPECT_EQ(sh.state.userSettings[6].numberOr(0), 1);
+    EXPECT_EQ(sh.state.userSettings[8].numberOr(0), 3);
+    EXPECT_EQ(sh.state.userSettings[14], Value(1));
 
     std::string state;
-    for (int s = 1; s <= 122; ++s) state += s == 83 ? "1e300\n" : s == 84 ? "-1e9\n" : s == 94 ? "1e10\n" : "false\n";
+    for (int s = 1; s <= 122; ++s) state += s == 84 ? "-1e9\n" : "false\n";
     put(Files::gameDataFile("wx"), state);
     sh.files.loadGameData();
-    EXPECT_EQ(sh.state.wx.gameData[83], Value(1));    // the safe slider's reset position
     EXPECT_EQ(sh.state.wx.gameData[84], Value(-1e9));
+    state.clear();
+    for (int s = 1; s <= 122; ++s) state += s == 83 ? "1e300\n" : s == 94 ? "1e10\n" : "false\n";
+    put(Files::gameDataFile("wx"), state);
+    shell::fillResetState(sh.state.wx);
+    sh.files.loadGameData();
+    EXPECT_EQ(sh.state.wx.gameData[83], Value(1));    // the safe slider's reset position
     EXPECT_EQ(sh.state.wx.gameData[94], Value(198));  // the clock knob's
 
     put(Files::mapFile("wx"), "1e9\n1e10\n-1e9\n3\n");

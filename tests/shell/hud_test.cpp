@@ -169,7 +169,7 @@ TEST(HudLayout, PiecesArtAnchorsAndStacking) {
 
         const std::vector<eng::DisplayObject*> order = {
             h.inventoryBar, h.menuButton, h.magnifier,   h.mapButton,  h.satchelButton,      h.prevPage,
-            h.nextPage,     h.backBtn,    h.bannerGroup, h.noteGroup, h.journalBannerGroup, h.closeButton};
+            h.nextPage,     h.backBtn,    h.bannerGroup, h.noteGroup, h.journalBannerGroup, h.closeButton, h.saveNotice};
         ASSERT_EQ(h.localGroup->numChildren(), static_cast<int>(order.size()));
         for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(h.localGroup->child(static_cast<int>(i)), order[i]) << i;
     }

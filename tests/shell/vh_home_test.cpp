@@ -143,7 +143,7 @@ TEST_F(VhHome, ContinueFromDamagedSettingsGoesOnInTheWorld) {
     const Case cases[] = {{"nowhere", "2", "vh_intro1", 12},
                           {"vh_closeup_frog", "1", "vh_intro1", 12},
                           {"vh_shrine1", "9", "vh_shrine1", 16},
-                          {"vh_shrine1", "x", "vh_shrine1", 13}};
+                          {"vh_shrine1", "x", "vh_intro1", 12}};  // damage: the previous version's
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.resume) + ", stage " + c.stage);
         auto run = nextRunAfterWrite(writes(), [&c](Files& files) {
@@ -152,6 +152,8 @@ TEST_F(VhHome, ContinueFromDamagedSettingsGoesOnInTheWorld) {
             lines[shell::slot::musicStage - 1] = c.stage;
             std::string text;
             for (const auto& l : lines) text += l + "\n";
+            // A stage that is no number is damage: the previous version is loaded instead.
+            files[eng::Documents::previousName(shell::Files::settingsFile)] = files[shell::Files::settingsFile];
             files[shell::Files::settingsFile] = text;
         });
         run->sh->changeScene("vh_mainmenu");
