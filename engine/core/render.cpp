@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <unordered_map>
 #include <utility>
 
 
 #include "core/assets.h"
+#include "core/redraw.h"
 #include "core/render_spans.h"
 
 namespace eng {
@@ -34,10 +36,12 @@ uint32_t premul(Color c, double alpha) {
     return ch(c.r) | ch(c.g) << 8 | ch(c.b) << 16 | static_cast<uint32_t>(std::lround(a * 255.0)) << 24;
 }
 
-struct IRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
+using IRect = PixelRect;
+
+IRect intersect(const IRect& a, const IRect& b) {
+    const IRect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return r.empty() ? IRect{} : r;
+}
 
 IRect unite(const IRect& a, const IRect& b) {
     if (a.empty()) return b;
@@ -352,6 +356,10 @@ struct Canvas::Impl {
     std::vector<std::unique_ptr<Layer>> layers;  // a pool; the first `depth` are in use
     int depth = 0;
     IRect baseDirty;
+    // Drawing changes only these pixels (all of the canvas but while a frame is redrawn in part);
+    // what lands inside is what a whole draw puts there.
+    IRect clip;
+    bool partial() const { return clip != IRect{0, 0, base.width, base.height}; }
     std::vector<float> acc;  // coverage accumulation, kept all zero between uses
     PixelOrder order = PixelOrder::RGBA;
 
@@ -392,8 +400,6 @@ struct Canvas::Impl {
         std::vector<uint16_t> k;
     };
     std::unordered_map<const Bitmap*, LuminanceNote> luminanceNotes;
-    std::vector<int> maskCols;
-    std::vector<uint16_t> maskK;
     const std::vector<uint16_t>& luminance(const std::shared_ptr<const Bitmap>& pic) {
         auto it = luminanceNotes.find(pic.get());
         if (it != luminanceNotes.end() && it->second.pic.lock() == pic) return it->second.k;
@@ -407,6 +413,52 @@ struct Canvas::Impl {
             n.k[i] = static_cast<uint16_t>((static_cast<uint32_t>(mp[0] + mp[1] + mp[2]) * 256 + 382) / 765);
         }
         return n.k;
+    }
+
+    // An unturned mask's factors, worked out once while the mask and where it lands across
+    // stay the same: each canvas column's texel column, and per texel row the runs of canvas
+    // columns it hides, shows whole or shows in part (their factors kept).
+    struct MaskRun {
+        enum Kind : uint8_t { Hides, Shows, Part };
+        int x0, x1;
+        Kind kind;
+        size_t at;  // Part: where its factors start in k
+    };
+    struct MaskCover {
+        std::weak_ptr<const Bitmap> pic;
+        double ta = 0, ttx = 0;
+        int width = 0;
+        bool used = true;
+        std::vector<int> cols;
+        std::unordered_map<int, std::vector<MaskRun>> rows;
+        std::vector<uint16_t> k;
+        const std::vector<MaskRun>& row(int ty, const Bitmap& p, const std::vector<uint16_t>& lum) {
+            auto it = rows.find(ty);
+            if (it != rows.end()) return it->second;
+            // A bound on what soft masks keep: past it, the rows are worked out afresh.
+            if (k.size() > (size_t{1} << 22)) rows.clear(), k.clear();
+            std::vector<MaskRun>& runs = rows[ty];
+            const uint16_t* lumRow = lum.data() + static_cast<size_t>(ty) * static_cast<size_t>(p.width);
+            for (int x = 0; x < width; ++x) {
+                const uint16_t f = lumRow[cols[static_cast<size_t>(x)]];
+                const MaskRun::Kind kind = f == 0 ? MaskRun::Hides : f >= 256 ? MaskRun::Shows : MaskRun::Part;
+                if (runs.empty() || runs.back().kind != kind) runs.push_back({x, x, kind, k.size()});
+                runs.back().x1 = x + 1;
+                if (kind == MaskRun::Part) k.push_back(f);
+            }
+            return runs;
+        }
+    };
+    std::vector<MaskCover> maskCovers;
+    MaskCover& maskCover(const std::shared_ptr<const Bitmap>& pic, const Affine& T, int width) {
+        for (MaskCover& c : maskCovers)
+            if (c.ta == T.a && c.ttx == T.tx && c.width == width && c.pic.lock() == pic) return c.used = true, c;
+        MaskCover& c = maskCovers.emplace_back();
+        c.pic = pic, c.ta = T.a, c.ttx = T.tx, c.width = width;
+        c.cols.resize(static_cast<size_t>(width));
+        for (int x = 0; x < width; ++x)
+            c.cols[static_cast<size_t>(x)] = std::clamp(static_cast<int>(T.a * (x + 0.5) + T.c * 0.5 + T.tx), 0, pic->width - 1);
+        return c;
     }
 
     // Full-screen layers sampled once: a picture drawn the same way (the same picture, source
@@ -429,7 +481,12 @@ struct Canvas::Impl {
     static constexpr size_t kSampledBytes = 96u << 20;
     bool drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr, const Affine& m, double w, double h, Color tint,
                      double alpha, BlendMode blend);
+    std::vector<std::vector<uint8_t>> spare;  // buffers of layers gone, kept for the next
     void endFrame() {
+        for (Layer1& l : sampled)
+            if (!l.used && spare.empty()) spare.push_back(std::move(l.px));
+        std::erase_if(maskCovers, [](const MaskCover& c) { return !c.used; });
+        for (MaskCover& c : maskCovers) c.used = false;
         std::erase_if(sampled, [](const Layer1& l) { return !l.used; });
         for (Layer1& l : sampled) l.used = false;
         seenLast.swap(seenNow);
@@ -439,7 +496,7 @@ struct Canvas::Impl {
     void settleClear() {
         if (!clearPending) return;
         clearPending = false;
-        fillWords(base, {0, 0, base.width, base.height}, clearColour);
+        fillWords(base, clip, clearColour);
     }
 
     Bitmap& surface() {
@@ -550,11 +607,19 @@ void Canvas::Impl::fillPolys(const std::vector<Poly>& polys, uint32_t colour, Bl
     }
     const bool add = blend == BlendMode::Add;
     const bool opaque = (colour >> 24) == 255;
+    // The running sums start at the box's left whatever the clip, so every pixel kept gets the
+    // coverage a whole draw gives it.
+    const int cx0 = std::clamp(clip.x0 - box.x0, 0, w), cx1 = std::clamp(clip.x1 - box.x0, cx0, w);
     for (int y = 0; y < h; ++y) {
         float* row = a + y * stride;
-        uint8_t* d = s.at(box.x0, box.y0 + y);
+        if (box.y0 + y < clip.y0 || box.y0 + y >= clip.y1) {
+            std::fill(row, row + w + 2, 0.0f);
+            continue;
+        }
+        uint8_t* d = s.at(box.x0 + cx0, box.y0 + y);
         float sum = 0;
-        for (int x = 0; x < w; ++x, d += 4) {
+        for (int x = 0; x < cx0; ++x) sum += row[x], row[x] = 0;
+        for (int x = cx0; x < cx1; ++x, d += 4) {
             sum += row[x];
             row[x] = 0;
             const float cov = std::fabs(sum);
@@ -567,16 +632,16 @@ void Canvas::Impl::fillPolys(const std::vector<Poly>& polys, uint32_t colour, Bl
             else
                 blendPx<false>(d, c);
         }
-        row[w] = row[w + 1] = 0;
+        std::fill(row + cx1, row + w + 2, 0.0f);
     }
-    touch(box);
+    touch(intersect(box, clip));
 }
 
 void Canvas::Impl::fillAxisRect(double x0, double y0, double x1, double y1, uint32_t colour, BlendMode blend) {
     if (colour == 0) return;
     Bitmap& s = surface();
     const Vec2 pts[2] = {{x0, y0}, {x1, y1}};
-    const IRect box = pixelBox(pts, 2, s.width, s.height);
+    const IRect box = intersect(pixelBox(pts, 2, s.width, s.height), clip);
     if (box.empty()) return;
     const auto cover = [](int i, double lo, double hi) {
         return std::clamp(std::min(i + 1.0, hi) - std::max(static_cast<double>(i), lo), 0.0, 1.0);
@@ -615,6 +680,7 @@ void Canvas::Impl::shape(const Affine& m, std::vector<Poly> local, Color c, doub
 
 Canvas::Canvas(int w, int h, PixelOrder order) : impl_(std::make_unique<Impl>()) {
     impl_->base = Bitmap(std::max(w, 0), std::max(h, 0));
+    impl_->clip = {0, 0, impl_->base.width, impl_->base.height};
     impl_->order = order;
 }
 Canvas::~Canvas() = default;
@@ -663,8 +729,8 @@ void Canvas::clear(Color c) {
         return;
     }
     Bitmap& s = im.surface();
-    fillWords(s, {0, 0, s.width, s.height}, v);
-    im.dirty() = {0, 0, s.width, s.height};
+    fillWords(s, im.clip, v);
+    im.dirty() = im.clip;
 }
 
 namespace {
@@ -772,9 +838,10 @@ void Canvas::drawBitmap(const Bitmap& src, Rect sr, const Affine& m, double w, d
     const spans::Level level = im.reference ? spans::Level::Plain : im.level;
 
     if (pl.kind == Placement::Copy) {
-        for (int y = pl.y0; y < pl.y1; ++y)
-            spans::blendRow(level, s.at(pl.x0, y), src.at(pl.x0 + pl.ox, y + pl.oy), pl.x1 - pl.x0, t, add);
-        im.touch({pl.x0, pl.y0, pl.x1, pl.y1});
+        const IRect c = intersect({pl.x0, pl.y0, pl.x1, pl.y1}, im.clip);
+        for (int y = c.y0; y < c.y1; ++y)
+            spans::blendRow(level, s.at(c.x0, y), src.at(c.x0 + pl.ox, y + pl.oy), c.x1 - c.x0, t, add);
+        im.touch(c);
         return;
     }
 
@@ -782,12 +849,18 @@ void Canvas::drawBitmap(const Bitmap& src, Rect sr, const Affine& m, double w, d
     Unturned unturned{level, src, pl.sb, im.cols, im.colBuf};
     const bool separable = !im.reference && pl.unturned();
     IRect drawn;
-    for (int y = pl.box.y0; y < pl.box.y1; ++y) {
+    const IRect& clip = im.clip;
+    for (int y = std::max(pl.box.y0, clip.y0); y < std::min(pl.box.y1, clip.y1); ++y) {
         int lo, hi;
         pl.span(y, lo, hi);
         if (lo >= hi) continue;
         int64_t u, v;
         pl.start(y, lo, u, v);
+        // Clipped on the left: stepped on in fixed point from the row's start, as a whole draw.
+        const int from = std::max(lo, clip.x0 - pl.box.x0);
+        hi = std::min(hi, clip.x1 - pl.box.x0);
+        if (from >= hi) continue;
+        u += du * (from - lo), v += dv * (from - lo), lo = from;
         uint8_t* d = s.at(pl.box.x0 + lo, y);
         if (separable)
             unturned.row(d, hi - lo, u, v, du, t, add);
@@ -815,13 +888,21 @@ bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr
         for (const Layer1& l : sampled) bytes += l.px.size();
         const IRect r = pl.rect();
         const size_t need = r.empty() ? 0 : static_cast<size_t>(r.x1 - r.x0) * static_cast<size_t>(r.y1 - r.y0) * 4;
+        // Built only when most of it is drawn now: a frame redrawn in a corner is cheaper
+        // sampled there alone.
         if (std::find(seenLast.begin(), seenLast.end(), key) == seenLast.end() || need == 0 ||
-            bytes + need > kSampledBytes) {
+            bytes + need > kSampledBytes || intersect(r, clip).area() * 2 < r.area()) {
             seenNow.push_back(key);
             return false;
         }
         Layer1& l = sampled.emplace_back();
-        l.pic = pic, l.key = key, l.r = r, l.px.assign(need, 0);
+        l.pic = pic, l.key = key, l.r = r;
+        // A buffer given up lately is taken again, so no fresh pages are faulted in.
+        if (!spare.empty()) {
+            l.px.swap(spare.back());
+            spare.pop_back();
+        }
+        l.px.assign(need, 0);
         const int64_t du = toFixed(pl.T.a * Placement::kFix);
         Unturned rows{level, *pic, pl.sb, cols, colBuf};
         const Tint none(1, 1, 1, 1);
@@ -837,13 +918,15 @@ bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr
     }
     it->used = true;
     const IRect& r = it->r;
+    const IRect c = intersect(r, clip);
     tint = inOrder(tint);
     const Tint t(tint.r, tint.g, tint.b, alpha);
     const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4;
-    for (int y = r.y0; y < r.y1; ++y)
-        spans::blendRow(level, s.at(r.x0, y), it->px.data() + static_cast<size_t>(y - r.y0) * rowBytes, r.x1 - r.x0, t,
-                        blend == BlendMode::Add);
-    touch(r);
+    for (int y = c.y0; y < c.y1; ++y)
+        spans::blendRow(level, s.at(c.x0, y),
+                        it->px.data() + static_cast<size_t>(y - r.y0) * rowBytes + static_cast<size_t>(c.x0 - r.x0) * 4,
+                        c.x1 - c.x0, t, blend == BlendMode::Add);
+    touch(c);
     return true;
 }
 
@@ -952,82 +1035,67 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
     const IRect r = l.dirty;
     if (r.empty()) return;
     Bitmap& below = im.surface();
-    std::vector<std::pair<int, int>> cleared;  // per row, the span the composite cleared already
+    const IRect rc = intersect(r, im.clip);
 
-    // The mask rule of Mask::coverage, stepped along rows: the picture is stretched over the
-    // mask box (origin at its centre), nearest texel, luminance; outside the box nothing shows.
+    // The mask rule of Mask::coverage: the picture is stretched over the mask box (origin at its
+    // centre), nearest texel, luminance; outside the box nothing shows. Every pixel's texel comes
+    // from its own position alone, so a layer drawn in part composites as it does whole.
     const Bitmap* pic = mask.picture && validBitmap(*mask.picture) ? mask.picture.get() : nullptr;
     const double mw = mask.width > 0 ? mask.width : (mask.picture ? mask.picture->width : 0);
     const double mh = mask.height > 0 ? mask.height : (mask.picture ? mask.picture->height : 0);
-    const bool visible = mw > 0 && mh > 0 && maskToCanvas.invertible();
+    const bool visible = mw > 0 && mh > 0 && maskToCanvas.invertible() && !rc.empty();
     if (visible) {
         const double pw = pic ? pic->width : 1, ph = pic ? pic->height : 1;
         // canvas -> picture texels
         const Affine T = Affine::scale(pw / mw, ph / mh) * Affine::translate(mw / 2, mh / 2) * maskToCanvas.inverse();
+        const auto texU = [&T](double x, double py) { return T.a * x + T.c * py + T.tx; };
+        const auto texV = [&T](double x, double py) { return T.b * x + T.d * py + T.ty; };
         const bool fast = pic && !im.reference && T.b == 0 && T.c == 0;
-        const std::vector<uint16_t>* lum = fast ? &im.luminance(mask.picture) : nullptr;
-        int colsLo = -1, colsHi = -1, kRowTy = -1;
-        if (fast) cleared.assign(static_cast<size_t>(r.y1 - r.y0), {0, 0});
+        Impl::MaskCover* cover = fast ? &im.maskCover(mask.picture, T, below.width) : nullptr;
+        const Tint none(1, 1, 1, 1);
         IRect drawn;
-        for (int y = r.y0; y < r.y1; ++y) {
-            const double py = y + 0.5, px = r.x0 + 0.5;
-            int lo = 0, hi = r.x1 - r.x0;
-            narrow(T.a * px + T.c * py + T.tx, T.a, 0, pw, lo, hi);
-            narrow(T.b * px + T.d * py + T.ty, T.b, 0, ph, lo, hi);
+        for (int y = rc.y0; y < rc.y1; ++y) {
+            const double py = y + 0.5;
+            int lo = 0, hi = below.width;
+            narrow(texU(0.5, py), T.a, 0, pw, lo, hi);
+            narrow(texV(0.5, py), T.b, 0, ph, lo, hi);
+            lo = std::max(lo, rc.x0), hi = std::min(hi, rc.x1);
             if (lo >= hi) continue;
-            const uint8_t* sp = l.bmp.at(r.x0 + lo, y);
-            uint8_t* dp = below.at(r.x0 + lo, y);
+            uint8_t* sp = l.bmp.at(lo, y);
+            uint8_t* dp = below.at(lo, y);
             if (!pic && !im.reference) {
-                spans::blendRow(im.level, dp, sp, hi - lo, Tint(1, 1, 1, 1), false);
+                spans::blendRow(im.level, dp, sp, hi - lo, none, false);
             } else if (!pic) {
-                for (int i = lo; i < hi; ++i, sp += 4, dp += 4) blendPx<false>(dp, ld(sp));
+                for (int x = lo; x < hi; ++x, sp += 4, dp += 4) blendPx<false>(dp, ld(sp));
             } else if (fast) {
-                // Unturned: every row steps through the same texel columns, in the same doubles.
-                if (lo != colsLo || hi != colsHi) {
-                    colsLo = lo, colsHi = hi, kRowTy = -1;
-                    im.maskCols.resize(static_cast<size_t>(hi - lo));
-                    double u = T.a * (r.x0 + lo + 0.5) + T.c * py + T.tx;
-                    for (int i = lo; i < hi; ++i, u += T.a)
-                        im.maskCols[static_cast<size_t>(i - lo)] = std::clamp(static_cast<int>(u), 0, pic->width - 1);
+                const int ty = std::clamp(static_cast<int>(texV(0.5, py)), 0, pic->height - 1);
+                for (const Impl::MaskRun& run : cover->row(ty, *pic, im.luminance(mask.picture))) {
+                    const int a = std::max(run.x0, lo), b = std::min(run.x1, hi);
+                    if (a >= b) continue;
+                    uint8_t* d = below.at(a, y);
+                    uint8_t* s = l.bmp.at(a, y);
+                    if (run.kind == Impl::MaskRun::Shows)
+                        spans::blendRow(im.level, d, s, b - a, none, false);
+                    else if (run.kind == Impl::MaskRun::Part)
+                        spans::maskRow(im.level, d, s, cover->k.data() + run.at + (a - run.x0), b - a);
                 }
-                const double v = T.b * (r.x0 + lo + 0.5) + T.d * py + T.ty;
-                const int ty = std::clamp(static_cast<int>(v), 0, pic->height - 1);
-                if (ty != kRowTy) {
-                    kRowTy = ty;
-                    const uint16_t* lumRow = lum->data() + static_cast<size_t>(ty) * static_cast<size_t>(pic->width);
-                    im.maskK.resize(static_cast<size_t>(hi - lo));
-                    for (size_t i = 0; i < im.maskK.size(); ++i) im.maskK[i] = lumRow[im.maskCols[i]];
-                }
-                // The layer's pixels are cleared as they are read, so only the rest of the row
-                // is cleared below.
-                spans::maskRow(im.level, dp, l.bmp.at(r.x0 + lo, y), im.maskK.data(), hi - lo);
-                cleared[static_cast<size_t>(y - r.y0)] = {lo, hi};
             } else {
-                double u = T.a * (r.x0 + lo + 0.5) + T.c * py + T.tx;
-                double v = T.b * (r.x0 + lo + 0.5) + T.d * py + T.ty;
-                for (int i = lo; i < hi; ++i, sp += 4, dp += 4, u += T.a, v += T.b) {
+                for (int x = lo; x < hi; ++x, sp += 4, dp += 4) {
                     const uint32_t s = ld(sp);
                     if (s == 0) continue;
-                    const int tx = std::clamp(static_cast<int>(u), 0, pic->width - 1);
-                    const int ty = std::clamp(static_cast<int>(v), 0, pic->height - 1);
+                    const double px = x + 0.5;
+                    const int tx = std::clamp(static_cast<int>(texU(px, py)), 0, pic->width - 1);
+                    const int ty = std::clamp(static_cast<int>(texV(px, py)), 0, pic->height - 1);
                     const uint8_t* mp = pic->at(tx, ty);
                     const uint32_t k = (static_cast<uint32_t>(mp[0] + mp[1] + mp[2]) * 256 + 382) / 765;
                     blendPx<false>(dp, k >= 256 ? s : scale4(s, k));
                 }
             }
-            drawn = unite(drawn, {r.x0 + lo, y, r.x0 + hi, y + 1});
+            drawn = unite(drawn, {lo, y, hi, y + 1});
         }
         im.touch(drawn);
     }
-    for (int y = r.y0; y < r.y1; ++y) {
-        const auto [lo, hi] = cleared.empty() ? std::pair{0, 0} : cleared[static_cast<size_t>(y - r.y0)];
-        if (lo >= hi) {
-            std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(r.x1 - r.x0) * 4);
-            continue;
-        }
-        std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(lo) * 4);
-        std::memset(l.bmp.at(r.x0 + hi, y), 0, static_cast<size_t>(r.x1 - r.x0 - hi) * 4);
-    }
+    for (int y = r.y0; y < r.y1; ++y) std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(r.x1 - r.x0) * 4);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1157,7 +1225,8 @@ struct RenderPass {
         const DisplayObject& o = *c.o;
         Rect r;
         switch (c.type) {
-            case Cmd::Picture: r = c.box; break;
+            case Cmd::Picture:
+            case Cmd::Label: r = c.box; break;
             case Cmd::Shape:
                 if (o.kind() == Kind::Line) {
                     const auto& pts = static_cast<const Line&>(o).points;
@@ -1212,35 +1281,42 @@ struct RenderPass {
         return pl.rect();
     }
 
-    void cull(Canvas::Impl& im) {
-        const int w = im.base.width, h = im.base.height;
-        const auto inside = [](const IRect& a, const IRect& b) {
-            return a.empty() || (a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1);
-        };
-        // Top-level commands with what each reaches; a masked group counts as one.
-        struct Item {
-            size_t first, last;  // inclusive
-            IRect reach;
-        };
-        std::vector<Item> items;
+    // Top-level commands with what each reaches; a masked group counts as one.
+    struct Item {
+        size_t first, last;  // inclusive
+        IRect reach;
+    };
+    std::vector<Item> items;
+    std::vector<IRect> reaches;  // per command
+
+    void group(int w, int h) {
+        reaches.resize(cmds.size());
+        for (size_t i = 0; i < cmds.size(); ++i)
+            reaches[i] = cmds[i].type == Cmd::Push || cmds[i].type == Cmd::Pop ? IRect{} : reach(cmds[i], w, h);
         for (size_t i = 0; i < cmds.size(); ++i) {
             if (cmds[i].type != Cmd::Push) {
-                items.push_back({i, i, reach(cmds[i], w, h)});
+                items.push_back({i, i, reaches[i]});
                 continue;
             }
             IRect r;
             for (size_t k = i + 1; k < cmds[i].end; ++k) {
                 if (cmds[k].type == Cmd::Push || cmds[k].type == Cmd::Pop) continue;
-                const IRect q = reach(cmds[k], w, h);
-                if (q.x0 == kUnknown.x0) {
+                if (reaches[k] == kUnknown) {
                     r = kUnknown;
                     break;
                 }
-                r = unite(r, q);
+                r = unite(r, reaches[k]);
             }
             items.push_back({i, cmds[i].end, r});
             i = cmds[i].end;
         }
+    }
+
+    // Marks what is hidden under opaque pictures drawn later; returns the largest of those.
+    IRect cull(Canvas::Impl& im) {
+        const auto inside = [](const IRect& a, const IRect& b) {
+            return a.empty() || (a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1);
+        };
         std::vector<IRect> above;
         IRect largest;
         for (size_t n = items.size(); n-- > 0;) {
@@ -1258,14 +1334,21 @@ struct RenderPass {
             const auto area = [](const IRect& r) { return r.empty() ? 0LL : 1LL * (r.x1 - r.x0) * (r.y1 - r.y0); };
             if (area(c) > area(largest)) largest = c;
         }
-        if (im.clearPending && !largest.empty()) {
-            im.clearPending = false;
-            const IRect bands[4] = {{0, 0, w, largest.y0},
-                                    {0, largest.y1, w, h},
-                                    {0, largest.y0, largest.x0, largest.y1},
-                                    {largest.x1, largest.y0, w, largest.y1}};
-            for (const IRect& b : bands)
-                if (!b.empty()) fillWords(im.base, b, im.clearColour);
+        return largest;
+    }
+
+    // The clear held back, done now but under the opaque rect.
+    static void clearAround(Canvas::Impl& im, const IRect& largest) {
+        if (!im.clearPending || largest.empty()) return;
+        im.clearPending = false;
+        const int w = im.base.width, h = im.base.height;
+        const IRect bands[4] = {{0, 0, w, largest.y0},
+                                {0, largest.y1, w, h},
+                                {0, largest.y0, largest.x0, largest.y1},
+                                {largest.x1, largest.y0, w, largest.y1}};
+        for (const IRect& b : bands) {
+            const IRect c = intersect(b, im.clip);
+            if (!c.empty()) fillWords(im.base, c, im.clearColour);
         }
     }
 
@@ -1307,9 +1390,14 @@ struct RenderPass {
     }
 
     void draw() {
+        const IRect& clip = canvas.impl_->clip;
+        const bool partial = canvas.impl_->partial() && reaches.size() == cmds.size();
         for (size_t i = 0; i < cmds.size(); ++i) {
             const Cmd& c = cmds[i];
             if (c.skip) continue;
+            if (partial && c.type != Cmd::Push && c.type != Cmd::Pop && reaches[i] != kUnknown &&
+                intersect(reaches[i], clip).empty())
+                continue;
             switch (c.type) {
                 case Cmd::Picture: {
                     const Affine m = c.m * Affine::translate(c.box.x, c.box.y);
@@ -1329,11 +1417,183 @@ struct RenderPass {
     void run(const DisplayObject& root) {
         collect(root, Affine{}, 1.0);
         Canvas::Impl& im = *canvas.impl_;
-        if (!im.reference && im.depth == 0) cull(im);
+        if (!im.reference && im.depth == 0) {
+            group(im.base.width, im.base.height);
+            clearAround(im, cull(im));
+        }
         draw();
         im.endFrame();
     }
+
+    // ---- Frames drawn in part --------------------------------------------------------------
+
+    // What a top-level item draws, as words: equal words, equal pixels wherever it reaches.
+    void describe(size_t first, size_t last, DrawRecord& k, std::vector<std::shared_ptr<const Bitmap>>& keep) const {
+        const auto addRect = [&k](const Rect& r) { k.add(r.x), k.add(r.y), k.add(r.w), k.add(r.h); };
+        const auto addColor = [&k](const Color& c) { k.add(c.r), k.add(c.g), k.add(c.b), k.add(c.a); };
+        for (size_t i = first; i <= last; ++i) {
+            const Cmd& c = cmds[i];
+            const DisplayObject& o = *c.o;
+            k.add(static_cast<int>(c.type));
+            for (double v : {c.m.a, c.m.b, c.m.c, c.m.d, c.m.tx, c.m.ty, c.a}) k.add(v);
+            k.add(static_cast<int>(o.blendMode));
+            switch (c.type) {
+                case Cmd::Picture:
+                    k.add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(c.pic.get())));
+                    keep.push_back(c.pic);
+                    addRect(c.src), addRect(c.box), addColor(o.fill);
+                    break;
+                case Cmd::Label: k.add(c.text), addRect(c.box); break;
+                case Cmd::Shape:
+                    k.add(static_cast<int>(o.kind()));
+                    addRect(o.localBounds()), addColor(o.fill), addColor(o.strokeColor);
+                    k.add(o.strokeWidth);
+                    if (o.kind() == Kind::RoundedRect) k.add(static_cast<const RoundedRect&>(o).radius);
+                    if (o.kind() == Kind::Circle) k.add(static_cast<const Circle&>(o).radius);
+                    if (o.kind() == Kind::Line)
+                        for (const Vec2& p : static_cast<const Line&>(o).points) k.add(p.x), k.add(p.y);
+                    break;
+                case Cmd::Custom: addColor(o.fill), o.recordDrawing(k); break;
+                case Cmd::Push:
+                case Cmd::Pop: k.add(o.mask()); break;
+            }
+        }
+    }
+
+    void frame(const DisplayObject& root, FrameDrawer::State& st, Color background);
 };
+
+struct FrameDrawer::State {
+    struct Item {
+        DrawRecord key;
+        IRect reach;
+        std::vector<std::shared_ptr<const Bitmap>> keep;  // so no other picture takes their addresses
+    };
+    std::vector<Item> items, next;
+    const Canvas* canvas = nullptr;
+    int w = 0, h = 0;
+    uint32_t background = 0;
+    bool valid = false;
+    std::vector<PixelRect> changed;
+};
+
+namespace {
+
+bool sameDrawing(const FrameDrawer::State::Item& a, const FrameDrawer::State::Item& b) {
+    return a.reach == b.reach && !a.key.unknown() && !b.key.unknown() && a.key == b.key;
+}
+
+// Rects that touch or nearly so are drawn as one; none overlap, and there are few.
+void mergeRects(std::vector<IRect>& rs) {
+    const auto waste = [](const IRect& a, const IRect& b) { return unite(a, b).area() - a.area() - b.area(); };
+    const auto overlap = [](const IRect& a, const IRect& b) { return !intersect(a, b).empty(); };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rs.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rs.size() && !merged; ++j) {
+                const int64_t small = std::max<int64_t>(4096, (rs[i].area() + rs[j].area()) / 2);
+                if (overlap(rs[i], rs[j]) || waste(rs[i], rs[j]) < small) {
+                    rs[i] = unite(rs[i], rs[j]);
+                    rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+            }
+        if (!merged && rs.size() > 8) {
+            size_t bi = 0, bj = 1;
+            for (size_t i = 0; i < rs.size(); ++i)
+                for (size_t j = i + 1; j < rs.size(); ++j)
+                    if (waste(rs[i], rs[j]) < waste(rs[bi], rs[bj])) bi = i, bj = j;
+            rs[bi] = unite(rs[bi], rs[bj]);
+            rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(bj));
+            merged = true;
+        }
+    }
+}
+
+}  // namespace
+
+void RenderPass::frame(const DisplayObject& root, FrameDrawer::State& st, Color background) {
+    Canvas::Impl& im = *canvas.impl_;
+    const int w = im.base.width, h = im.base.height;
+    const IRect all{0, 0, w, h};
+    collect(root, Affine{}, 1.0);
+    group(w, h);
+    st.next.clear();
+    st.next.resize(items.size());
+    for (size_t n = 0; n < items.size(); ++n) {
+        st.next[n].reach = items[n].reach;
+        describe(items[n].first, items[n].last, st.next[n].key, st.next[n].keep);
+    }
+    const uint32_t bg = premul(im.inOrder(background), 1);
+    bool whole = !st.valid || st.canvas != &canvas || st.w != w || st.h != h || st.background != bg ||
+                 im.depth != 0 || im.reference;
+    std::vector<IRect> rects;
+    if (!whole) {
+        // Items matched in order between the frames draw the same wherever no unmatched one
+        // reaches: a pixel outside every unmatched reach is covered by the same drawings.
+        const auto& was = st.items;
+        const auto& now = st.next;
+        const auto damage = [&](const FrameDrawer::State::Item& it) {
+            if (it.reach == kUnknown) whole = true;
+            else if (!it.reach.empty()) rects.push_back(it.reach);
+        };
+        constexpr size_t kLook = 8;
+        size_t i = 0, j = 0;
+        while (i < was.size() && j < now.size() && !whole) {
+            if (sameDrawing(was[i], now[j])) {
+                ++i, ++j;
+                continue;
+            }
+            size_t di = 0, dj = 0;
+            for (size_t k = 1; k <= kLook && !di && i + k < was.size(); ++k)
+                if (sameDrawing(was[i + k], now[j])) di = k;
+            for (size_t k = 1; k <= kLook && !dj && j + k < now.size(); ++k)
+                if (sameDrawing(was[i], now[j + k])) dj = k;
+            if (di && (!dj || di <= dj)) {
+                while (di--) damage(was[i++]);
+            } else if (dj) {
+                while (dj--) damage(now[j++]);
+            } else {
+                damage(was[i++]);
+                damage(now[j++]);
+            }
+        }
+        while (i < was.size()) damage(was[i++]);
+        while (j < now.size()) damage(now[j++]);
+        if (!whole && rects.size() > 64) rects = {std::accumulate(rects.begin(), rects.end(), IRect{}, unite)};
+        if (!whole) mergeRects(rects);
+        int64_t area = 0;
+        for (const IRect& r : rects) area += r.area();
+        whole = whole || area * 5 > all.area() * 3;
+    }
+    if (whole) rects = {all};
+    std::swap(st.items, st.next);
+    st.canvas = &canvas, st.w = w, st.h = h, st.background = bg, st.valid = true;
+    st.changed = rects;
+    if (rects.empty()) return;
+
+    const IRect largest = im.reference ? IRect{} : cull(im);
+    for (const IRect& r : rects) {
+        im.clip = r;
+        canvas.clear(background);
+        clearAround(im, largest);
+        draw();
+        im.settleClear();
+    }
+    im.clip = all;
+    im.endFrame();
+}
+
+FrameDrawer::FrameDrawer() : state_(std::make_unique<State>()) {}
+FrameDrawer::~FrameDrawer() = default;
+
+const std::vector<PixelRect>& FrameDrawer::draw(Canvas& canvas, const DisplayObject& root, Assets& assets,
+                                                Color background) {
+    RenderPass{canvas, assets}.frame(root, *state_, background);
+    return state_->changed;
+}
+
+void FrameDrawer::forget() { state_->valid = false; }
 
 void renderDisplayList(Canvas& canvas, const DisplayObject& root, Assets& assets) {
     RenderPass{canvas, assets}.run(root);

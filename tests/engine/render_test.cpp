@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -519,6 +520,70 @@ TEST(CanvasPaths, EveryLoopGivesTheBytesOfTheGeneralPath) {
             ASSERT_TRUE(diff.first == a.end()) << "first difference at pixel " << (diff.first - a.begin()) / 4;
         }
     }
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// Frames drawn in part, over what the canvas kept, against each frame drawn whole through the
+// general path, where what is left stands over the parts redrawn: sub-pixel moves, a recolour, a turning picture, a mask sliding under its group,
+// objects added, removed and reordered, and frames in which nothing changed.
+TEST(FrameDrawerParts, EachFrameHasTheBytesOfAWholeDraw) {
+    Engine engine;
+    Group& stage = engine.stage();
+    Image* back = newImageRect(stage, "rooms/back.jpg", 170, 130, 100, 75);
+    back->xScale = 1.3, back->yScale = 1.2;  // sampled, not copied
+    newImageRect(stage, "rooms/tilted.png", 70, 50, 50, 40)->rotation = 20;  // the box passes over it
+    RectShape* box = newRect(stage, 20, 20, 30, 20);
+    box->fill = {1, 0.5, 0, 0.8};
+    Circle* dot = newCircle(stage, 150, 40, 12);
+    dot->fill = {0, 0.4, 1, 1};
+    Group* masked = newGroup(stage);
+    masked->x = 120, masked->y = 100;
+    auto soft = std::make_shared<Mask>();
+    soft->picture = std::make_shared<Bitmap>(noise(16, 12, 5, true));
+    soft->width = 60, soft->height = 40;
+    masked->setMask(soft);
+    newRect(*masked, -30, -20, 60, 40)->fill = {0.2, 1, 0.2, 1};
+    Image* turned = newImageRect(stage, "sprites/turned.png", 40, 24, 60, 110);
+    const auto step = [&](int f) {
+        box->x = 20 + f * 1.5;
+        if (f == 3) dot->fill = {1, 1, 1, 1};
+        turned->rotation = f * 7;
+        masked->maskX = f * 0.75;
+        if (f == 5) newRect(stage, 5, 120, 20, 20)->fill = {0.5, 0, 0.5, 1};
+        if (f == 6) dot->removeSelf();
+        if (f == 7) stage.toBack(box);  // now under the background
+        if (f == 9) back->x = 101;
+    };
+    const PixelRect all{0, 0, 200, 150};
+    Canvas got(200, 150);
+    FrameDrawer drawer;
+    int partial = 0;
+    for (int f = 0; f < 12; ++f) {
+        SCOPED_TRACE(f);
+        if (f < 10) step(f);
+        const std::vector<PixelRect>& rects = drawer.draw(got, stage, engine.assets(), {0, 0, 0, 1});
+        if (f >= 10) {
+            EXPECT_TRUE(rects.empty()) << "nothing changed";
+            continue;
+        }
+        ASSERT_FALSE(rects.empty());
+        partial += rects.size() > 1 || rects[0] != all;
+        Canvas want(200, 150);
+        want.setDrawPath(DrawPath::Reference);
+        want.clear({0, 0, 0, 1});
+        renderDisplayList(want, stage, engine.assets());
+        const auto& a = want.target().px;
+        const auto& b = got.target().px;
+        const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
+        ASSERT_TRUE(diff.first == a.end()) << "first difference at " << (diff.first - a.begin()) / 4 % 200 << ", "
+                                           << (diff.first - a.begin()) / 4 / 200;
+    }
+    EXPECT_GE(partial, 6) << "most frames are redrawn in part";
 }
 
 }  // namespace
