@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 #include <unordered_map>
@@ -450,15 +451,31 @@ struct Canvas::Impl {
         }
     };
     std::vector<MaskCover> maskCovers;
-    MaskCover& maskCover(const std::shared_ptr<const Bitmap>& pic, const Affine& T, int width) {
+    struct CoverKey {
+        const Bitmap* pic;
+        double ta, ttx;
+        int width;
+        bool operator==(const CoverKey&) const = default;
+    };
+    std::vector<CoverKey> coversSeenLast, coversSeenNow;
+    std::vector<uint16_t> maskK;  // one row's factors, where no cover is kept
+    // The cover of a mask that lands where it did the frame before; null for one that moves.
+    MaskCover* maskCover(const std::shared_ptr<const Bitmap>& pic, const Affine& T, int width) {
         for (MaskCover& c : maskCovers)
-            if (c.ta == T.a && c.ttx == T.tx && c.width == width && c.pic.lock() == pic) return c.used = true, c;
+            if (c.ta == T.a && c.ttx == T.tx && c.width == width && c.pic.lock() == pic) return c.used = true, &c;
+        const CoverKey key{pic.get(), T.a, T.tx, width};
+        coversSeenNow.push_back(key);
+        if (std::find(coversSeenLast.begin(), coversSeenLast.end(), key) == coversSeenLast.end()) return nullptr;
         MaskCover& c = maskCovers.emplace_back();
         c.pic = pic, c.ta = T.a, c.ttx = T.tx, c.width = width;
         c.cols.resize(static_cast<size_t>(width));
         for (int x = 0; x < width; ++x)
-            c.cols[static_cast<size_t>(x)] = std::clamp(static_cast<int>(T.a * (x + 0.5) + T.c * 0.5 + T.tx), 0, pic->width - 1);
-        return c;
+            c.cols[static_cast<size_t>(x)] = maskColumn(T, x, pic->width);
+        return &c;
+    }
+    // The texel column of canvas column x under an unturned mask.
+    static int maskColumn(const Affine& T, int x, int pw) {
+        return std::clamp(static_cast<int>(T.a * (x + 0.5) + T.c * 0.5 + T.tx), 0, pw - 1);
     }
 
     // Full-screen layers sampled once: a picture drawn the same way (the same picture, source
@@ -487,6 +504,8 @@ struct Canvas::Impl {
             if (!l.used && spare.empty()) spare.push_back(std::move(l.px));
         std::erase_if(maskCovers, [](const MaskCover& c) { return !c.used; });
         for (MaskCover& c : maskCovers) c.used = false;
+        coversSeenLast.swap(coversSeenNow);
+        coversSeenNow.clear();
         std::erase_if(sampled, [](const Layer1& l) { return !l.used; });
         for (Layer1& l : sampled) l.used = false;
         seenLast.swap(seenNow);
@@ -1051,7 +1070,7 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
         const auto texU = [&T](double x, double py) { return T.a * x + T.c * py + T.tx; };
         const auto texV = [&T](double x, double py) { return T.b * x + T.d * py + T.ty; };
         const bool fast = pic && !im.reference && T.b == 0 && T.c == 0;
-        Impl::MaskCover* cover = fast ? &im.maskCover(mask.picture, T, below.width) : nullptr;
+        Impl::MaskCover* cover = fast ? im.maskCover(mask.picture, T, below.width) : nullptr;
         const Tint none(1, 1, 1, 1);
         IRect drawn;
         for (int y = rc.y0; y < rc.y1; ++y) {
@@ -1067,6 +1086,13 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
                 spans::blendRow(im.level, dp, sp, hi - lo, none, false);
             } else if (!pic) {
                 for (int x = lo; x < hi; ++x, sp += 4, dp += 4) blendPx<false>(dp, ld(sp));
+            } else if (fast && !cover) {
+                const int ty = std::clamp(static_cast<int>(texV(0.5, py)), 0, pic->height - 1);
+                const uint16_t* lumRow = im.luminance(mask.picture).data() + static_cast<size_t>(ty) * pic->width;
+                im.maskK.resize(static_cast<size_t>(hi - lo));
+                for (int x = lo; x < hi; ++x)
+                    im.maskK[static_cast<size_t>(x - lo)] = lumRow[Impl::maskColumn(T, x, pic->width)];
+                spans::maskRow(im.level, dp, sp, im.maskK.data(), hi - lo);
             } else if (fast) {
                 const int ty = std::clamp(static_cast<int>(texV(0.5, py)), 0, pic->height - 1);
                 for (const Impl::MaskRun& run : cover->row(ty, *pic, im.luminance(mask.picture))) {

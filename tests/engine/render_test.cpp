@@ -529,7 +529,8 @@ namespace eng {
 namespace {
 
 // Frames drawn in part, over what the canvas kept, against each frame drawn whole through the
-// general path, where what is left stands over the parts redrawn: sub-pixel moves, a recolour, a turning picture, a mask sliding under its group,
+// general path, where what is left stands over the parts redrawn: sub-pixel moves, a recolour,
+// a turning picture, a soft mask sliding under its group and then staying,
 // objects added, removed and reordered, and frames in which nothing changed.
 TEST(FrameDrawerParts, EachFrameHasTheBytesOfAWholeDraw) {
     Engine engine;
@@ -548,12 +549,14 @@ TEST(FrameDrawerParts, EachFrameHasTheBytesOfAWholeDraw) {
     soft->width = 60, soft->height = 40;
     masked->setMask(soft);
     newRect(*masked, -30, -20, 60, 40)->fill = {0.2, 1, 0.2, 1};
+    RectShape* inner = newRect(*masked, -10, -10, 12, 12);
     Image* turned = newImageRect(stage, "sprites/turned.png", 40, 24, 60, 110);
     const auto step = [&](int f) {
         box->x = 20 + f * 1.5;
         if (f == 3) dot->fill = {1, 1, 1, 1};
         turned->rotation = f * 7;
-        masked->maskX = f * 0.75;
+        masked->maskX = std::min(f, 3) * 0.75;  // then stays, as what it masks moves
+        inner->x = -10 + f * 2.25;
         if (f == 5) newRect(stage, 5, 120, 20, 20)->fill = {0.5, 0, 0.5, 1};
         if (f == 6) dot->removeSelf();
         if (f == 7) stage.toBack(box);  // now under the background
