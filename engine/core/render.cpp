@@ -50,19 +50,22 @@ IRect unite(const IRect& a, const IRect& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-// Pixel box covering points, clipped to w x h.
-IRect pixelBox(const Vec2* pts, size_t n, int w, int h) {
+// Pixel box covering points, clipped to bounds.
+IRect pixelBoxIn(const Vec2* pts, size_t n, const IRect& bounds) {
     if (n == 0) return {};
     double x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
     for (size_t i = 1; i < n; ++i) {
         x0 = std::min(x0, pts[i].x), y0 = std::min(y0, pts[i].y);
         x1 = std::max(x1, pts[i].x), y1 = std::max(y1, pts[i].y);
     }
-    if (!(x0 < w && y0 < h && x1 > 0 && y1 > 0)) return {};  // also rejects NaN
-    return {static_cast<int>(std::floor(std::max(x0, 0.0))), static_cast<int>(std::floor(std::max(y0, 0.0))),
-            static_cast<int>(std::ceil(std::min(x1, static_cast<double>(w)))),
-            static_cast<int>(std::ceil(std::min(y1, static_cast<double>(h))))};
+    const double bx0 = bounds.x0, by0 = bounds.y0, bx1 = bounds.x1, by1 = bounds.y1;
+    if (!(x0 < bx1 && y0 < by1 && x1 > bx0 && y1 > by0)) return {};  // also rejects NaN
+    return {static_cast<int>(std::floor(std::max(x0, bx0))), static_cast<int>(std::floor(std::max(y0, by0))),
+            static_cast<int>(std::ceil(std::min(x1, bx1))), static_cast<int>(std::ceil(std::min(y1, by1)))};
 }
+
+// Pixel box covering points, clipped to w x h.
+IRect pixelBox(const Vec2* pts, size_t n, int w, int h) { return pixelBoxIn(pts, n, {0, 0, w, h}); }
 
 // floor and ceil for values already clamped to int range; cheaper than the library calls
 // on plain x86-64, and they run several times per row.
@@ -756,26 +759,42 @@ namespace {
 
 // Where a picture draw lands on a w x h surface: nothing, a straight copy of texels (unscaled,
 // unturned, on whole pixels, inside the picture), or rows of samples.
+// Rows are worked out from the whole pixels of the translation apart from its fraction, and
+// from where each row starts unclipped: a picture moved by whole pixels, or cut off by the
+// surface's edge or a clip, gets the very samples it had.
 struct Placement {
     enum Kind { None, Copy, Rows } kind = None;
     SampleBox sb{};
     // Copy: destination rect and texel offset.
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0, ox = 0, oy = 0;
-    // Rows: the pixel box and the maps canvas -> local box (L) and canvas -> texels (T).
+    // Rows: the pixel box and the maps (from the canvas less the whole pixels I, J) to the
+    // local box (L) and to texels (T); the unclipped box's columns start at ax0.
     IRect box;
     Affine L, T;
+    int I = 0, J = 0, ax0 = 0, ax1 = 0;
     double w = 0, h = 0, invA = 0, invB = 0;
 
     static constexpr double kFix = 65536.0;
 
-    Placement(const Bitmap& src, Rect sr, const Affine& m, double bw, double bh, int sw, int sh, bool shortcuts) {
+    Placement(const Bitmap& src, Rect sr, const Affine& m, double bw, double bh, int sw, int sh, bool shortcuts)
+        : Placement(src, sr, m, bw, bh, IRect{0, 0, sw, sh}, shortcuts) {}
+
+    Placement(const Bitmap& src, Rect sr, const Affine& m, double bw, double bh, const IRect& bounds, bool shortcuts) {
+        const int sw = bounds.x1, sh = bounds.y1;
         if (!(bw > 0) || !(bh > 0) || !(sr.w > 0) || !(sr.h > 0) || !validBitmap(src) || !m.invertible()) return;
         sb = {std::max(0, static_cast<int>(std::floor(sr.x + 1e-9))), std::max(0, static_cast<int>(std::floor(sr.y + 1e-9))),
               std::min(src.width, static_cast<int>(std::ceil(sr.x + sr.w - 1e-9))) - 1,
               std::min(src.height, static_cast<int>(std::ceil(sr.y + sr.h - 1e-9))) - 1};
         if (sb.x1 < sb.x0 || sb.y1 < sb.y0) return;
-        const Vec2 corners[4] = {m.apply({0, 0}), m.apply({bw, 0}), m.apply({0, bh}), m.apply({bw, bh})};
-        box = pixelBox(corners, 4, sw, sh);
+        if (!std::isfinite(m.tx) || !std::isfinite(m.ty) || std::fabs(m.tx) > 1e9 || std::fabs(m.ty) > 1e9) return;
+        Affine m0 = m;
+        I = static_cast<int>(std::floor(m.tx)), J = static_cast<int>(std::floor(m.ty));
+        m0.tx -= I, m0.ty -= J;  // exact
+        const Vec2 corners[4] = {m0.apply({0, 0}), m0.apply({bw, 0}), m0.apply({0, bh}), m0.apply({bw, bh})};
+        const IRect unclipped = pixelBoxIn(corners, 4, {-(1 << 28), -(1 << 28), 1 << 28, 1 << 28});
+        if (unclipped.empty()) return;
+        ax0 = unclipped.x0 + I, ax1 = unclipped.x1 + I;
+        box = intersect({ax0, unclipped.y0 + J, ax1, unclipped.y1 + J}, bounds);
         if (box.empty()) return;
         const auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
         if (shortcuts && m.b == 0 && m.c == 0 && std::fabs(m.a * bw - sr.w) < 1e-6 && std::fabs(m.d * bh - sr.h) < 1e-6 &&
@@ -788,7 +807,7 @@ struct Placement {
             kind = x0 < x1 && y0 < y1 ? Copy : None;
             return;
         }
-        L = m.inverse();
+        L = m0.inverse();
         T = Affine::translate(sr.x, sr.y) * Affine::scale(sr.w / bw, sr.h / bh) * L;
         w = bw, h = bh, invA = 1.0 / L.a, invB = 1.0 / L.b;
         kind = Rows;
@@ -796,20 +815,32 @@ struct Placement {
 
     bool unturned() const { return T.b == 0 && T.c == 0; }
 
-    // The drawn pixels [lo, hi) of row y, as offsets from box.x0.
-    void span(int y, int& lo, int& hi) const {
-        const double py = y + 0.5, px = box.x0 + 0.5;
-        lo = 0, hi = box.x1 - box.x0;
+    // The drawn pixels [lo, hi) of row y unclipped, as offsets from ax0.
+    void fullSpan(int y, int& lo, int& hi) const {
+        const double py = (y - J) + 0.5, px = (ax0 - I) + 0.5;
+        lo = 0, hi = ax1 - ax0;
         narrow(L.a * px + L.c * py + L.tx, L.a, invA, 0, w, lo, hi);
         narrow(L.b * px + L.d * py + L.ty, L.b, invB, 0, h, lo, hi);
     }
 
-    // 16.16 texel coordinates of the first drawn pixel of row y; texel centres sit at
-    // half-integers, shifted so the bilinear weights come out of the fraction.
+    // The drawn pixels [lo, hi) of row y, as offsets from box.x0.
+    void span(int y, int& lo, int& hi) const {
+        fullSpan(y, lo, hi);
+        lo = std::max(lo + ax0, box.x0) - box.x0;
+        hi = std::max(lo, std::min(hi + ax0, box.x1) - box.x0);
+    }
+
+    // 16.16 texel coordinates of drawn pixel box.x0 + lo of row y; texel centres sit at
+    // half-integers, shifted so the bilinear weights come out of the fraction. Stepped in
+    // fixed point from the row's unclipped start.
     void start(int y, int lo, int64_t& u, int64_t& v) const {
-        const double sx = box.x0 + lo + 0.5, py = y + 0.5;
+        int first, end;
+        fullSpan(y, first, end);
+        const double sx = (ax0 - I) + first + 0.5, py = (y - J) + 0.5;
         u = toFixed((T.a * sx + T.c * py + T.tx - 0.5) * kFix);
         v = toFixed((T.b * sx + T.d * py + T.ty - 0.5) * kFix);
+        const int64_t k = box.x0 + lo - (ax0 + first);
+        u += toFixed(T.a * kFix) * k, v += toFixed(T.b * kFix) * k;
     }
 
     // The rect of pixels drawn, when the drawn pixels form one; else empty.
@@ -899,51 +930,61 @@ bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr
     if (pl.kind != Placement::Rows || !pl.unturned()) return false;
     const IRect& b = pl.box;
     if (1LL * (b.x1 - b.x0) * (b.y1 - b.y0) * 4 < 1LL * s.width * s.height) return false;
-    const LayerKey key{pic.get(), {sr.x, sr.y, sr.w, sr.h, m.a, m.b, m.c, m.d, m.tx, m.ty, w * 65536 + h,
-                                   static_cast<double>(s.width) * 65536 + s.height}};
-    auto it = std::find_if(sampled.begin(), sampled.end(), [&](const Layer1& l) { return l.key == key && l.pic == pic; });
+    const IRect now = pl.rect();
+    if (now.empty()) return false;
+    // Told apart by all but the whole pixels of the translation, which only move the samples.
+    const LayerKey key{pic.get(), {sr.x, sr.y, sr.w, sr.h, m.a, m.b, m.c, m.d, m.tx - pl.I, m.ty - pl.J, w, h}};
+    const auto holds = [&](const Layer1& l) {
+        return l.key == key && l.pic == pic && l.r.x0 + pl.I <= now.x0 && l.r.y0 + pl.J <= now.y0 &&
+               l.r.x1 + pl.I >= now.x1 && l.r.y1 + pl.J >= now.y1;
+    };
+    auto it = std::find_if(sampled.begin(), sampled.end(), holds);
     if (it == sampled.end()) {
+        // Built only for a layer drawn the frame before too, and when most of it is drawn now:
+        // a frame redrawn in a corner is cheaper sampled there alone. Its samples reach a
+        // margin past the surface, for a layer that moves by a few whole pixels (a shake).
+        constexpr int kMargin = 32;
+        const Placement wide(*pic, sr, m, w, h, IRect{-kMargin, -kMargin, s.width + kMargin, s.height + kMargin}, true);
+        const IRect r = wide.rect();
         size_t bytes = 0;
         for (const Layer1& l : sampled) bytes += l.px.size();
-        const IRect r = pl.rect();
-        const size_t need = r.empty() ? 0 : static_cast<size_t>(r.x1 - r.x0) * static_cast<size_t>(r.y1 - r.y0) * 4;
-        // Built only when most of it is drawn now: a frame redrawn in a corner is cheaper
-        // sampled there alone.
+        const size_t need = r.empty() ? 0 : static_cast<size_t>(r.area()) * 4;
         if (std::find(seenLast.begin(), seenLast.end(), key) == seenLast.end() || need == 0 ||
-            bytes + need > kSampledBytes || intersect(r, clip).area() * 2 < r.area()) {
+            bytes + need > kSampledBytes || intersect(now, clip).area() * 2 < now.area()) {
             seenNow.push_back(key);
             return false;
         }
         Layer1& l = sampled.emplace_back();
-        l.pic = pic, l.key = key, l.r = r;
+        l.pic = pic, l.key = key, l.r = {r.x0 - pl.I, r.y0 - pl.J, r.x1 - pl.I, r.y1 - pl.J};
         // A buffer given up lately is taken again, so no fresh pages are faulted in.
         if (!spare.empty()) {
             l.px.swap(spare.back());
             spare.pop_back();
         }
         l.px.assign(need, 0);
-        const int64_t du = toFixed(pl.T.a * Placement::kFix);
-        Unturned rows{level, *pic, pl.sb, cols, colBuf};
+        const int64_t du = toFixed(wide.T.a * Placement::kFix);
+        Unturned rows{level, *pic, wide.sb, cols, colBuf};
         const Tint none(1, 1, 1, 1);
         const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4;
         for (int y = r.y0; y < r.y1; ++y) {
             int lo, hi;
-            pl.span(y, lo, hi);
+            wide.span(y, lo, hi);
             int64_t u, v;
-            pl.start(y, lo, u, v);
+            wide.start(y, lo, u, v);
             rows.row(l.px.data() + static_cast<size_t>(y - r.y0) * rowBytes, hi - lo, u, v, du, none, false);
         }
         it = sampled.end() - 1;
     }
     it->used = true;
-    const IRect& r = it->r;
-    const IRect c = intersect(r, clip);
+    const IRect& r = it->r;  // less the whole pixels
+    const IRect c = intersect(now, clip);
     tint = inOrder(tint);
     const Tint t(tint.r, tint.g, tint.b, alpha);
     const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4;
     for (int y = c.y0; y < c.y1; ++y)
         spans::blendRow(level, s.at(c.x0, y),
-                        it->px.data() + static_cast<size_t>(y - r.y0) * rowBytes + static_cast<size_t>(c.x0 - r.x0) * 4,
+                        it->px.data() + static_cast<size_t>(y - pl.J - r.y0) * rowBytes +
+                            static_cast<size_t>(c.x0 - pl.I - r.x0) * 4,
                         c.x1 - c.x0, t, blend == BlendMode::Add);
     touch(c);
     return true;
@@ -1279,6 +1320,14 @@ struct RenderPass {
         return {std::max(0, b.x0 - 2), std::max(0, b.y0 - 2), std::min(w, b.x1 + 2), std::min(h, b.y1 + 2)};
     }
 
+    // Where a picture lands, its translation on a grid of 1/4096 pixel: a layer moved by whole
+    // pixels then keeps exactly the fraction it had, whatever the rounding on the way.
+    static Affine pictureMatrix(const Cmd& c) {
+        Affine m = c.m * Affine::translate(c.box.x, c.box.y);
+        m.tx = std::round(m.tx * 4096) / 4096, m.ty = std::round(m.ty * 4096) / 4096;
+        return m;
+    }
+
     // Pixels a top-level command sets opaque whatever lies below it, or an empty rect.
     IRect covers(const Cmd& c, Canvas::Impl& im) const {
         const DisplayObject& o = *c.o;
@@ -1302,7 +1351,7 @@ struct RenderPass {
         if (c.m.b != 0 || c.m.c != 0 || std::fabs(c.m.a * c.box.w * c.m.d * c.box.h) < w * h / 16.0) return {};
         const double alpha = clamp01(c.a) * clamp01(o.fill.a);
         if (Tint(o.fill.r, o.fill.g, o.fill.b, alpha).ka != 256) return {};
-        const Placement pl(*c.pic, c.src, c.m * Affine::translate(c.box.x, c.box.y), c.box.w, c.box.h, w, h, true);
+        const Placement pl(*c.pic, c.src, pictureMatrix(c), c.box.w, c.box.h, w, h, true);
         if (pl.kind == Placement::None || !im.opaque(c.pic, pl.sb)) return {};
         return pl.rect();
     }
@@ -1426,7 +1475,7 @@ struct RenderPass {
                 continue;
             switch (c.type) {
                 case Cmd::Picture: {
-                    const Affine m = c.m * Affine::translate(c.box.x, c.box.y);
+                    const Affine m = pictureMatrix(c);
                     if (!canvas.impl_->drawSampled(c.pic, c.src, m, c.box.w, c.box.h, c.o->fill, c.a, c.o->blendMode))
                         canvas.drawBitmap(*c.pic, c.src, m, c.box.w, c.box.h, c.o->fill, c.a, c.o->blendMode);
                     break;

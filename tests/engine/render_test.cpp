@@ -591,3 +591,47 @@ TEST(FrameDrawerParts, EachFrameHasTheBytesOfAWholeDraw) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// A screen-sized layer shaken by whole device pixels under a fitted stage (a scale that is not
+// whole), drawn frame after frame on a canvas that keeps its samples, gives the bytes of the
+// general path; so does the same layer shaken by fractions of a pixel.
+TEST(CanvasLayers, AShakenLayerKeepsTheBytesOfTheGeneralPath) {
+    Engine engine;
+    Group* fit = newGroup(engine.stage());
+    const double scale = 1.37;
+    fit->xScale = fit->yScale = scale;
+    fit->x = 3.25;
+    Group* scene = newGroup(*fit);
+    Image* back = newImageRect(*scene, "rooms/wide.jpg", 170, 110, 80, 50);
+    back->alpha = 0.9;  // blended, so a wrong sample shows in every pixel
+    newImageRect(*scene, "rooms/overlay.png", 120, 80, 70, 45)->alpha = 0.6;
+    Canvas fast(200, 140);
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "whole pixels" : "fractions");
+        uint32_t seed = 9;
+        for (int f = 0; f < 10; ++f) {
+            SCOPED_TRACE(f);
+            seed = seed * 1664525u + 1013904223u;
+            const double dx = static_cast<int>(seed >> 29) - 3.0, dy = static_cast<int>((seed >> 26) & 7) - 3.0;
+            scene->x = whole ? dx / scale : dx * 0.37;
+            scene->y = whole ? dy / scale : dy * 0.29;
+            Canvas want(200, 140);
+            want.setDrawPath(DrawPath::Reference);
+            for (Canvas* c : {&want, &fast}) {
+                c->clear({0, 0, 0, 1});
+                renderDisplayList(*c, engine.stage(), engine.assets());
+            }
+            const auto& a = want.target().px;
+            const auto& b = fast.target().px;
+            const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
+            ASSERT_TRUE(diff.first == a.end()) << "first difference at " << (diff.first - a.begin()) / 4 % 200 << ", "
+                                               << (diff.first - a.begin()) / 4 / 200;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace eng
