@@ -482,19 +482,21 @@ struct Canvas::Impl {
     }
 
     // Full-screen layers sampled once: a picture drawn the same way (the same picture, source
-    // rect, matrix, size and surface) two frames running keeps its samples, untinted and
-    // unblended, until a frame goes by without it. Drawing it is then a blend of rows.
+    // rect, matrix but for whole pixels, and size) two frames running keeps its samples,
+    // untinted and unblended, until half a second of drawn frames goes by without it (a
+    // layer that flickers keeps them). Drawing it is then a blend of rows.
     struct LayerKey {
         const Bitmap* pic;
         double v[12];
         bool operator==(const LayerKey& o) const { return pic == o.pic && std::equal(v, v + 12, o.v); }
     };
     struct Layer1 {
-        std::shared_ptr<const Bitmap> pic;
+        std::weak_ptr<const Bitmap> pic;  // a picture let go of takes its samples with it
         LayerKey key;
         IRect r;
         std::vector<uint8_t> px;
         bool used = true;
+        int idle = 0;  // drawn frames gone by without it
     };
     std::vector<Layer1> sampled;
     std::vector<LayerKey> seenLast, seenNow;
@@ -502,14 +504,16 @@ struct Canvas::Impl {
     bool drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr, const Affine& m, double w, double h, Color tint,
                      double alpha, BlendMode blend);
     std::vector<std::vector<uint8_t>> spare;  // buffers of layers gone, kept for the next
+    static constexpr int kIdleFrames = 30;
     void endFrame() {
+        for (Layer1& l : sampled) l.idle = l.used ? 0 : l.pic.expired() ? kIdleFrames + 1 : l.idle + 1;
         for (Layer1& l : sampled)
-            if (!l.used && spare.empty()) spare.push_back(std::move(l.px));
+            if (l.idle > kIdleFrames && spare.empty()) spare.push_back(std::move(l.px));
         std::erase_if(maskCovers, [](const MaskCover& c) { return !c.used; });
         for (MaskCover& c : maskCovers) c.used = false;
         coversSeenLast.swap(coversSeenNow);
         coversSeenNow.clear();
-        std::erase_if(sampled, [](const Layer1& l) { return !l.used; });
+        std::erase_if(sampled, [](const Layer1& l) { return l.idle > kIdleFrames; });
         for (Layer1& l : sampled) l.used = false;
         seenLast.swap(seenNow);
         seenNow.clear();
@@ -935,7 +939,7 @@ bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr
     // Told apart by all but the whole pixels of the translation, which only move the samples.
     const LayerKey key{pic.get(), {sr.x, sr.y, sr.w, sr.h, m.a, m.b, m.c, m.d, m.tx - pl.I, m.ty - pl.J, w, h}};
     const auto holds = [&](const Layer1& l) {
-        return l.key == key && l.pic == pic && l.r.x0 + pl.I <= now.x0 && l.r.y0 + pl.J <= now.y0 &&
+        return l.key == key && l.pic.lock() == pic && l.r.x0 + pl.I <= now.x0 && l.r.y0 + pl.J <= now.y0 &&
                l.r.x1 + pl.I >= now.x1 && l.r.y1 + pl.J >= now.y1;
     };
     auto it = std::find_if(sampled.begin(), sampled.end(), holds);
@@ -946,9 +950,15 @@ bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr
         constexpr int kMargin = 32;
         const Placement wide(*pic, sr, m, w, h, IRect{-kMargin, -kMargin, s.width + kMargin, s.height + kMargin}, true);
         const IRect r = wide.rect();
+        const size_t need = r.empty() ? 0 : static_cast<size_t>(r.area()) * 4;
         size_t bytes = 0;
         for (const Layer1& l : sampled) bytes += l.px.size();
-        const size_t need = r.empty() ? 0 : static_cast<size_t>(r.area()) * 4;
+        if (bytes + need > kSampledBytes) {
+            // Room made by the layers not drawn lately.
+            std::erase_if(sampled, [](const Layer1& l) { return l.idle > 0 && !l.used; });
+            bytes = 0;
+            for (const Layer1& l : sampled) bytes += l.px.size();
+        }
         if (std::find(seenLast.begin(), seenLast.end(), key) == seenLast.end() || need == 0 ||
             bytes + need > kSampledBytes || intersect(now, clip).area() * 2 < now.area()) {
             seenNow.push_back(key);
@@ -1113,6 +1123,9 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
         const bool fast = pic && !im.reference && T.b == 0 && T.c == 0;
         Impl::MaskCover* cover = fast ? im.maskCover(mask.picture, T, below.width) : nullptr;
         const Tint none(1, 1, 1, 1);
+        const std::vector<uint16_t>* lum = fast ? &im.luminance(mask.picture) : nullptr;
+        std::vector<int> transientCols;
+        int kTy = -1, kLo = 0, kHi = 0;
         IRect drawn;
         for (int y = rc.y0; y < rc.y1; ++y) {
             const double py = y + 0.5;
@@ -1128,15 +1141,25 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
             } else if (!pic) {
                 for (int x = lo; x < hi; ++x, sp += 4, dp += 4) blendPx<false>(dp, ld(sp));
             } else if (fast && !cover) {
+                // Every row steps through the same texel columns; a row's factors serve the
+                // rows after it on the same texel row.
                 const int ty = std::clamp(static_cast<int>(texV(0.5, py)), 0, pic->height - 1);
-                const uint16_t* lumRow = im.luminance(mask.picture).data() + static_cast<size_t>(ty) * pic->width;
-                im.maskK.resize(static_cast<size_t>(hi - lo));
-                for (int x = lo; x < hi; ++x)
-                    im.maskK[static_cast<size_t>(x - lo)] = lumRow[Impl::maskColumn(T, x, pic->width)];
-                spans::maskRow(im.level, dp, sp, im.maskK.data(), hi - lo);
+                if (transientCols.empty()) {
+                    transientCols.resize(static_cast<size_t>(rc.x1 - rc.x0));
+                    for (int x = rc.x0; x < rc.x1; ++x)
+                        transientCols[static_cast<size_t>(x - rc.x0)] = Impl::maskColumn(T, x, pic->width);
+                    im.maskK.resize(transientCols.size());
+                }
+                if (ty != kTy || lo < kLo || hi > kHi) {
+                    const uint16_t* lumRow = lum->data() + static_cast<size_t>(ty) * pic->width;
+                    for (int x = lo; x < hi; ++x)
+                        im.maskK[static_cast<size_t>(x - rc.x0)] = lumRow[transientCols[static_cast<size_t>(x - rc.x0)]];
+                    kTy = ty, kLo = lo, kHi = hi;
+                }
+                spans::maskRow(im.level, dp, sp, im.maskK.data() + (lo - rc.x0), hi - lo);
             } else if (fast) {
                 const int ty = std::clamp(static_cast<int>(texV(0.5, py)), 0, pic->height - 1);
-                for (const Impl::MaskRun& run : cover->row(ty, *pic, im.luminance(mask.picture))) {
+                for (const Impl::MaskRun& run : cover->row(ty, *pic, *lum)) {
                     const int a = std::max(run.x0, lo), b = std::min(run.x1, hi);
                     if (a >= b) continue;
                     uint8_t* d = below.at(a, y);
