@@ -462,6 +462,7 @@ struct Canvas::Impl {
     };
     std::vector<CoverKey> coversSeenLast, coversSeenNow;
     std::vector<uint16_t> maskK;  // one row's factors, where no cover is kept
+    std::vector<uint16_t> wholeK;  // factors of a run that shows whole
     // The cover of a mask that lands where it did the frame before; null for one that moves.
     MaskCover* maskCover(const std::shared_ptr<const Bitmap>& pic, const Affine& T, int width) {
         for (MaskCover& c : maskCovers)
@@ -991,11 +992,16 @@ bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr
     tint = inOrder(tint);
     const Tint t(tint.r, tint.g, tint.b, alpha);
     const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4;
-    for (int y = c.y0; y < c.y1; ++y)
-        spans::blendRow(level, s.at(c.x0, y),
-                        it->px.data() + static_cast<size_t>(y - pl.J - r.y0) * rowBytes +
-                            static_cast<size_t>(c.x0 - pl.I - r.x0) * 4,
-                        c.x1 - c.x0, t, blend == BlendMode::Add);
+    // Samples of opaque texels, untinted, cover what lies below: a copy.
+    const bool copy = t.identity() && blend != BlendMode::Add && opaque(pic, pl.sb);
+    for (int y = c.y0; y < c.y1; ++y) {
+        const uint8_t* from =
+            it->px.data() + static_cast<size_t>(y - pl.J - r.y0) * rowBytes + static_cast<size_t>(c.x0 - pl.I - r.x0) * 4;
+        if (copy)
+            std::memcpy(s.at(c.x0, y), from, static_cast<size_t>(c.x1 - c.x0) * 4);
+        else
+            spans::blendRow(level, s.at(c.x0, y), from, c.x1 - c.x0, t, blend == BlendMode::Add);
+    }
     touch(c);
     return true;
 }
@@ -1106,6 +1112,7 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
     if (r.empty()) return;
     Bitmap& below = im.surface();
     const IRect rc = intersect(r, im.clip);
+    std::vector<std::pair<int, int>> cleared;  // per row, the columns the composite left clear
 
     // The mask rule of Mask::coverage: the picture is stretched over the mask box (origin at its
     // centre), nearest texel, luminance; outside the box nothing shows. Every pixel's texel comes
@@ -1125,6 +1132,7 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
         const Tint none(1, 1, 1, 1);
         const std::vector<uint16_t>* lum = fast ? &im.luminance(mask.picture) : nullptr;
         std::vector<int> transientCols;
+        if (fast) cleared.assign(static_cast<size_t>(r.y1 - r.y0), {0, 0});
         int kTy = -1, kLo = 0, kHi = 0;
         IRect drawn;
         for (int y = rc.y0; y < rc.y1; ++y) {
@@ -1157,6 +1165,7 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
                     kTy = ty, kLo = lo, kHi = hi;
                 }
                 spans::maskRow(im.level, dp, sp, im.maskK.data() + (lo - rc.x0), hi - lo);
+                cleared[static_cast<size_t>(y - r.y0)] = {lo, hi};
             } else if (fast) {
                 const int ty = std::clamp(static_cast<int>(texV(0.5, py)), 0, pic->height - 1);
                 for (const Impl::MaskRun& run : cover->row(ty, *pic, *lum)) {
@@ -1164,11 +1173,17 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
                     if (a >= b) continue;
                     uint8_t* d = below.at(a, y);
                     uint8_t* s = l.bmp.at(a, y);
-                    if (run.kind == Impl::MaskRun::Shows)
-                        spans::blendRow(im.level, d, s, b - a, none, false);
-                    else if (run.kind == Impl::MaskRun::Part)
+                    // Every run leaves the layer clear behind it.
+                    if (run.kind == Impl::MaskRun::Shows) {
+                        if (im.wholeK.size() < static_cast<size_t>(b - a)) im.wholeK.assign(static_cast<size_t>(below.width), 256);
+                        spans::maskRow(im.level, d, s, im.wholeK.data(), b - a);
+                    } else if (run.kind == Impl::MaskRun::Part) {
                         spans::maskRow(im.level, d, s, cover->k.data() + run.at + (a - run.x0), b - a);
+                    } else {
+                        std::memset(s, 0, static_cast<size_t>(b - a) * 4);
+                    }
                 }
+                cleared[static_cast<size_t>(y - r.y0)] = {lo, hi};
             } else {
                 for (int x = lo; x < hi; ++x, sp += 4, dp += 4) {
                     const uint32_t s = ld(sp);
@@ -1185,7 +1200,15 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
         }
         im.touch(drawn);
     }
-    for (int y = r.y0; y < r.y1; ++y) std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(r.x1 - r.x0) * 4);
+    for (int y = r.y0; y < r.y1; ++y) {
+        const auto [lo, hi] = cleared.empty() ? std::pair{0, 0} : cleared[static_cast<size_t>(y - r.y0)];
+        if (lo >= hi) {
+            std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(r.x1 - r.x0) * 4);
+            continue;
+        }
+        std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(lo - r.x0) * 4);
+        std::memset(l.bmp.at(hi, y), 0, static_cast<size_t>(r.x1 - hi) * 4);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
