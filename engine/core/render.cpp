@@ -8,7 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <utility>
 
 
@@ -349,9 +356,88 @@ void fillWords(Bitmap& b, const IRect& r, uint32_t v) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Bands of rows drawn side by side: a large pass over the canvas is split across a few threads,
+// each taking whole rows, so the bytes are what one thread writes.
+
+class RowBands {
+public:
+    RowBands() {
+        int n = static_cast<int>(std::thread::hardware_concurrency());
+#if defined(__linux__)
+        cpu_set_t set;
+        if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
+#endif
+        bands_ = std::clamp(n, 1, 4);
+    }
+    ~RowBands() {
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : workers_) t.join();
+    }
+    RowBands(const RowBands&) = delete;
+    RowBands& operator=(const RowBands&) = delete;
+
+    // fn(y0, y1) over bands of [from, to); the calling thread takes the first band.
+    template <class Fn>
+    void run(int from, int to, Fn&& fn) {
+        const int n = std::min(bands_, (to - from) / kMinRows);
+        if (n <= 1) return fn(from, to);
+        while (static_cast<int>(workers_.size()) < bands_ - 1) {
+            const int band = static_cast<int>(workers_.size()) + 1;
+            workers_.emplace_back([this, band] { work(band); });
+        }
+        const auto cut = [&](int k) { return from + static_cast<int>(int64_t{to - from} * k / n); };
+        std::function<void(int)> job = [&](int k) {
+            if (k < n) fn(cut(k), cut(k + 1));
+        };
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            job_ = &job, pending_ = bands_ - 1, ++generation_;
+        }
+        wake_.notify_all();
+        fn(cut(0), cut(1));
+        std::unique_lock<std::mutex> lock(mu_);
+        done_.wait(lock, [this] { return pending_ == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    static constexpr int kMinRows = 64;
+
+    void work(int band) {
+        uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(int)>* job;
+            {
+                std::unique_lock<std::mutex> lock(mu_);
+                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+                if (stop_) return;
+                seen = generation_, job = job_;
+            }
+            (*job)(band);
+            std::lock_guard<std::mutex> lock(mu_);
+            if (--pending_ == 0) done_.notify_one();
+        }
+    }
+
+    int bands_ = 1;
+    std::vector<std::thread> workers_;
+    std::mutex mu_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    int pending_ = 0;
+    uint64_t generation_ = 0;
+    bool stop_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Canvas
 
 struct Canvas::Impl {
+    RowBands bands;
     Bitmap base;
     struct Layer {
         Bitmap bmp;
@@ -461,7 +547,6 @@ struct Canvas::Impl {
         bool operator==(const CoverKey&) const = default;
     };
     std::vector<CoverKey> coversSeenLast, coversSeenNow;
-    std::vector<uint16_t> maskK;  // one row's factors, where no cover is kept
     std::vector<uint16_t> wholeK;  // factors of a run that shows whole
     // The cover of a mask that lands where it did the frame before; null for one that moves.
     MaskCover* maskCover(const std::shared_ptr<const Bitmap>& pic, const Affine& T, int width) {
@@ -776,7 +861,7 @@ struct Placement {
     // local box (L) and to texels (T); the unclipped box's columns start at ax0.
     IRect box;
     Affine L, T;
-    int I = 0, J = 0, ax0 = 0, ax1 = 0;
+    int I = 0, J = 0, ax0 = 0, ax1 = 0, ay0 = 0, ay1 = 0;
     double w = 0, h = 0, invA = 0, invB = 0;
 
     static constexpr double kFix = 65536.0;
@@ -798,7 +883,7 @@ struct Placement {
         const Vec2 corners[4] = {m0.apply({0, 0}), m0.apply({bw, 0}), m0.apply({0, bh}), m0.apply({bw, bh})};
         const IRect unclipped = pixelBoxIn(corners, 4, {-(1 << 28), -(1 << 28), 1 << 28, 1 << 28});
         if (unclipped.empty()) return;
-        ax0 = unclipped.x0 + I, ax1 = unclipped.x1 + I;
+        ax0 = unclipped.x0 + I, ax1 = unclipped.x1 + I, ay0 = unclipped.y0 + J, ay1 = unclipped.y1 + J;
         box = intersect({ax0, unclipped.y0 + J, ax1, unclipped.y1 + J}, bounds);
         if (box.empty()) return;
         const auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
@@ -947,9 +1032,15 @@ bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr
     if (it == sampled.end()) {
         // Built only for a layer drawn the frame before too, and when most of it is drawn now:
         // a frame redrawn in a corner is cheaper sampled there alone. Its samples reach a
-        // margin past the surface, for a layer that moves by a few whole pixels (a shake).
+        // margin past the surface, for a layer that moves by a few whole pixels (a shake), or
+        // cover the whole picture where that is not much more, for one that drifts across
+        // (and for its copies on the same fraction of a pixel).
         constexpr int kMargin = 32;
-        const Placement wide(*pic, sr, m, w, h, IRect{-kMargin, -kMargin, s.width + kMargin, s.height + kMargin}, true);
+        const IRect around{-kMargin, -kMargin, s.width + kMargin, s.height + kMargin};
+        const IRect all{pl.ax0, pl.ay0, pl.ax1, pl.ay1};
+        const Placement whole(*pic, sr, m, w, h, all, true);
+        const bool entire = whole.rect().area() * 2 <= around.area() * 3;
+        const Placement wide(*pic, sr, m, w, h, entire ? all : around, true);
         const IRect r = wide.rect();
         const size_t need = r.empty() ? 0 : static_cast<size_t>(r.area()) * 4;
         size_t bytes = 0;
@@ -974,16 +1065,21 @@ bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr
         }
         l.px.assign(need, 0);
         const int64_t du = toFixed(wide.T.a * Placement::kFix);
-        Unturned rows{level, *pic, wide.sb, cols, colBuf};
         const Tint none(1, 1, 1, 1);
         const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4;
-        for (int y = r.y0; y < r.y1; ++y) {
-            int lo, hi;
-            wide.span(y, lo, hi);
-            int64_t u, v;
-            wide.start(y, lo, u, v);
-            rows.row(l.px.data() + static_cast<size_t>(y - r.y0) * rowBytes, hi - lo, u, v, du, none, false);
-        }
+        uint8_t* out = l.px.data();
+        bands.run(r.y0, r.y1, [&](int y0, int y1) {
+            spans::Columns bandCols;
+            std::vector<uint8_t> bandBuf;
+            Unturned rows{level, *pic, wide.sb, bandCols, bandBuf};
+            for (int y = y0; y < y1; ++y) {
+                int lo, hi;
+                wide.span(y, lo, hi);
+                int64_t u, v;
+                wide.start(y, lo, u, v);
+                rows.row(out + static_cast<size_t>(y - r.y0) * rowBytes, hi - lo, u, v, du, none, false);
+            }
+        });
         it = sampled.end() - 1;
     }
     it->used = true;
@@ -994,14 +1090,17 @@ bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr
     const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4;
     // Samples of opaque texels, untinted, cover what lies below: a copy.
     const bool copy = t.identity() && blend != BlendMode::Add && opaque(pic, pl.sb);
-    for (int y = c.y0; y < c.y1; ++y) {
-        const uint8_t* from =
-            it->px.data() + static_cast<size_t>(y - pl.J - r.y0) * rowBytes + static_cast<size_t>(c.x0 - pl.I - r.x0) * 4;
-        if (copy)
-            std::memcpy(s.at(c.x0, y), from, static_cast<size_t>(c.x1 - c.x0) * 4);
-        else
-            spans::blendRow(level, s.at(c.x0, y), from, c.x1 - c.x0, t, blend == BlendMode::Add);
-    }
+    const uint8_t* kept = it->px.data();
+    bands.run(c.y0, c.y1, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* from =
+                kept + static_cast<size_t>(y - pl.J - r.y0) * rowBytes + static_cast<size_t>(c.x0 - pl.I - r.x0) * 4;
+            if (copy)
+                std::memcpy(s.at(c.x0, y), from, static_cast<size_t>(c.x1 - c.x0) * 4);
+            else
+                spans::blendRow(level, s.at(c.x0, y), from, c.x1 - c.x0, t, blend == BlendMode::Add);
+        }
+    });
     touch(c);
     return true;
 }
@@ -1133,82 +1232,94 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
         const std::vector<uint16_t>* lum = fast ? &im.luminance(mask.picture) : nullptr;
         std::vector<int> transientCols;
         if (fast) cleared.assign(static_cast<size_t>(r.y1 - r.y0), {0, 0});
-        int kTy = -1, kLo = 0, kHi = 0;
-        IRect drawn;
-        for (int y = rc.y0; y < rc.y1; ++y) {
-            const double py = y + 0.5;
-            int lo = 0, hi = below.width;
-            narrow(texU(0.5, py), T.a, 0, pw, lo, hi);
-            narrow(texV(0.5, py), T.b, 0, ph, lo, hi);
-            lo = std::max(lo, rc.x0), hi = std::min(hi, rc.x1);
-            if (lo >= hi) continue;
-            uint8_t* sp = l.bmp.at(lo, y);
-            uint8_t* dp = below.at(lo, y);
-            if (!pic && !im.reference) {
-                spans::blendRow(im.level, dp, sp, hi - lo, none, false);
-            } else if (!pic) {
-                for (int x = lo; x < hi; ++x, sp += 4, dp += 4) blendPx<false>(dp, ld(sp));
-            } else if (fast && !cover) {
-                // Every row steps through the same texel columns; a row's factors serve the
-                // rows after it on the same texel row.
-                const int ty = std::clamp(static_cast<int>(texV(0.5, py)), 0, pic->height - 1);
-                if (transientCols.empty()) {
-                    transientCols.resize(static_cast<size_t>(rc.x1 - rc.x0));
-                    for (int x = rc.x0; x < rc.x1; ++x)
-                        transientCols[static_cast<size_t>(x - rc.x0)] = Impl::maskColumn(T, x, pic->width);
-                    im.maskK.resize(transientCols.size());
-                }
-                if (ty != kTy || lo < kLo || hi > kHi) {
-                    const uint16_t* lumRow = lum->data() + static_cast<size_t>(ty) * pic->width;
-                    for (int x = lo; x < hi; ++x)
-                        im.maskK[static_cast<size_t>(x - rc.x0)] = lumRow[transientCols[static_cast<size_t>(x - rc.x0)]];
-                    kTy = ty, kLo = lo, kHi = hi;
-                }
-                spans::maskRow(im.level, dp, sp, im.maskK.data() + (lo - rc.x0), hi - lo);
-                cleared[static_cast<size_t>(y - r.y0)] = {lo, hi};
-            } else if (fast) {
-                const int ty = std::clamp(static_cast<int>(texV(0.5, py)), 0, pic->height - 1);
-                for (const Impl::MaskRun& run : cover->row(ty, *pic, *lum)) {
-                    const int a = std::max(run.x0, lo), b = std::min(run.x1, hi);
-                    if (a >= b) continue;
-                    uint8_t* d = below.at(a, y);
-                    uint8_t* s = l.bmp.at(a, y);
-                    // Every run leaves the layer clear behind it.
-                    if (run.kind == Impl::MaskRun::Shows) {
-                        if (im.wholeK.size() < static_cast<size_t>(b - a)) im.wholeK.assign(static_cast<size_t>(below.width), 256);
-                        spans::maskRow(im.level, d, s, im.wholeK.data(), b - a);
-                    } else if (run.kind == Impl::MaskRun::Part) {
-                        spans::maskRow(im.level, d, s, cover->k.data() + run.at + (a - run.x0), b - a);
-                    } else {
-                        std::memset(s, 0, static_cast<size_t>(b - a) * 4);
+        const auto texRow = [&](double py) { return std::clamp(static_cast<int>(texV(0.5, py)), 0, pic->height - 1); };
+        if (fast && !cover) {
+            // Every row steps through the same texel columns.
+            transientCols.resize(static_cast<size_t>(rc.x1 - rc.x0));
+            for (int x = rc.x0; x < rc.x1; ++x)
+                transientCols[static_cast<size_t>(x - rc.x0)] = Impl::maskColumn(T, x, pic->width);
+        } else if (fast) {
+            // The runs worked out before the rows are shared out.
+            for (int y = rc.y0; y < rc.y1; ++y) cover->row(texRow(y + 0.5), *pic, *lum);
+            if (im.wholeK.size() < static_cast<size_t>(below.width)) im.wholeK.assign(static_cast<size_t>(below.width), 256);
+        }
+        std::vector<std::pair<int, int>> composited(static_cast<size_t>(rc.y1 - rc.y0), {0, 0});
+        im.bands.run(rc.y0, rc.y1, [&](int y0, int y1) {
+            std::vector<uint16_t> maskK;  // a row's factors, kept for the rows after it on the same texel row
+            int kTy = -1, kLo = 0, kHi = 0;
+            for (int y = y0; y < y1; ++y) {
+                const double py = y + 0.5;
+                int lo = 0, hi = below.width;
+                narrow(texU(0.5, py), T.a, 0, pw, lo, hi);
+                narrow(texV(0.5, py), T.b, 0, ph, lo, hi);
+                lo = std::max(lo, rc.x0), hi = std::min(hi, rc.x1);
+                if (lo >= hi) continue;
+                uint8_t* sp = l.bmp.at(lo, y);
+                uint8_t* dp = below.at(lo, y);
+                if (!pic && !im.reference) {
+                    spans::blendRow(im.level, dp, sp, hi - lo, none, false);
+                } else if (!pic) {
+                    for (int x = lo; x < hi; ++x, sp += 4, dp += 4) blendPx<false>(dp, ld(sp));
+                } else if (fast && !cover) {
+                    const int ty = texRow(py);
+                    if (ty != kTy || lo < kLo || hi > kHi) {
+                        maskK.resize(transientCols.size());
+                        const uint16_t* lumRow = lum->data() + static_cast<size_t>(ty) * pic->width;
+                        for (int x = lo; x < hi; ++x)
+                            maskK[static_cast<size_t>(x - rc.x0)] = lumRow[transientCols[static_cast<size_t>(x - rc.x0)]];
+                        kTy = ty, kLo = lo, kHi = hi;
+                    }
+                    spans::maskRow(im.level, dp, sp, maskK.data() + (lo - rc.x0), hi - lo);
+                    cleared[static_cast<size_t>(y - r.y0)] = {lo, hi};
+                } else if (fast) {
+                    for (const Impl::MaskRun& run : cover->row(texRow(py), *pic, *lum)) {
+                        const int a = std::max(run.x0, lo), b = std::min(run.x1, hi);
+                        if (a >= b) continue;
+                        uint8_t* d = below.at(a, y);
+                        uint8_t* s = l.bmp.at(a, y);
+                        // Every run leaves the layer clear behind it.
+                        if (run.kind == Impl::MaskRun::Shows) {
+                            spans::maskRow(im.level, d, s, im.wholeK.data(), b - a);
+                        } else if (run.kind == Impl::MaskRun::Part) {
+                            spans::maskRow(im.level, d, s, cover->k.data() + run.at + (a - run.x0), b - a);
+                        } else {
+                            std::memset(s, 0, static_cast<size_t>(b - a) * 4);
+                        }
+                    }
+                    cleared[static_cast<size_t>(y - r.y0)] = {lo, hi};
+                } else {
+                    for (int x = lo; x < hi; ++x, sp += 4, dp += 4) {
+                        const uint32_t s = ld(sp);
+                        if (s == 0) continue;
+                        const double px = x + 0.5;
+                        const int tx = std::clamp(static_cast<int>(texU(px, py)), 0, pic->width - 1);
+                        const int ty = std::clamp(static_cast<int>(texV(px, py)), 0, pic->height - 1);
+                        const uint8_t* mp = pic->at(tx, ty);
+                        const uint32_t k = (static_cast<uint32_t>(mp[0] + mp[1] + mp[2]) * 256 + 382) / 765;
+                        blendPx<false>(dp, k >= 256 ? s : scale4(s, k));
                     }
                 }
-                cleared[static_cast<size_t>(y - r.y0)] = {lo, hi};
-            } else {
-                for (int x = lo; x < hi; ++x, sp += 4, dp += 4) {
-                    const uint32_t s = ld(sp);
-                    if (s == 0) continue;
-                    const double px = x + 0.5;
-                    const int tx = std::clamp(static_cast<int>(texU(px, py)), 0, pic->width - 1);
-                    const int ty = std::clamp(static_cast<int>(texV(px, py)), 0, pic->height - 1);
-                    const uint8_t* mp = pic->at(tx, ty);
-                    const uint32_t k = (static_cast<uint32_t>(mp[0] + mp[1] + mp[2]) * 256 + 382) / 765;
-                    blendPx<false>(dp, k >= 256 ? s : scale4(s, k));
-                }
+                composited[static_cast<size_t>(y - rc.y0)] = {lo, hi};
             }
-            drawn = unite(drawn, {lo, y, hi, y + 1});
+        });
+        IRect drawn;
+        for (int y = rc.y0; y < rc.y1; ++y) {
+            const auto [lo, hi] = composited[static_cast<size_t>(y - rc.y0)];
+            if (lo < hi) drawn = unite(drawn, {lo, y, hi, y + 1});
         }
         im.touch(drawn);
     }
-    for (int y = r.y0; y < r.y1; ++y) {
-        const auto [lo, hi] = cleared.empty() ? std::pair{0, 0} : cleared[static_cast<size_t>(y - r.y0)];
-        if (lo >= hi) {
-            std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(r.x1 - r.x0) * 4);
-            continue;
+    im.bands.run(r.y0, r.y1, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const auto [lo, hi] = cleared.empty() ? std::pair{0, 0} : cleared[static_cast<size_t>(y - r.y0)];
+            if (lo >= hi) {
+                std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(r.x1 - r.x0) * 4);
+                continue;
+            }
+            std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(lo - r.x0) * 4);
+            std::memset(l.bmp.at(hi, y), 0, static_cast<size_t>(r.x1 - hi) * 4);
         }
-        std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(lo - r.x0) * 4);
-        std::memset(l.bmp.at(hi, y), 0, static_cast<size_t>(r.x1 - hi) * 4);
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
