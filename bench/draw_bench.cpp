@@ -165,11 +165,7 @@ void BM_PacedFrame(benchmark::State& state, const FrameSpec* f, eng::DeviceProfi
     const auto turn = [&]() -> const std::vector<eng::PixelRect>& {
         if (!check.needsDraw(p.engine->stage(), p.engine->assets())) return none;
         const auto& rects = drawer.draw(canvas, p.engine->stage(), p.engine->assets(), {0, 0, 0, 1});
-        const eng::Bitmap& b = canvas.target();
-        for (const eng::PixelRect& r : rects)
-            for (int y = r.y0; y < r.y1; ++y)
-                std::memcpy(window.data() + (static_cast<size_t>(y) * w + r.x0) * 4, b.at(r.x0, y),
-                            static_cast<size_t>(r.x1 - r.x0) * 4);
+        canvas.copyRects(window.data(), static_cast<size_t>(w) * 4, rects);
         benchmark::DoNotOptimize(window.data());
         return rects;
     };

@@ -522,11 +522,13 @@ struct Canvas::Impl {
         std::vector<int> cols;
         std::unordered_map<int, std::vector<MaskRun>> rows;
         std::vector<uint16_t> k;
+        // A bound on what soft masks keep: past it, the rows are worked out afresh.
+        void trim() {
+            if (k.size() > (size_t{1} << 22)) rows.clear(), k.clear();
+        }
         const std::vector<MaskRun>& row(int ty, const Bitmap& p, const std::vector<uint16_t>& lum) {
             auto it = rows.find(ty);
             if (it != rows.end()) return it->second;
-            // A bound on what soft masks keep: past it, the rows are worked out afresh.
-            if (k.size() > (size_t{1} << 22)) rows.clear(), k.clear();
             std::vector<MaskRun>& runs = rows[ty];
             const uint16_t* lumRow = lum.data() + static_cast<size_t>(ty) * static_cast<size_t>(p.width);
             for (int x = 0; x < width; ++x) {
@@ -825,6 +827,20 @@ Bitmap& Canvas::target() {
 int Canvas::width() const { return impl_->base.width; }
 int Canvas::height() const { return impl_->base.height; }
 PixelOrder Canvas::order() const { return impl_->order; }
+
+void Canvas::copyRects(uint8_t* dst, size_t pitch, const std::vector<PixelRect>& rects) {
+    Impl& im = *impl_;
+    im.settleClear();
+    const Bitmap& b = im.base;
+    for (const PixelRect& r0 : rects) {
+        const IRect r = intersect(r0, {0, 0, b.width, b.height});
+        im.bands.run(r.y0, r.y1, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                std::memcpy(dst + static_cast<size_t>(y) * pitch + static_cast<size_t>(r.x0) * 4, b.at(r.x0, y),
+                            static_cast<size_t>(r.x1 - r.x0) * 4);
+        });
+    }
+}
 
 void swapRedBlue(Bitmap& bmp) {
     for (size_t i = 0; i + 3 < bmp.px.size(); i += 4) std::swap(bmp.px[i], bmp.px[i + 2]);
@@ -1240,6 +1256,7 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
                 transientCols[static_cast<size_t>(x - rc.x0)] = Impl::maskColumn(T, x, pic->width);
         } else if (fast) {
             // The runs worked out before the rows are shared out.
+            cover->trim();
             for (int y = rc.y0; y < rc.y1; ++y) cover->row(texRow(y + 0.5), *pic, *lum);
             if (im.wholeK.size() < static_cast<size_t>(below.width)) im.wholeK.assign(static_cast<size_t>(below.width), 256);
         }

@@ -73,6 +73,10 @@ public:
     void strokePolyline(const Affine& m, const std::vector<Vec2>& pts, double width, Color c, double alpha,
                         BlendMode blend);
 
+    // Copies the rects of the canvas into a surface of its size (rows pitch bytes apart), as a
+    // window shows what changed.
+    void copyRects(uint8_t* dst, size_t pitch, const std::vector<PixelRect>& rects);
+
     // Masked drawing: everything drawn between pushLayer and popLayer goes to an offscreen
     // layer, which is then composited through the mask. maskToCanvas maps the mask's own
     // space (origin at its centre) to the canvas. Layers nest.

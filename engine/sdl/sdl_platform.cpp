@@ -286,7 +286,8 @@ void SdlWindow::upload(const Bitmap& frame, const std::vector<PixelRect>* rects)
     }
 }
 
-bool SdlWindow::presentSurface(const Bitmap& frame, const std::vector<PixelRect>* rects) {
+bool SdlWindow::presentSurface(Canvas& canvas, const std::vector<PixelRect>* rects) {
+    const Bitmap& frame = canvas.target();
     // Fetched each time: a resize replaces the surface.
     SDL_Surface* ws = SDL_GetWindowSurface(win(window_));
     if (!ws) return false;
@@ -297,10 +298,7 @@ bool SdlWindow::presentSurface(const Bitmap& frame, const std::vector<PixelRect>
         const std::vector<PixelRect> whole{{0, 0, cw, ch}};
         if (!rects) rects = &whole;
         if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
-        for (const PixelRect& r : *rects)
-            for (int y = r.y0; y < r.y1; ++y)
-                std::memcpy(static_cast<uint8_t*>(ws->pixels) + static_cast<size_t>(y) * ws->pitch + r.x0 * 4,
-                            frame.at(r.x0, y), static_cast<size_t>(r.x1 - r.x0) * 4);
+        canvas.copyRects(static_cast<uint8_t*>(ws->pixels), static_cast<size_t>(ws->pitch), *rects);
         if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
         if (rects == &whole) return SDL_UpdateWindowSurface(win(window_)) == 0;
         std::vector<SDL_Rect> sr;
@@ -329,10 +327,11 @@ bool SdlWindow::presentSurface(const Bitmap& frame, const std::vector<PixelRect>
     return SDL_UpdateWindowSurface(win(window_)) == 0;
 }
 
-bool SdlWindow::present(const Bitmap& frame, const std::vector<PixelRect>* rects) {
+bool SdlWindow::present(Canvas& canvas, const std::vector<PixelRect>* rects) {
+    const Bitmap& frame = canvas.target();
     bool shown = false;
     if (surfacePath_) {
-        shown = presentSurface(frame, rects);
+        shown = presentSurface(canvas, rects);
     } else {
         int ow = 0, oh = 0;
         if (SDL_GetRendererOutputSize(ren(renderer_), &ow, &oh) != 0) SDL_GetWindowSize(win(window_), &ow, &oh);
@@ -460,7 +459,7 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
                 show = true;
             }
         }
-        if (show) show = !present(canvas.target(), changed);
+        if (show) show = !present(canvas, changed);
         changed = nullptr;
         // Rest until the next frame is due, or input comes.
         const int wait = pacer.waitMs(SDL_GetTicks64());

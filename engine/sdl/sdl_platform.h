@@ -134,8 +134,8 @@ private:
     bool ensureTexture(int w, int h);
     // rects: the parts of the frame that changed; null, all of it.
     void upload(const Bitmap& frame, const std::vector<PixelRect>* rects);
-    bool present(const Bitmap& frame, const std::vector<PixelRect>* rects);
-    bool presentSurface(const Bitmap& frame, const std::vector<PixelRect>* rects);
+    bool present(Canvas& canvas, const std::vector<PixelRect>* rects);
+    bool presentSurface(Canvas& canvas, const std::vector<PixelRect>* rects);
 
     void* window_ = nullptr;    // SDL_Window*
     void* renderer_ = nullptr;  // SDL_Renderer*
