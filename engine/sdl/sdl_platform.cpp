@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -379,6 +380,11 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
     bool show = true;
     // Only what changed is shown, while the window has nothing else to show again.
     const std::vector<PixelRect>* changed = nullptr;
+    // A debugging aid: with TRIPTYCH_FRAME_LOG naming a file, a line per frame due: when (ms),
+    // frames stepped, ms drawing, ms showing, and the share of pixels redrawn.
+    std::unique_ptr<FILE, int (*)(FILE*)> frameLog(nullptr, &std::fclose);
+    if (const char* path = std::getenv("TRIPTYCH_FRAME_LOG")) frameLog.reset(std::fopen(path, "w"));
+    const auto msNow = [] { return 1000.0 * static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); };
     while (!quit_) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
@@ -447,11 +453,14 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
 
         // The outlines follow what takes touches, which the redraw check does not look at
         // (a hotspot at alpha 0 draws nothing): with them on, every frame is drawn.
+        const double t0 = frameLog ? msNow() : 0;
+        double drawnPct = 0;
         if (steps > 0 && (showHotspots_ || check.needsDraw(engine.stage(), engine.assets()))) {
             // The outlines are drawn over the frame, so the next frame starts from a clean one.
             if (showHotspots_) drawer.forget();
             const std::vector<PixelRect>& rects = drawer.draw(canvas, engine.stage(), engine.assets(), Color{0, 0, 0, 1});
             if (showHotspots_) drawHotspots(canvas, engine.stage(), engine.assets());
+            for (const PixelRect& r : rects) drawnPct += 100.0 * static_cast<double>(r.area()) / (double{1} * cw * ch);
             if (!rects.empty()) {
                 upload(canvas.target(), &rects);
                 ++drawn_;
@@ -459,8 +468,11 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
                 show = true;
             }
         }
+        const double t1 = frameLog ? msNow() : 0;
         if (show) show = !present(canvas, changed);
         changed = nullptr;
+        if (frameLog && steps > 0)
+            std::fprintf(frameLog.get(), "%.2f %d %.2f %.2f %.2f\n", t0, steps, t1 - t0, msNow() - t1, drawnPct);
         // Rest until the next frame is due, or input comes.
         const int wait = pacer.waitMs(SDL_GetTicks64());
         if (wait > 0 && !quit_) SDL_WaitEventTimeout(nullptr, wait);
