@@ -1002,27 +1002,45 @@ void Canvas::drawBitmap(const Bitmap& src, Rect sr, const Affine& m, double w, d
     }
 
     const int64_t du = toFixed(pl.T.a * Placement::kFix), dv = toFixed(pl.T.b * Placement::kFix);
-    Unturned unturned{level, src, pl.sb, im.cols, im.colBuf};
     const bool separable = !im.reference && pl.unturned();
-    IRect drawn;
     const IRect& clip = im.clip;
-    for (int y = std::max(pl.box.y0, clip.y0); y < std::min(pl.box.y1, clip.y1); ++y) {
-        int lo, hi;
-        pl.span(y, lo, hi);
-        if (lo >= hi) continue;
-        int64_t u, v;
-        pl.start(y, lo, u, v);
-        // Clipped on the left: stepped on in fixed point from the row's start, as a whole draw.
-        const int from = std::max(lo, clip.x0 - pl.box.x0);
-        hi = std::min(hi, clip.x1 - pl.box.x0);
-        if (from >= hi) continue;
-        u += du * (from - lo), v += dv * (from - lo), lo = from;
-        uint8_t* d = s.at(pl.box.x0 + lo, y);
-        if (separable)
-            unturned.row(d, hi - lo, u, v, du, t, add);
-        else
-            sampleRow(level, d, hi - lo, src, pl.sb, u, v, du, dv, t, add);
-        drawn = unite(drawn, {pl.box.x0 + lo, y, pl.box.x0 + hi, y + 1});
+    const auto rows = [&](int y0, int y1, Unturned& unturned, IRect& drawn) {
+        for (int y = y0; y < y1; ++y) {
+            int lo, hi;
+            pl.span(y, lo, hi);
+            if (lo >= hi) continue;
+            int64_t u, v;
+            pl.start(y, lo, u, v);
+            // Clipped on the left: stepped on in fixed point from the row's start, as a whole draw.
+            const int from = std::max(lo, clip.x0 - pl.box.x0);
+            hi = std::min(hi, clip.x1 - pl.box.x0);
+            if (from >= hi) continue;
+            u += du * (from - lo), v += dv * (from - lo), lo = from;
+            uint8_t* d = s.at(pl.box.x0 + lo, y);
+            if (separable)
+                unturned.row(d, hi - lo, u, v, du, t, add);
+            else
+                sampleRow(level, d, hi - lo, src, pl.sb, u, v, du, dv, t, add);
+            drawn = unite(drawn, {pl.box.x0 + lo, y, pl.box.x0 + hi, y + 1});
+        }
+    };
+    const int ya = std::max(pl.box.y0, clip.y0), yb = std::min(pl.box.y1, clip.y1);
+    IRect drawn;
+    if (!im.reference && int64_t{yb - ya} * (pl.box.x1 - pl.box.x0) * 8 >= int64_t{s.width} * s.height) {
+        // A large draw in bands, each with scratch of its own.
+        std::mutex mu;
+        im.bands.run(ya, yb, [&](int y0, int y1) {
+            spans::Columns bandCols;
+            std::vector<uint8_t> bandBuf;
+            Unturned unturned{level, src, pl.sb, bandCols, bandBuf};
+            IRect band;
+            rows(y0, y1, unturned, band);
+            std::lock_guard<std::mutex> lock(mu);
+            drawn = unite(drawn, band);
+        });
+    } else {
+        Unturned unturned{level, src, pl.sb, im.cols, im.colBuf};
+        rows(ya, yb, unturned, drawn);
     }
     im.touch(drawn);
 }
