@@ -1,15 +1,19 @@
-// Frames of the program drawn as the window draws them (clear, then the whole stage with the
-// HUD), one engine frame apart, at the desktop's 1440 x 900 and the phone's 2436 x 1125. The pictures are stand-in art at
-// the sizes the scenes state (opaque ".jpg" backgrounds, translucent ".png" overlays), so each
-// frame blends what the real one would. Every benchmark measures, in the same run, the memory
-// floor of its canvas: a clear plus one read-modify-write pass per full-screen layer (pictures
-// and masks covering half the canvas or more), and reports its time as a ratio to it.
+// Frames of the program, one engine frame apart. The pictures are stand-in art at the sizes the
+// scenes state (opaque ".jpg" backgrounds, translucent ".png" overlays), so each frame blends
+// what the real one would.
+// BM_DrawFrame: the whole stage with the HUD drawn afresh each frame, back to back, at the
+// desktop's 1440 x 900 and the phone's 2436 x 1125, through each drawing path.
+// BM_PacedFrame: drawn as the window draws it (the redraw check, then only what changed, copied
+// to a window-sized buffer as the window's surface), paced at 60 frames a second so caches cool
+// between frames as in the window, at 1440 x 900, 2436 x 1125 and 3840 x 2160. Its floor is
+// writing the changed pixels once, measured in the same frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +22,7 @@
 #include "bench/vh_moments.h"
 #include "core/display.h"
 #include "core/engine.h"
+#include "core/redraw.h"
 #include "core/render.h"
 #include "games/wx/state.h"
 #include "headless/headless.h"
@@ -84,60 +89,26 @@ struct Program {
     }
 };
 
-// Visible pictures covering at least half the canvas, and masks as large (each composites a
-// layer of that size).
-int fullScreenLayers(const eng::DisplayObject& o, const eng::Affine& parent, double canvasArea) {
-    if (!o.isVisible || !(o.alpha > 0)) return 0;
-    const eng::Affine m = parent * o.localMatrix();
-    int n = 0;
-    if (const eng::Mask* mask = o.mask().get())
-        n += std::fabs(m.det() * o.maskScaleX * o.maskScaleY) * mask->width * mask->height >= canvasArea / 2;
-    if (o.kind() == eng::Kind::Image || o.kind() == eng::Kind::Sprite) {
-        const eng::Rect b = o.localBounds();
-        if (std::fabs(m.det()) * b.w * b.h >= canvasArea / 2) ++n;
+// Stand-in art for every picture the frame (or the moment, as it goes) shows, and the moment's
+// length in frames (1 for a frame that is not a moment, or one that never ends).
+int surveyArt(const eng::DeviceProfile& device, const FrameSpec& f, eng::StandInArt& art) {
+    int frames = 1;
+    Program survey(device, nullptr, f);
+    art.survey(survey.engine->stage());
+    for (int i = 0; survey.moment && i < 1200 && !survey.moment->over(); ++i) {
+        survey.engine->step();
+        if (i % 10 == 0) art.survey(survey.engine->stage());
+        if (survey.moment->over()) frames = i + 1;
     }
-    if (const auto* g = dynamic_cast<const eng::Group*>(&o))
-        for (const auto& c : g->children()) n += fullScreenLayers(*c, m, canvasArea);
-    return n;
-}
-
-// Best of several runs of a clear and `layers` read-modify-write passes of distinct source
-// layers over the canvas, in ms.
-double memoryFloorMs(int w, int h, int layers) {
-    const size_t n = static_cast<size_t>(w) * h;
-    std::vector<uint32_t> canvas(n);
-    std::vector<std::vector<uint32_t>> src(static_cast<size_t>(layers), std::vector<uint32_t>(n, 0x01010101u));
-    double best = 1e9;
-    for (int run = 0; run < 15; ++run) {
-        const auto t0 = Clock::now();
-        std::memset(canvas.data(), 0, n * 4);
-        for (const auto& s : src) {
-            uint32_t* d = canvas.data();
-            const uint32_t* p = s.data();
-            for (size_t i = 0; i < n; ++i) d[i] += p[i];
-        }
-        benchmark::DoNotOptimize(canvas.data());
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    return best;
+    return frames;
 }
 
 void BM_DrawFrame(benchmark::State& state, const FrameSpec* f, bool phone) {
     const eng::DeviceProfile device = phone ? eng::DeviceProfile::phone() : eng::DeviceProfile::desktop();
     auto art = std::make_shared<eng::StandInArt>();
     // A moment is timed whole, frame by frame from its start, as many times as the run takes:
-    // its frames (counted here) are the batch.
-    int batch = 1;
-    {
-        Program survey(device, nullptr, *f);
-        art->survey(survey.engine->stage());
-        // A moment brings in pictures as it goes.
-        for (int i = 0; survey.moment && i < 1200 && !survey.moment->over(); ++i) {
-            survey.engine->step();
-            if (i % 10 == 0) art->survey(survey.engine->stage());
-            if (survey.moment->over()) batch = i + 1;
-        }
-    }
+    // its frames are the batch.
+    const int batch = surveyArt(device, *f, *art);
     Program p(device, art, *f);
     if (p.moment && !p.moment->failure().empty()) {
         state.SkipWithError(p.moment->failure().c_str());
@@ -152,11 +123,8 @@ void BM_DrawFrame(benchmark::State& state, const FrameSpec* f, bool phone) {
         benchmark::DoNotOptimize(canvas.target().px.data());
     };
     frame();  // fill the caches
-    const int layers = fullScreenLayers(p.engine->stage(), eng::Affine{}, static_cast<double>(w) * h);
-    const double floor = memoryFloorMs(w, h, layers);
     // A frame of the engine between draws, untimed, so what moves on screen moves. A moment
     // begun again has its first frame drawn untimed too, as the frames before it would have.
-    double total = 0;
     while (state.KeepRunningBatch(batch)) {
         for (int i = 0; i < batch; ++i) {
             state.PauseTiming();
@@ -166,16 +134,77 @@ void BM_DrawFrame(benchmark::State& state, const FrameSpec* f, bool phone) {
             }
             p.engine->step();
             state.ResumeTiming();
-            const auto t0 = Clock::now();
             frame();
-            total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         }
     }
-    const double ms = total / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
-    state.counters["layers"] = layers;
-    state.counters["floor_ms"] = floor;
-    state.counters["ratio"] = ms / floor;
     if (batch > 1) state.counters["frames"] = batch;
+}
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+double percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(std::ceil(q * static_cast<double>(v.size()))) - (q > 0))];
+}
+
+void BM_PacedFrame(benchmark::State& state, const FrameSpec* f, eng::DeviceProfile device) {
+    auto art = std::make_shared<eng::StandInArt>();
+    const int length = surveyArt(device, *f, *art);
+    // A moment is played whole; a frame that is not one (or never ends) for two seconds.
+    const int frames = length > 1 ? length : 2 * eng::Engine::kFps;
+    Program p(device, art, *f);
+    if (p.moment && !p.moment->failure().empty()) return state.SkipWithError(p.moment->failure().c_str());
+    const int w = device.pixelWidth, h = device.pixelHeight;
+    eng::Canvas canvas(w, h);
+    std::vector<uint8_t> window(static_cast<size_t>(w) * h * 4), floorBuf(window.size());
+    eng::RedrawCheck check;
+    eng::FrameDrawer drawer;
+    const std::vector<eng::PixelRect> none;
+    // One turn of the window's loop after the engine's step: what it draws, and its copy out.
+    const auto turn = [&]() -> const std::vector<eng::PixelRect>& {
+        if (!check.needsDraw(p.engine->stage(), p.engine->assets())) return none;
+        const auto& rects = drawer.draw(canvas, p.engine->stage(), p.engine->assets(), {0, 0, 0, 1});
+        canvas.copyRects(window.data(), static_cast<size_t>(w) * 4, rects);
+        benchmark::DoNotOptimize(window.data());
+        return rects;
+    };
+    std::vector<double> times, floors;
+    double changed = 0;
+    const auto period = std::chrono::microseconds(16667);
+    for (auto _ : state) {
+        if (p.moment) p.moment->start();
+        turn();  // the frame before, as the window drew it
+        auto due = Clock::now() + period;
+        for (int i = 0; i < frames; ++i) {
+            std::this_thread::sleep_until(due);
+            due += period;
+            p.engine->step();
+            const auto t0 = Clock::now();
+            const auto& rects = turn();
+            times.push_back(msSince(t0));
+            int64_t area = 0;
+            const auto t1 = Clock::now();
+            for (const eng::PixelRect& r : rects) {
+                area += r.area();
+                for (int y = r.y0; y < r.y1; ++y)
+                    std::memset(floorBuf.data() + (static_cast<size_t>(y) * w + r.x0) * 4, i & 0xFF,
+                                static_cast<size_t>(r.x1 - r.x0) * 4);
+            }
+            benchmark::DoNotOptimize(floorBuf.data());
+            floors.push_back(msSince(t1));
+            changed += 100.0 * static_cast<double>(area) / (static_cast<double>(w) * h);
+        }
+        double sum = 0;
+        for (double t : times) sum += t;
+        state.SetIterationTime(sum / static_cast<double>(times.size()) / 1000);
+    }
+    state.counters["p50_ms"] = percentile(times, 0.5);
+    state.counters["p99_ms"] = percentile(times, 0.99);
+    state.counters["max_ms"] = percentile(times, 1);
+    state.counters["changed_pct"] = changed / static_cast<double>(times.size());
+    state.counters["write_floor_ms"] = percentile(floors, 0.5);
+    state.counters["frames"] = static_cast<double>(times.size());
 }
 
 void registerFrames(const std::string& name, const FrameSpec* f, bool desktopOnly = false) {
@@ -190,18 +219,36 @@ void registerFrames(const std::string& name, const FrameSpec* f, bool desktopOnl
     }
 }
 
+void registerPaced(const std::string& name, const FrameSpec* f) {
+    for (const eng::DeviceProfile& d :
+         {eng::DeviceProfile::desktop(3840, 2160), eng::DeviceProfile::desktop(), eng::DeviceProfile::phone()}) {
+        const std::string full =
+            "BM_PacedFrame/" + name + "/" + std::to_string(d.pixelWidth) + "x" + std::to_string(d.pixelHeight);
+        benchmark::RegisterBenchmark(full.c_str(), BM_PacedFrame, f, d)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseManualTime();
+    }
+}
+
 const bool kRegistered = [] {
     registerFrames("tub", &kTub);
     registerFrames("room", &kRoom);
     registerFrames("collection_menu", &kMenu);
     registerFrames("qz_weather", &kWeather);
+    registerPaced("tub", &kTub);
+    registerPaced("room", &kRoom);
+    registerPaced("collection_menu", &kMenu);
+    registerPaced("qz_weather", &kWeather);
     // Game three's moments: the costliest to draw (the first) at both sizes, the rest on the
     // desktop.
     static std::vector<FrameSpec> moments;
     for (const bench::VhMoment& m : bench::vhMoments()) moments.push_back({"vh", m.scene, {}, "", 0, &m});
-    for (size_t i = 0; i < moments.size(); ++i)
+    for (size_t i = 0; i < moments.size(); ++i) {
         registerFrames(i == 0 ? std::string("vh_busiest") : std::string("vh_") + bench::vhMoments()[i].name,
                        &moments[i], i != 0);
+        registerPaced(std::string("vh_") + bench::vhMoments()[i].name, &moments[i]);
+    }
     return true;
 }();
 

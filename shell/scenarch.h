@@ -4,6 +4,7 @@
 //
 // scenarchView (fit: one uniform scale and an offset in device pixels) holds, bottom to top:
 // currentView, nextView, the weather layer, effectView, invPopUpView (origin at the stage centre).
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,13 @@ class Scene;
 
 struct ScreenFit {
     double scale = 1, x = 0, y = 0, yShift = 0;
+    // A shake's offset in design points put on whole device pixels, where its size (the
+    // largest offset) is a pixel or more, so the step does not show and the scene's samples
+    // move whole; a smaller one as it is.
+    double wholePixels(double offset, double size) const {
+        if (!(size * scale >= 1) || !(scale > 0)) return offset;
+        return std::round(offset * scale) / scale;
+    }
 };
 // The fit of the design stage to a screen of w x h device pixels (identity for an empty screen).
 ScreenFit fitScreen(double w, double h, bool desktop);

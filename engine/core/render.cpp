@@ -5,12 +5,22 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <utility>
 
 
 #include "core/assets.h"
+#include "core/redraw.h"
 #include "core/render_spans.h"
 
 namespace eng {
@@ -34,10 +44,12 @@ uint32_t premul(Color c, double alpha) {
     return ch(c.r) | ch(c.g) << 8 | ch(c.b) << 16 | static_cast<uint32_t>(std::lround(a * 255.0)) << 24;
 }
 
-struct IRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
+using IRect = PixelRect;
+
+IRect intersect(const IRect& a, const IRect& b) {
+    const IRect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return r.empty() ? IRect{} : r;
+}
 
 IRect unite(const IRect& a, const IRect& b) {
     if (a.empty()) return b;
@@ -45,19 +57,22 @@ IRect unite(const IRect& a, const IRect& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-// Pixel box covering points, clipped to w x h.
-IRect pixelBox(const Vec2* pts, size_t n, int w, int h) {
+// Pixel box covering points, clipped to bounds.
+IRect pixelBoxIn(const Vec2* pts, size_t n, const IRect& bounds) {
     if (n == 0) return {};
     double x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
     for (size_t i = 1; i < n; ++i) {
         x0 = std::min(x0, pts[i].x), y0 = std::min(y0, pts[i].y);
         x1 = std::max(x1, pts[i].x), y1 = std::max(y1, pts[i].y);
     }
-    if (!(x0 < w && y0 < h && x1 > 0 && y1 > 0)) return {};  // also rejects NaN
-    return {static_cast<int>(std::floor(std::max(x0, 0.0))), static_cast<int>(std::floor(std::max(y0, 0.0))),
-            static_cast<int>(std::ceil(std::min(x1, static_cast<double>(w)))),
-            static_cast<int>(std::ceil(std::min(y1, static_cast<double>(h))))};
+    const double bx0 = bounds.x0, by0 = bounds.y0, bx1 = bounds.x1, by1 = bounds.y1;
+    if (!(x0 < bx1 && y0 < by1 && x1 > bx0 && y1 > by0)) return {};  // also rejects NaN
+    return {static_cast<int>(std::floor(std::max(x0, bx0))), static_cast<int>(std::floor(std::max(y0, by0))),
+            static_cast<int>(std::ceil(std::min(x1, bx1))), static_cast<int>(std::ceil(std::min(y1, by1)))};
 }
+
+// Pixel box covering points, clipped to w x h.
+IRect pixelBox(const Vec2* pts, size_t n, int w, int h) { return pixelBoxIn(pts, n, {0, 0, w, h}); }
 
 // floor and ceil for values already clamped to int range; cheaper than the library calls
 // on plain x86-64, and they run several times per row.
@@ -341,9 +356,88 @@ void fillWords(Bitmap& b, const IRect& r, uint32_t v) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Bands of rows drawn side by side: a large pass over the canvas is split across a few threads,
+// each taking whole rows, so the bytes are what one thread writes.
+
+class RowBands {
+public:
+    RowBands() {
+        int n = static_cast<int>(std::thread::hardware_concurrency());
+#if defined(__linux__)
+        cpu_set_t set;
+        if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
+#endif
+        bands_ = std::clamp(n, 1, 4);
+    }
+    ~RowBands() {
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : workers_) t.join();
+    }
+    RowBands(const RowBands&) = delete;
+    RowBands& operator=(const RowBands&) = delete;
+
+    // fn(y0, y1) over bands of [from, to); the calling thread takes the first band.
+    template <class Fn>
+    void run(int from, int to, Fn&& fn) {
+        const int n = std::min(bands_, (to - from) / kMinRows);
+        if (n <= 1) return fn(from, to);
+        while (static_cast<int>(workers_.size()) < bands_ - 1) {
+            const int band = static_cast<int>(workers_.size()) + 1;
+            workers_.emplace_back([this, band] { work(band); });
+        }
+        const auto cut = [&](int k) { return from + static_cast<int>(int64_t{to - from} * k / n); };
+        std::function<void(int)> job = [&](int k) {
+            if (k < n) fn(cut(k), cut(k + 1));
+        };
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            job_ = &job, pending_ = bands_ - 1, ++generation_;
+        }
+        wake_.notify_all();
+        fn(cut(0), cut(1));
+        std::unique_lock<std::mutex> lock(mu_);
+        done_.wait(lock, [this] { return pending_ == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    static constexpr int kMinRows = 64;
+
+    void work(int band) {
+        uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(int)>* job;
+            {
+                std::unique_lock<std::mutex> lock(mu_);
+                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+                if (stop_) return;
+                seen = generation_, job = job_;
+            }
+            (*job)(band);
+            std::lock_guard<std::mutex> lock(mu_);
+            if (--pending_ == 0) done_.notify_one();
+        }
+    }
+
+    int bands_ = 1;
+    std::vector<std::thread> workers_;
+    std::mutex mu_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    int pending_ = 0;
+    uint64_t generation_ = 0;
+    bool stop_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Canvas
 
 struct Canvas::Impl {
+    RowBands bands;
     Bitmap base;
     struct Layer {
         Bitmap bmp;
@@ -352,6 +446,10 @@ struct Canvas::Impl {
     std::vector<std::unique_ptr<Layer>> layers;  // a pool; the first `depth` are in use
     int depth = 0;
     IRect baseDirty;
+    // Drawing changes only these pixels (all of the canvas but while a frame is redrawn in part);
+    // what lands inside is what a whole draw puts there.
+    IRect clip;
+    bool partial() const { return clip != IRect{0, 0, base.width, base.height}; }
     std::vector<float> acc;  // coverage accumulation, kept all zero between uses
     PixelOrder order = PixelOrder::RGBA;
 
@@ -392,8 +490,6 @@ struct Canvas::Impl {
         std::vector<uint16_t> k;
     };
     std::unordered_map<const Bitmap*, LuminanceNote> luminanceNotes;
-    std::vector<int> maskCols;
-    std::vector<uint16_t> maskK;
     const std::vector<uint16_t>& luminance(const std::shared_ptr<const Bitmap>& pic) {
         auto it = luminanceNotes.find(pic.get());
         if (it != luminanceNotes.end() && it->second.pic.lock() == pic) return it->second.k;
@@ -409,28 +505,103 @@ struct Canvas::Impl {
         return n.k;
     }
 
+    // An unturned mask's factors, worked out once while the mask and where it lands across
+    // stay the same: each canvas column's texel column, and per texel row the runs of canvas
+    // columns it hides, shows whole or shows in part (their factors kept).
+    struct MaskRun {
+        enum Kind : uint8_t { Hides, Shows, Part };
+        int x0, x1;
+        Kind kind;
+        size_t at;  // Part: where its factors start in k
+    };
+    struct MaskCover {
+        std::weak_ptr<const Bitmap> pic;
+        double ta = 0, ttx = 0;
+        int width = 0;
+        bool used = true;
+        std::vector<int> cols;
+        std::unordered_map<int, std::vector<MaskRun>> rows;
+        std::vector<uint16_t> k;
+        // A bound on what soft masks keep: past it, the rows are worked out afresh.
+        void trim() {
+            if (k.size() > (size_t{1} << 22)) rows.clear(), k.clear();
+        }
+        const std::vector<MaskRun>& row(int ty, const Bitmap& p, const std::vector<uint16_t>& lum) {
+            auto it = rows.find(ty);
+            if (it != rows.end()) return it->second;
+            std::vector<MaskRun>& runs = rows[ty];
+            const uint16_t* lumRow = lum.data() + static_cast<size_t>(ty) * static_cast<size_t>(p.width);
+            for (int x = 0; x < width; ++x) {
+                const uint16_t f = lumRow[cols[static_cast<size_t>(x)]];
+                const MaskRun::Kind kind = f == 0 ? MaskRun::Hides : f >= 256 ? MaskRun::Shows : MaskRun::Part;
+                if (runs.empty() || runs.back().kind != kind) runs.push_back({x, x, kind, k.size()});
+                runs.back().x1 = x + 1;
+                if (kind == MaskRun::Part) k.push_back(f);
+            }
+            return runs;
+        }
+    };
+    std::vector<MaskCover> maskCovers;
+    struct CoverKey {
+        const Bitmap* pic;
+        double ta, ttx;
+        int width;
+        bool operator==(const CoverKey&) const = default;
+    };
+    std::vector<CoverKey> coversSeenLast, coversSeenNow;
+    std::vector<uint16_t> wholeK;  // factors of a run that shows whole
+    // The cover of a mask that lands where it did the frame before; null for one that moves.
+    MaskCover* maskCover(const std::shared_ptr<const Bitmap>& pic, const Affine& T, int width) {
+        for (MaskCover& c : maskCovers)
+            if (c.ta == T.a && c.ttx == T.tx && c.width == width && c.pic.lock() == pic) return c.used = true, &c;
+        const CoverKey key{pic.get(), T.a, T.tx, width};
+        coversSeenNow.push_back(key);
+        if (std::find(coversSeenLast.begin(), coversSeenLast.end(), key) == coversSeenLast.end()) return nullptr;
+        MaskCover& c = maskCovers.emplace_back();
+        c.pic = pic, c.ta = T.a, c.ttx = T.tx, c.width = width;
+        c.cols.resize(static_cast<size_t>(width));
+        for (int x = 0; x < width; ++x)
+            c.cols[static_cast<size_t>(x)] = maskColumn(T, x, pic->width);
+        return &c;
+    }
+    // The texel column of canvas column x under an unturned mask.
+    static int maskColumn(const Affine& T, int x, int pw) {
+        return std::clamp(static_cast<int>(T.a * (x + 0.5) + T.c * 0.5 + T.tx), 0, pw - 1);
+    }
+
     // Full-screen layers sampled once: a picture drawn the same way (the same picture, source
-    // rect, matrix, size and surface) two frames running keeps its samples, untinted and
-    // unblended, until a frame goes by without it. Drawing it is then a blend of rows.
+    // rect, matrix but for whole pixels, and size) two frames running keeps its samples,
+    // untinted and unblended, until half a second of drawn frames goes by without it (a
+    // layer that flickers keeps them). Drawing it is then a blend of rows.
     struct LayerKey {
         const Bitmap* pic;
         double v[12];
         bool operator==(const LayerKey& o) const { return pic == o.pic && std::equal(v, v + 12, o.v); }
     };
     struct Layer1 {
-        std::shared_ptr<const Bitmap> pic;
+        std::weak_ptr<const Bitmap> pic;  // a picture let go of takes its samples with it
         LayerKey key;
         IRect r;
         std::vector<uint8_t> px;
         bool used = true;
+        int idle = 0;  // drawn frames gone by without it
     };
     std::vector<Layer1> sampled;
     std::vector<LayerKey> seenLast, seenNow;
     static constexpr size_t kSampledBytes = 96u << 20;
     bool drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr, const Affine& m, double w, double h, Color tint,
                      double alpha, BlendMode blend);
+    std::vector<std::vector<uint8_t>> spare;  // buffers of layers gone, kept for the next
+    static constexpr int kIdleFrames = 30;
     void endFrame() {
-        std::erase_if(sampled, [](const Layer1& l) { return !l.used; });
+        for (Layer1& l : sampled) l.idle = l.used ? 0 : l.pic.expired() ? kIdleFrames + 1 : l.idle + 1;
+        for (Layer1& l : sampled)
+            if (l.idle > kIdleFrames && spare.empty()) spare.push_back(std::move(l.px));
+        std::erase_if(maskCovers, [](const MaskCover& c) { return !c.used; });
+        for (MaskCover& c : maskCovers) c.used = false;
+        coversSeenLast.swap(coversSeenNow);
+        coversSeenNow.clear();
+        std::erase_if(sampled, [](const Layer1& l) { return l.idle > kIdleFrames; });
         for (Layer1& l : sampled) l.used = false;
         seenLast.swap(seenNow);
         seenNow.clear();
@@ -439,7 +610,7 @@ struct Canvas::Impl {
     void settleClear() {
         if (!clearPending) return;
         clearPending = false;
-        fillWords(base, {0, 0, base.width, base.height}, clearColour);
+        fillWords(base, clip, clearColour);
     }
 
     Bitmap& surface() {
@@ -550,11 +721,19 @@ void Canvas::Impl::fillPolys(const std::vector<Poly>& polys, uint32_t colour, Bl
     }
     const bool add = blend == BlendMode::Add;
     const bool opaque = (colour >> 24) == 255;
+    // The running sums start at the box's left whatever the clip, so every pixel kept gets the
+    // coverage a whole draw gives it.
+    const int cx0 = std::clamp(clip.x0 - box.x0, 0, w), cx1 = std::clamp(clip.x1 - box.x0, cx0, w);
     for (int y = 0; y < h; ++y) {
         float* row = a + y * stride;
-        uint8_t* d = s.at(box.x0, box.y0 + y);
+        if (box.y0 + y < clip.y0 || box.y0 + y >= clip.y1) {
+            std::fill(row, row + w + 2, 0.0f);
+            continue;
+        }
+        uint8_t* d = s.at(box.x0 + cx0, box.y0 + y);
         float sum = 0;
-        for (int x = 0; x < w; ++x, d += 4) {
+        for (int x = 0; x < cx0; ++x) sum += row[x], row[x] = 0;
+        for (int x = cx0; x < cx1; ++x, d += 4) {
             sum += row[x];
             row[x] = 0;
             const float cov = std::fabs(sum);
@@ -567,16 +746,16 @@ void Canvas::Impl::fillPolys(const std::vector<Poly>& polys, uint32_t colour, Bl
             else
                 blendPx<false>(d, c);
         }
-        row[w] = row[w + 1] = 0;
+        std::fill(row + cx1, row + w + 2, 0.0f);
     }
-    touch(box);
+    touch(intersect(box, clip));
 }
 
 void Canvas::Impl::fillAxisRect(double x0, double y0, double x1, double y1, uint32_t colour, BlendMode blend) {
     if (colour == 0) return;
     Bitmap& s = surface();
     const Vec2 pts[2] = {{x0, y0}, {x1, y1}};
-    const IRect box = pixelBox(pts, 2, s.width, s.height);
+    const IRect box = intersect(pixelBox(pts, 2, s.width, s.height), clip);
     if (box.empty()) return;
     const auto cover = [](int i, double lo, double hi) {
         return std::clamp(std::min(i + 1.0, hi) - std::max(static_cast<double>(i), lo), 0.0, 1.0);
@@ -615,6 +794,7 @@ void Canvas::Impl::shape(const Affine& m, std::vector<Poly> local, Color c, doub
 
 Canvas::Canvas(int w, int h, PixelOrder order) : impl_(std::make_unique<Impl>()) {
     impl_->base = Bitmap(std::max(w, 0), std::max(h, 0));
+    impl_->clip = {0, 0, impl_->base.width, impl_->base.height};
     impl_->order = order;
 }
 Canvas::~Canvas() = default;
@@ -648,6 +828,20 @@ int Canvas::width() const { return impl_->base.width; }
 int Canvas::height() const { return impl_->base.height; }
 PixelOrder Canvas::order() const { return impl_->order; }
 
+void Canvas::copyRects(uint8_t* dst, size_t pitch, const std::vector<PixelRect>& rects) {
+    Impl& im = *impl_;
+    im.settleClear();
+    const Bitmap& b = im.base;
+    for (const PixelRect& r0 : rects) {
+        const IRect r = intersect(r0, {0, 0, b.width, b.height});
+        im.bands.run(r.y0, r.y1, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                std::memcpy(dst + static_cast<size_t>(y) * pitch + static_cast<size_t>(r.x0) * 4, b.at(r.x0, y),
+                            static_cast<size_t>(r.x1 - r.x0) * 4);
+        });
+    }
+}
+
 void swapRedBlue(Bitmap& bmp) {
     for (size_t i = 0; i + 3 < bmp.px.size(); i += 4) std::swap(bmp.px[i], bmp.px[i + 2]);
 }
@@ -663,34 +857,50 @@ void Canvas::clear(Color c) {
         return;
     }
     Bitmap& s = im.surface();
-    fillWords(s, {0, 0, s.width, s.height}, v);
-    im.dirty() = {0, 0, s.width, s.height};
+    fillWords(s, im.clip, v);
+    im.dirty() = im.clip;
 }
 
 namespace {
 
 // Where a picture draw lands on a w x h surface: nothing, a straight copy of texels (unscaled,
 // unturned, on whole pixels, inside the picture), or rows of samples.
+// Rows are worked out from the whole pixels of the translation apart from its fraction, and
+// from where each row starts unclipped: a picture moved by whole pixels, or cut off by the
+// surface's edge or a clip, gets the very samples it had.
 struct Placement {
     enum Kind { None, Copy, Rows } kind = None;
     SampleBox sb{};
     // Copy: destination rect and texel offset.
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0, ox = 0, oy = 0;
-    // Rows: the pixel box and the maps canvas -> local box (L) and canvas -> texels (T).
+    // Rows: the pixel box and the maps (from the canvas less the whole pixels I, J) to the
+    // local box (L) and to texels (T); the unclipped box's columns start at ax0.
     IRect box;
     Affine L, T;
+    int I = 0, J = 0, ax0 = 0, ax1 = 0, ay0 = 0, ay1 = 0;
     double w = 0, h = 0, invA = 0, invB = 0;
 
     static constexpr double kFix = 65536.0;
 
-    Placement(const Bitmap& src, Rect sr, const Affine& m, double bw, double bh, int sw, int sh, bool shortcuts) {
+    Placement(const Bitmap& src, Rect sr, const Affine& m, double bw, double bh, int sw, int sh, bool shortcuts)
+        : Placement(src, sr, m, bw, bh, IRect{0, 0, sw, sh}, shortcuts) {}
+
+    Placement(const Bitmap& src, Rect sr, const Affine& m, double bw, double bh, const IRect& bounds, bool shortcuts) {
+        const int sw = bounds.x1, sh = bounds.y1;
         if (!(bw > 0) || !(bh > 0) || !(sr.w > 0) || !(sr.h > 0) || !validBitmap(src) || !m.invertible()) return;
         sb = {std::max(0, static_cast<int>(std::floor(sr.x + 1e-9))), std::max(0, static_cast<int>(std::floor(sr.y + 1e-9))),
               std::min(src.width, static_cast<int>(std::ceil(sr.x + sr.w - 1e-9))) - 1,
               std::min(src.height, static_cast<int>(std::ceil(sr.y + sr.h - 1e-9))) - 1};
         if (sb.x1 < sb.x0 || sb.y1 < sb.y0) return;
-        const Vec2 corners[4] = {m.apply({0, 0}), m.apply({bw, 0}), m.apply({0, bh}), m.apply({bw, bh})};
-        box = pixelBox(corners, 4, sw, sh);
+        if (!std::isfinite(m.tx) || !std::isfinite(m.ty) || std::fabs(m.tx) > 1e9 || std::fabs(m.ty) > 1e9) return;
+        Affine m0 = m;
+        I = static_cast<int>(std::floor(m.tx)), J = static_cast<int>(std::floor(m.ty));
+        m0.tx -= I, m0.ty -= J;  // exact
+        const Vec2 corners[4] = {m0.apply({0, 0}), m0.apply({bw, 0}), m0.apply({0, bh}), m0.apply({bw, bh})};
+        const IRect unclipped = pixelBoxIn(corners, 4, {-(1 << 28), -(1 << 28), 1 << 28, 1 << 28});
+        if (unclipped.empty()) return;
+        ax0 = unclipped.x0 + I, ax1 = unclipped.x1 + I, ay0 = unclipped.y0 + J, ay1 = unclipped.y1 + J;
+        box = intersect({ax0, unclipped.y0 + J, ax1, unclipped.y1 + J}, bounds);
         if (box.empty()) return;
         const auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
         if (shortcuts && m.b == 0 && m.c == 0 && std::fabs(m.a * bw - sr.w) < 1e-6 && std::fabs(m.d * bh - sr.h) < 1e-6 &&
@@ -703,7 +913,7 @@ struct Placement {
             kind = x0 < x1 && y0 < y1 ? Copy : None;
             return;
         }
-        L = m.inverse();
+        L = m0.inverse();
         T = Affine::translate(sr.x, sr.y) * Affine::scale(sr.w / bw, sr.h / bh) * L;
         w = bw, h = bh, invA = 1.0 / L.a, invB = 1.0 / L.b;
         kind = Rows;
@@ -711,20 +921,32 @@ struct Placement {
 
     bool unturned() const { return T.b == 0 && T.c == 0; }
 
-    // The drawn pixels [lo, hi) of row y, as offsets from box.x0.
-    void span(int y, int& lo, int& hi) const {
-        const double py = y + 0.5, px = box.x0 + 0.5;
-        lo = 0, hi = box.x1 - box.x0;
+    // The drawn pixels [lo, hi) of row y unclipped, as offsets from ax0.
+    void fullSpan(int y, int& lo, int& hi) const {
+        const double py = (y - J) + 0.5, px = (ax0 - I) + 0.5;
+        lo = 0, hi = ax1 - ax0;
         narrow(L.a * px + L.c * py + L.tx, L.a, invA, 0, w, lo, hi);
         narrow(L.b * px + L.d * py + L.ty, L.b, invB, 0, h, lo, hi);
     }
 
-    // 16.16 texel coordinates of the first drawn pixel of row y; texel centres sit at
-    // half-integers, shifted so the bilinear weights come out of the fraction.
+    // The drawn pixels [lo, hi) of row y, as offsets from box.x0.
+    void span(int y, int& lo, int& hi) const {
+        fullSpan(y, lo, hi);
+        lo = std::max(lo + ax0, box.x0) - box.x0;
+        hi = std::max(lo, std::min(hi + ax0, box.x1) - box.x0);
+    }
+
+    // 16.16 texel coordinates of drawn pixel box.x0 + lo of row y; texel centres sit at
+    // half-integers, shifted so the bilinear weights come out of the fraction. Stepped in
+    // fixed point from the row's unclipped start.
     void start(int y, int lo, int64_t& u, int64_t& v) const {
-        const double sx = box.x0 + lo + 0.5, py = y + 0.5;
+        int first, end;
+        fullSpan(y, first, end);
+        const double sx = (ax0 - I) + first + 0.5, py = (y - J) + 0.5;
         u = toFixed((T.a * sx + T.c * py + T.tx - 0.5) * kFix);
         v = toFixed((T.b * sx + T.d * py + T.ty - 0.5) * kFix);
+        const int64_t k = box.x0 + lo - (ax0 + first);
+        u += toFixed(T.a * kFix) * k, v += toFixed(T.b * kFix) * k;
     }
 
     // The rect of pixels drawn, when the drawn pixels form one; else empty.
@@ -772,28 +994,53 @@ void Canvas::drawBitmap(const Bitmap& src, Rect sr, const Affine& m, double w, d
     const spans::Level level = im.reference ? spans::Level::Plain : im.level;
 
     if (pl.kind == Placement::Copy) {
-        for (int y = pl.y0; y < pl.y1; ++y)
-            spans::blendRow(level, s.at(pl.x0, y), src.at(pl.x0 + pl.ox, y + pl.oy), pl.x1 - pl.x0, t, add);
-        im.touch({pl.x0, pl.y0, pl.x1, pl.y1});
+        const IRect c = intersect({pl.x0, pl.y0, pl.x1, pl.y1}, im.clip);
+        for (int y = c.y0; y < c.y1; ++y)
+            spans::blendRow(level, s.at(c.x0, y), src.at(c.x0 + pl.ox, y + pl.oy), c.x1 - c.x0, t, add);
+        im.touch(c);
         return;
     }
 
     const int64_t du = toFixed(pl.T.a * Placement::kFix), dv = toFixed(pl.T.b * Placement::kFix);
-    Unturned unturned{level, src, pl.sb, im.cols, im.colBuf};
     const bool separable = !im.reference && pl.unturned();
+    const IRect& clip = im.clip;
+    const auto rows = [&](int y0, int y1, Unturned& unturned, IRect& drawn) {
+        for (int y = y0; y < y1; ++y) {
+            int lo, hi;
+            pl.span(y, lo, hi);
+            if (lo >= hi) continue;
+            int64_t u, v;
+            pl.start(y, lo, u, v);
+            // Clipped on the left: stepped on in fixed point from the row's start, as a whole draw.
+            const int from = std::max(lo, clip.x0 - pl.box.x0);
+            hi = std::min(hi, clip.x1 - pl.box.x0);
+            if (from >= hi) continue;
+            u += du * (from - lo), v += dv * (from - lo), lo = from;
+            uint8_t* d = s.at(pl.box.x0 + lo, y);
+            if (separable)
+                unturned.row(d, hi - lo, u, v, du, t, add);
+            else
+                sampleRow(level, d, hi - lo, src, pl.sb, u, v, du, dv, t, add);
+            drawn = unite(drawn, {pl.box.x0 + lo, y, pl.box.x0 + hi, y + 1});
+        }
+    };
+    const int ya = std::max(pl.box.y0, clip.y0), yb = std::min(pl.box.y1, clip.y1);
     IRect drawn;
-    for (int y = pl.box.y0; y < pl.box.y1; ++y) {
-        int lo, hi;
-        pl.span(y, lo, hi);
-        if (lo >= hi) continue;
-        int64_t u, v;
-        pl.start(y, lo, u, v);
-        uint8_t* d = s.at(pl.box.x0 + lo, y);
-        if (separable)
-            unturned.row(d, hi - lo, u, v, du, t, add);
-        else
-            sampleRow(level, d, hi - lo, src, pl.sb, u, v, du, dv, t, add);
-        drawn = unite(drawn, {pl.box.x0 + lo, y, pl.box.x0 + hi, y + 1});
+    if (!im.reference && int64_t{yb - ya} * (pl.box.x1 - pl.box.x0) * 8 >= int64_t{s.width} * s.height) {
+        // A large draw in bands, each with scratch of its own.
+        std::mutex mu;
+        im.bands.run(ya, yb, [&](int y0, int y1) {
+            spans::Columns bandCols;
+            std::vector<uint8_t> bandBuf;
+            Unturned unturned{level, src, pl.sb, bandCols, bandBuf};
+            IRect band;
+            rows(y0, y1, unturned, band);
+            std::lock_guard<std::mutex> lock(mu);
+            drawn = unite(drawn, band);
+        });
+    } else {
+        Unturned unturned{level, src, pl.sb, im.cols, im.colBuf};
+        rows(ya, yb, unturned, drawn);
     }
     im.touch(drawn);
 }
@@ -807,43 +1054,88 @@ bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr
     if (pl.kind != Placement::Rows || !pl.unturned()) return false;
     const IRect& b = pl.box;
     if (1LL * (b.x1 - b.x0) * (b.y1 - b.y0) * 4 < 1LL * s.width * s.height) return false;
-    const LayerKey key{pic.get(), {sr.x, sr.y, sr.w, sr.h, m.a, m.b, m.c, m.d, m.tx, m.ty, w * 65536 + h,
-                                   static_cast<double>(s.width) * 65536 + s.height}};
-    auto it = std::find_if(sampled.begin(), sampled.end(), [&](const Layer1& l) { return l.key == key && l.pic == pic; });
+    const IRect now = pl.rect();
+    if (now.empty()) return false;
+    // Told apart by all but the whole pixels of the translation, which only move the samples.
+    const LayerKey key{pic.get(), {sr.x, sr.y, sr.w, sr.h, m.a, m.b, m.c, m.d, m.tx - pl.I, m.ty - pl.J, w, h}};
+    const auto holds = [&](const Layer1& l) {
+        return l.key == key && l.pic.lock() == pic && l.r.x0 + pl.I <= now.x0 && l.r.y0 + pl.J <= now.y0 &&
+               l.r.x1 + pl.I >= now.x1 && l.r.y1 + pl.J >= now.y1;
+    };
+    auto it = std::find_if(sampled.begin(), sampled.end(), holds);
     if (it == sampled.end()) {
+        // Built only for a layer drawn the frame before too, and when most of it is drawn now:
+        // a frame redrawn in a corner is cheaper sampled there alone. Its samples reach a
+        // margin past the surface, for a layer that moves by a few whole pixels (a shake), or
+        // cover the whole picture where that is not much more, for one that drifts across
+        // (and for its copies on the same fraction of a pixel).
+        constexpr int kMargin = 32;
+        const IRect around{-kMargin, -kMargin, s.width + kMargin, s.height + kMargin};
+        const IRect all{pl.ax0, pl.ay0, pl.ax1, pl.ay1};
+        const Placement whole(*pic, sr, m, w, h, all, true);
+        const bool entire = whole.rect().area() * 2 <= around.area() * 3;
+        const Placement wide(*pic, sr, m, w, h, entire ? all : around, true);
+        const IRect r = wide.rect();
+        const size_t need = r.empty() ? 0 : static_cast<size_t>(r.area()) * 4;
         size_t bytes = 0;
         for (const Layer1& l : sampled) bytes += l.px.size();
-        const IRect r = pl.rect();
-        const size_t need = r.empty() ? 0 : static_cast<size_t>(r.x1 - r.x0) * static_cast<size_t>(r.y1 - r.y0) * 4;
+        if (bytes + need > kSampledBytes) {
+            // Room made by the layers not drawn lately.
+            std::erase_if(sampled, [](const Layer1& l) { return l.idle > 0 && !l.used; });
+            bytes = 0;
+            for (const Layer1& l : sampled) bytes += l.px.size();
+        }
         if (std::find(seenLast.begin(), seenLast.end(), key) == seenLast.end() || need == 0 ||
-            bytes + need > kSampledBytes) {
+            bytes + need > kSampledBytes || intersect(now, clip).area() * 2 < now.area()) {
             seenNow.push_back(key);
             return false;
         }
         Layer1& l = sampled.emplace_back();
-        l.pic = pic, l.key = key, l.r = r, l.px.assign(need, 0);
-        const int64_t du = toFixed(pl.T.a * Placement::kFix);
-        Unturned rows{level, *pic, pl.sb, cols, colBuf};
+        l.pic = pic, l.key = key, l.r = {r.x0 - pl.I, r.y0 - pl.J, r.x1 - pl.I, r.y1 - pl.J};
+        // A buffer given up lately is taken again, so no fresh pages are faulted in.
+        if (!spare.empty()) {
+            l.px.swap(spare.back());
+            spare.pop_back();
+        }
+        l.px.assign(need, 0);
+        const int64_t du = toFixed(wide.T.a * Placement::kFix);
         const Tint none(1, 1, 1, 1);
         const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4;
-        for (int y = r.y0; y < r.y1; ++y) {
-            int lo, hi;
-            pl.span(y, lo, hi);
-            int64_t u, v;
-            pl.start(y, lo, u, v);
-            rows.row(l.px.data() + static_cast<size_t>(y - r.y0) * rowBytes, hi - lo, u, v, du, none, false);
-        }
+        uint8_t* out = l.px.data();
+        bands.run(r.y0, r.y1, [&](int y0, int y1) {
+            spans::Columns bandCols;
+            std::vector<uint8_t> bandBuf;
+            Unturned rows{level, *pic, wide.sb, bandCols, bandBuf};
+            for (int y = y0; y < y1; ++y) {
+                int lo, hi;
+                wide.span(y, lo, hi);
+                int64_t u, v;
+                wide.start(y, lo, u, v);
+                rows.row(out + static_cast<size_t>(y - r.y0) * rowBytes, hi - lo, u, v, du, none, false);
+            }
+        });
         it = sampled.end() - 1;
     }
     it->used = true;
-    const IRect& r = it->r;
+    const IRect& r = it->r;  // less the whole pixels
+    const IRect c = intersect(now, clip);
     tint = inOrder(tint);
     const Tint t(tint.r, tint.g, tint.b, alpha);
     const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4;
-    for (int y = r.y0; y < r.y1; ++y)
-        spans::blendRow(level, s.at(r.x0, y), it->px.data() + static_cast<size_t>(y - r.y0) * rowBytes, r.x1 - r.x0, t,
-                        blend == BlendMode::Add);
-    touch(r);
+    // Samples of opaque texels, untinted, cover what lies below: a copy.
+    const bool copy = t.identity() && blend != BlendMode::Add && opaque(pic, pl.sb);
+    const uint8_t* kept = it->px.data();
+    bands.run(c.y0, c.y1, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* from =
+                kept + static_cast<size_t>(y - pl.J - r.y0) * rowBytes + static_cast<size_t>(c.x0 - pl.I - r.x0) * 4;
+            if (copy)
+                std::memcpy(s.at(c.x0, y), from, static_cast<size_t>(c.x1 - c.x0) * 4);
+            else
+                spans::blendRow(level, s.at(c.x0, y), from, c.x1 - c.x0, t, blend == BlendMode::Add);
+        }
+    });
+    touch(c);
     return true;
 }
 
@@ -952,82 +1244,117 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
     const IRect r = l.dirty;
     if (r.empty()) return;
     Bitmap& below = im.surface();
-    std::vector<std::pair<int, int>> cleared;  // per row, the span the composite cleared already
+    const IRect rc = intersect(r, im.clip);
+    std::vector<std::pair<int, int>> cleared;  // per row, the columns the composite left clear
 
-    // The mask rule of Mask::coverage, stepped along rows: the picture is stretched over the
-    // mask box (origin at its centre), nearest texel, luminance; outside the box nothing shows.
+    // The mask rule of Mask::coverage: the picture is stretched over the mask box (origin at its
+    // centre), nearest texel, luminance; outside the box nothing shows. Every pixel's texel comes
+    // from its own position alone, so a layer drawn in part composites as it does whole.
     const Bitmap* pic = mask.picture && validBitmap(*mask.picture) ? mask.picture.get() : nullptr;
     const double mw = mask.width > 0 ? mask.width : (mask.picture ? mask.picture->width : 0);
     const double mh = mask.height > 0 ? mask.height : (mask.picture ? mask.picture->height : 0);
-    const bool visible = mw > 0 && mh > 0 && maskToCanvas.invertible();
+    const bool visible = mw > 0 && mh > 0 && maskToCanvas.invertible() && !rc.empty();
     if (visible) {
         const double pw = pic ? pic->width : 1, ph = pic ? pic->height : 1;
         // canvas -> picture texels
         const Affine T = Affine::scale(pw / mw, ph / mh) * Affine::translate(mw / 2, mh / 2) * maskToCanvas.inverse();
+        const auto texU = [&T](double x, double py) { return T.a * x + T.c * py + T.tx; };
+        const auto texV = [&T](double x, double py) { return T.b * x + T.d * py + T.ty; };
         const bool fast = pic && !im.reference && T.b == 0 && T.c == 0;
+        Impl::MaskCover* cover = fast ? im.maskCover(mask.picture, T, below.width) : nullptr;
+        const Tint none(1, 1, 1, 1);
         const std::vector<uint16_t>* lum = fast ? &im.luminance(mask.picture) : nullptr;
-        int colsLo = -1, colsHi = -1, kRowTy = -1;
+        std::vector<int> transientCols;
         if (fast) cleared.assign(static_cast<size_t>(r.y1 - r.y0), {0, 0});
-        IRect drawn;
-        for (int y = r.y0; y < r.y1; ++y) {
-            const double py = y + 0.5, px = r.x0 + 0.5;
-            int lo = 0, hi = r.x1 - r.x0;
-            narrow(T.a * px + T.c * py + T.tx, T.a, 0, pw, lo, hi);
-            narrow(T.b * px + T.d * py + T.ty, T.b, 0, ph, lo, hi);
-            if (lo >= hi) continue;
-            const uint8_t* sp = l.bmp.at(r.x0 + lo, y);
-            uint8_t* dp = below.at(r.x0 + lo, y);
-            if (!pic && !im.reference) {
-                spans::blendRow(im.level, dp, sp, hi - lo, Tint(1, 1, 1, 1), false);
-            } else if (!pic) {
-                for (int i = lo; i < hi; ++i, sp += 4, dp += 4) blendPx<false>(dp, ld(sp));
-            } else if (fast) {
-                // Unturned: every row steps through the same texel columns, in the same doubles.
-                if (lo != colsLo || hi != colsHi) {
-                    colsLo = lo, colsHi = hi, kRowTy = -1;
-                    im.maskCols.resize(static_cast<size_t>(hi - lo));
-                    double u = T.a * (r.x0 + lo + 0.5) + T.c * py + T.tx;
-                    for (int i = lo; i < hi; ++i, u += T.a)
-                        im.maskCols[static_cast<size_t>(i - lo)] = std::clamp(static_cast<int>(u), 0, pic->width - 1);
+        const auto texRow = [&](double py) { return std::clamp(static_cast<int>(texV(0.5, py)), 0, pic->height - 1); };
+        if (fast && !cover) {
+            // Every row steps through the same texel columns.
+            transientCols.resize(static_cast<size_t>(rc.x1 - rc.x0));
+            for (int x = rc.x0; x < rc.x1; ++x)
+                transientCols[static_cast<size_t>(x - rc.x0)] = Impl::maskColumn(T, x, pic->width);
+        } else if (fast) {
+            // The runs worked out before the rows are shared out.
+            cover->trim();
+            for (int y = rc.y0; y < rc.y1; ++y) cover->row(texRow(y + 0.5), *pic, *lum);
+            if (im.wholeK.size() < static_cast<size_t>(below.width)) im.wholeK.assign(static_cast<size_t>(below.width), 256);
+        }
+        std::vector<std::pair<int, int>> composited(static_cast<size_t>(rc.y1 - rc.y0), {0, 0});
+        im.bands.run(rc.y0, rc.y1, [&](int y0, int y1) {
+            std::vector<uint16_t> maskK;  // a row's factors, kept for the rows after it on the same texel row
+            int kTy = -1, kLo = 0, kHi = 0;
+            for (int y = y0; y < y1; ++y) {
+                const double py = y + 0.5;
+                int lo = 0, hi = below.width;
+                narrow(texU(0.5, py), T.a, 0, pw, lo, hi);
+                narrow(texV(0.5, py), T.b, 0, ph, lo, hi);
+                lo = std::max(lo, rc.x0), hi = std::min(hi, rc.x1);
+                if (lo >= hi) continue;
+                uint8_t* sp = l.bmp.at(lo, y);
+                uint8_t* dp = below.at(lo, y);
+                if (!pic && !im.reference) {
+                    spans::blendRow(im.level, dp, sp, hi - lo, none, false);
+                } else if (!pic) {
+                    for (int x = lo; x < hi; ++x, sp += 4, dp += 4) blendPx<false>(dp, ld(sp));
+                } else if (fast && !cover) {
+                    const int ty = texRow(py);
+                    if (ty != kTy || lo < kLo || hi > kHi) {
+                        maskK.resize(transientCols.size());
+                        const uint16_t* lumRow = lum->data() + static_cast<size_t>(ty) * pic->width;
+                        for (int x = lo; x < hi; ++x)
+                            maskK[static_cast<size_t>(x - rc.x0)] = lumRow[transientCols[static_cast<size_t>(x - rc.x0)]];
+                        kTy = ty, kLo = lo, kHi = hi;
+                    }
+                    spans::maskRow(im.level, dp, sp, maskK.data() + (lo - rc.x0), hi - lo);
+                    cleared[static_cast<size_t>(y - r.y0)] = {lo, hi};
+                } else if (fast) {
+                    for (const Impl::MaskRun& run : cover->row(texRow(py), *pic, *lum)) {
+                        const int a = std::max(run.x0, lo), b = std::min(run.x1, hi);
+                        if (a >= b) continue;
+                        uint8_t* d = below.at(a, y);
+                        uint8_t* s = l.bmp.at(a, y);
+                        // Every run leaves the layer clear behind it.
+                        if (run.kind == Impl::MaskRun::Shows) {
+                            spans::maskRow(im.level, d, s, im.wholeK.data(), b - a);
+                        } else if (run.kind == Impl::MaskRun::Part) {
+                            spans::maskRow(im.level, d, s, cover->k.data() + run.at + (a - run.x0), b - a);
+                        } else {
+                            std::memset(s, 0, static_cast<size_t>(b - a) * 4);
+                        }
+                    }
+                    cleared[static_cast<size_t>(y - r.y0)] = {lo, hi};
+                } else {
+                    for (int x = lo; x < hi; ++x, sp += 4, dp += 4) {
+                        const uint32_t s = ld(sp);
+                        if (s == 0) continue;
+                        const double px = x + 0.5;
+                        const int tx = std::clamp(static_cast<int>(texU(px, py)), 0, pic->width - 1);
+                        const int ty = std::clamp(static_cast<int>(texV(px, py)), 0, pic->height - 1);
+                        const uint8_t* mp = pic->at(tx, ty);
+                        const uint32_t k = (static_cast<uint32_t>(mp[0] + mp[1] + mp[2]) * 256 + 382) / 765;
+                        blendPx<false>(dp, k >= 256 ? s : scale4(s, k));
+                    }
                 }
-                const double v = T.b * (r.x0 + lo + 0.5) + T.d * py + T.ty;
-                const int ty = std::clamp(static_cast<int>(v), 0, pic->height - 1);
-                if (ty != kRowTy) {
-                    kRowTy = ty;
-                    const uint16_t* lumRow = lum->data() + static_cast<size_t>(ty) * static_cast<size_t>(pic->width);
-                    im.maskK.resize(static_cast<size_t>(hi - lo));
-                    for (size_t i = 0; i < im.maskK.size(); ++i) im.maskK[i] = lumRow[im.maskCols[i]];
-                }
-                // The layer's pixels are cleared as they are read, so only the rest of the row
-                // is cleared below.
-                spans::maskRow(im.level, dp, l.bmp.at(r.x0 + lo, y), im.maskK.data(), hi - lo);
-                cleared[static_cast<size_t>(y - r.y0)] = {lo, hi};
-            } else {
-                double u = T.a * (r.x0 + lo + 0.5) + T.c * py + T.tx;
-                double v = T.b * (r.x0 + lo + 0.5) + T.d * py + T.ty;
-                for (int i = lo; i < hi; ++i, sp += 4, dp += 4, u += T.a, v += T.b) {
-                    const uint32_t s = ld(sp);
-                    if (s == 0) continue;
-                    const int tx = std::clamp(static_cast<int>(u), 0, pic->width - 1);
-                    const int ty = std::clamp(static_cast<int>(v), 0, pic->height - 1);
-                    const uint8_t* mp = pic->at(tx, ty);
-                    const uint32_t k = (static_cast<uint32_t>(mp[0] + mp[1] + mp[2]) * 256 + 382) / 765;
-                    blendPx<false>(dp, k >= 256 ? s : scale4(s, k));
-                }
+                composited[static_cast<size_t>(y - rc.y0)] = {lo, hi};
             }
-            drawn = unite(drawn, {r.x0 + lo, y, r.x0 + hi, y + 1});
+        });
+        IRect drawn;
+        for (int y = rc.y0; y < rc.y1; ++y) {
+            const auto [lo, hi] = composited[static_cast<size_t>(y - rc.y0)];
+            if (lo < hi) drawn = unite(drawn, {lo, y, hi, y + 1});
         }
         im.touch(drawn);
     }
-    for (int y = r.y0; y < r.y1; ++y) {
-        const auto [lo, hi] = cleared.empty() ? std::pair{0, 0} : cleared[static_cast<size_t>(y - r.y0)];
-        if (lo >= hi) {
-            std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(r.x1 - r.x0) * 4);
-            continue;
+    im.bands.run(r.y0, r.y1, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const auto [lo, hi] = cleared.empty() ? std::pair{0, 0} : cleared[static_cast<size_t>(y - r.y0)];
+            if (lo >= hi) {
+                std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(r.x1 - r.x0) * 4);
+                continue;
+            }
+            std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(lo - r.x0) * 4);
+            std::memset(l.bmp.at(hi, y), 0, static_cast<size_t>(r.x1 - hi) * 4);
         }
-        std::memset(l.bmp.at(r.x0, y), 0, static_cast<size_t>(lo) * 4);
-        std::memset(l.bmp.at(r.x0 + hi, y), 0, static_cast<size_t>(r.x1 - r.x0 - hi) * 4);
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1157,7 +1484,8 @@ struct RenderPass {
         const DisplayObject& o = *c.o;
         Rect r;
         switch (c.type) {
-            case Cmd::Picture: r = c.box; break;
+            case Cmd::Picture:
+            case Cmd::Label: r = c.box; break;
             case Cmd::Shape:
                 if (o.kind() == Kind::Line) {
                     const auto& pts = static_cast<const Line&>(o).points;
@@ -1184,6 +1512,14 @@ struct RenderPass {
         return {std::max(0, b.x0 - 2), std::max(0, b.y0 - 2), std::min(w, b.x1 + 2), std::min(h, b.y1 + 2)};
     }
 
+    // Where a picture lands, its translation on a grid of 1/4096 pixel: a layer moved by whole
+    // pixels then keeps exactly the fraction it had, whatever the rounding on the way.
+    static Affine pictureMatrix(const Cmd& c) {
+        Affine m = c.m * Affine::translate(c.box.x, c.box.y);
+        m.tx = std::round(m.tx * 4096) / 4096, m.ty = std::round(m.ty * 4096) / 4096;
+        return m;
+    }
+
     // Pixels a top-level command sets opaque whatever lies below it, or an empty rect.
     IRect covers(const Cmd& c, Canvas::Impl& im) const {
         const DisplayObject& o = *c.o;
@@ -1207,40 +1543,47 @@ struct RenderPass {
         if (c.m.b != 0 || c.m.c != 0 || std::fabs(c.m.a * c.box.w * c.m.d * c.box.h) < w * h / 16.0) return {};
         const double alpha = clamp01(c.a) * clamp01(o.fill.a);
         if (Tint(o.fill.r, o.fill.g, o.fill.b, alpha).ka != 256) return {};
-        const Placement pl(*c.pic, c.src, c.m * Affine::translate(c.box.x, c.box.y), c.box.w, c.box.h, w, h, true);
+        const Placement pl(*c.pic, c.src, pictureMatrix(c), c.box.w, c.box.h, w, h, true);
         if (pl.kind == Placement::None || !im.opaque(c.pic, pl.sb)) return {};
         return pl.rect();
     }
 
-    void cull(Canvas::Impl& im) {
-        const int w = im.base.width, h = im.base.height;
-        const auto inside = [](const IRect& a, const IRect& b) {
-            return a.empty() || (a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1);
-        };
-        // Top-level commands with what each reaches; a masked group counts as one.
-        struct Item {
-            size_t first, last;  // inclusive
-            IRect reach;
-        };
-        std::vector<Item> items;
+    // Top-level commands with what each reaches; a masked group counts as one.
+    struct Item {
+        size_t first, last;  // inclusive
+        IRect reach;
+    };
+    std::vector<Item> items;
+    std::vector<IRect> reaches;  // per command
+
+    void group(int w, int h) {
+        reaches.resize(cmds.size());
+        for (size_t i = 0; i < cmds.size(); ++i)
+            reaches[i] = cmds[i].type == Cmd::Push || cmds[i].type == Cmd::Pop ? IRect{} : reach(cmds[i], w, h);
         for (size_t i = 0; i < cmds.size(); ++i) {
             if (cmds[i].type != Cmd::Push) {
-                items.push_back({i, i, reach(cmds[i], w, h)});
+                items.push_back({i, i, reaches[i]});
                 continue;
             }
             IRect r;
             for (size_t k = i + 1; k < cmds[i].end; ++k) {
                 if (cmds[k].type == Cmd::Push || cmds[k].type == Cmd::Pop) continue;
-                const IRect q = reach(cmds[k], w, h);
-                if (q.x0 == kUnknown.x0) {
+                if (reaches[k] == kUnknown) {
                     r = kUnknown;
                     break;
                 }
-                r = unite(r, q);
+                r = unite(r, reaches[k]);
             }
             items.push_back({i, cmds[i].end, r});
             i = cmds[i].end;
         }
+    }
+
+    // Marks what is hidden under opaque pictures drawn later; returns the largest of those.
+    IRect cull(Canvas::Impl& im) {
+        const auto inside = [](const IRect& a, const IRect& b) {
+            return a.empty() || (a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1);
+        };
         std::vector<IRect> above;
         IRect largest;
         for (size_t n = items.size(); n-- > 0;) {
@@ -1258,14 +1601,21 @@ struct RenderPass {
             const auto area = [](const IRect& r) { return r.empty() ? 0LL : 1LL * (r.x1 - r.x0) * (r.y1 - r.y0); };
             if (area(c) > area(largest)) largest = c;
         }
-        if (im.clearPending && !largest.empty()) {
-            im.clearPending = false;
-            const IRect bands[4] = {{0, 0, w, largest.y0},
-                                    {0, largest.y1, w, h},
-                                    {0, largest.y0, largest.x0, largest.y1},
-                                    {largest.x1, largest.y0, w, largest.y1}};
-            for (const IRect& b : bands)
-                if (!b.empty()) fillWords(im.base, b, im.clearColour);
+        return largest;
+    }
+
+    // The clear held back, done now but under the opaque rect.
+    static void clearAround(Canvas::Impl& im, const IRect& largest) {
+        if (!im.clearPending || largest.empty()) return;
+        im.clearPending = false;
+        const int w = im.base.width, h = im.base.height;
+        const IRect bands[4] = {{0, 0, w, largest.y0},
+                                {0, largest.y1, w, h},
+                                {0, largest.y0, largest.x0, largest.y1},
+                                {largest.x1, largest.y0, w, largest.y1}};
+        for (const IRect& b : bands) {
+            const IRect c = intersect(b, im.clip);
+            if (!c.empty()) fillWords(im.base, c, im.clearColour);
         }
     }
 
@@ -1307,12 +1657,17 @@ struct RenderPass {
     }
 
     void draw() {
+        const IRect& clip = canvas.impl_->clip;
+        const bool partial = canvas.impl_->partial() && reaches.size() == cmds.size();
         for (size_t i = 0; i < cmds.size(); ++i) {
             const Cmd& c = cmds[i];
             if (c.skip) continue;
+            if (partial && c.type != Cmd::Push && c.type != Cmd::Pop && reaches[i] != kUnknown &&
+                intersect(reaches[i], clip).empty())
+                continue;
             switch (c.type) {
                 case Cmd::Picture: {
-                    const Affine m = c.m * Affine::translate(c.box.x, c.box.y);
+                    const Affine m = pictureMatrix(c);
                     if (!canvas.impl_->drawSampled(c.pic, c.src, m, c.box.w, c.box.h, c.o->fill, c.a, c.o->blendMode))
                         canvas.drawBitmap(*c.pic, c.src, m, c.box.w, c.box.h, c.o->fill, c.a, c.o->blendMode);
                     break;
@@ -1329,11 +1684,183 @@ struct RenderPass {
     void run(const DisplayObject& root) {
         collect(root, Affine{}, 1.0);
         Canvas::Impl& im = *canvas.impl_;
-        if (!im.reference && im.depth == 0) cull(im);
+        if (!im.reference && im.depth == 0) {
+            group(im.base.width, im.base.height);
+            clearAround(im, cull(im));
+        }
         draw();
         im.endFrame();
     }
+
+    // ---- Frames drawn in part --------------------------------------------------------------
+
+    // What a top-level item draws, as words: equal words, equal pixels wherever it reaches.
+    void describe(size_t first, size_t last, DrawRecord& k, std::vector<std::shared_ptr<const Bitmap>>& keep) const {
+        const auto addRect = [&k](const Rect& r) { k.add(r.x), k.add(r.y), k.add(r.w), k.add(r.h); };
+        const auto addColor = [&k](const Color& c) { k.add(c.r), k.add(c.g), k.add(c.b), k.add(c.a); };
+        for (size_t i = first; i <= last; ++i) {
+            const Cmd& c = cmds[i];
+            const DisplayObject& o = *c.o;
+            k.add(static_cast<int>(c.type));
+            for (double v : {c.m.a, c.m.b, c.m.c, c.m.d, c.m.tx, c.m.ty, c.a}) k.add(v);
+            k.add(static_cast<int>(o.blendMode));
+            switch (c.type) {
+                case Cmd::Picture:
+                    k.add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(c.pic.get())));
+                    keep.push_back(c.pic);
+                    addRect(c.src), addRect(c.box), addColor(o.fill);
+                    break;
+                case Cmd::Label: k.add(c.text), addRect(c.box); break;
+                case Cmd::Shape:
+                    k.add(static_cast<int>(o.kind()));
+                    addRect(o.localBounds()), addColor(o.fill), addColor(o.strokeColor);
+                    k.add(o.strokeWidth);
+                    if (o.kind() == Kind::RoundedRect) k.add(static_cast<const RoundedRect&>(o).radius);
+                    if (o.kind() == Kind::Circle) k.add(static_cast<const Circle&>(o).radius);
+                    if (o.kind() == Kind::Line)
+                        for (const Vec2& p : static_cast<const Line&>(o).points) k.add(p.x), k.add(p.y);
+                    break;
+                case Cmd::Custom: addColor(o.fill), o.recordDrawing(k); break;
+                case Cmd::Push:
+                case Cmd::Pop: k.add(o.mask()); break;
+            }
+        }
+    }
+
+    void frame(const DisplayObject& root, FrameDrawer::State& st, Color background);
 };
+
+struct FrameDrawer::State {
+    struct Item {
+        DrawRecord key;
+        IRect reach;
+        std::vector<std::shared_ptr<const Bitmap>> keep;  // so no other picture takes their addresses
+    };
+    std::vector<Item> items, next;
+    const Canvas* canvas = nullptr;
+    int w = 0, h = 0;
+    uint32_t background = 0;
+    bool valid = false;
+    std::vector<PixelRect> changed;
+};
+
+namespace {
+
+bool sameDrawing(const FrameDrawer::State::Item& a, const FrameDrawer::State::Item& b) {
+    return a.reach == b.reach && !a.key.unknown() && !b.key.unknown() && a.key == b.key;
+}
+
+// Rects that touch or nearly so are drawn as one; none overlap, and there are few.
+void mergeRects(std::vector<IRect>& rs) {
+    const auto waste = [](const IRect& a, const IRect& b) { return unite(a, b).area() - a.area() - b.area(); };
+    const auto overlap = [](const IRect& a, const IRect& b) { return !intersect(a, b).empty(); };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rs.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rs.size() && !merged; ++j) {
+                const int64_t small = std::max<int64_t>(4096, (rs[i].area() + rs[j].area()) / 2);
+                if (overlap(rs[i], rs[j]) || waste(rs[i], rs[j]) < small) {
+                    rs[i] = unite(rs[i], rs[j]);
+                    rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+            }
+        if (!merged && rs.size() > 8) {
+            size_t bi = 0, bj = 1;
+            for (size_t i = 0; i < rs.size(); ++i)
+                for (size_t j = i + 1; j < rs.size(); ++j)
+                    if (waste(rs[i], rs[j]) < waste(rs[bi], rs[bj])) bi = i, bj = j;
+            rs[bi] = unite(rs[bi], rs[bj]);
+            rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(bj));
+            merged = true;
+        }
+    }
+}
+
+}  // namespace
+
+void RenderPass::frame(const DisplayObject& root, FrameDrawer::State& st, Color background) {
+    Canvas::Impl& im = *canvas.impl_;
+    const int w = im.base.width, h = im.base.height;
+    const IRect all{0, 0, w, h};
+    collect(root, Affine{}, 1.0);
+    group(w, h);
+    st.next.clear();
+    st.next.resize(items.size());
+    for (size_t n = 0; n < items.size(); ++n) {
+        st.next[n].reach = items[n].reach;
+        describe(items[n].first, items[n].last, st.next[n].key, st.next[n].keep);
+    }
+    const uint32_t bg = premul(im.inOrder(background), 1);
+    bool whole = !st.valid || st.canvas != &canvas || st.w != w || st.h != h || st.background != bg ||
+                 im.depth != 0 || im.reference;
+    std::vector<IRect> rects;
+    if (!whole) {
+        // Items matched in order between the frames draw the same wherever no unmatched one
+        // reaches: a pixel outside every unmatched reach is covered by the same drawings.
+        const auto& was = st.items;
+        const auto& now = st.next;
+        const auto damage = [&](const FrameDrawer::State::Item& it) {
+            if (it.reach == kUnknown) whole = true;
+            else if (!it.reach.empty()) rects.push_back(it.reach);
+        };
+        constexpr size_t kLook = 8;
+        size_t i = 0, j = 0;
+        while (i < was.size() && j < now.size() && !whole) {
+            if (sameDrawing(was[i], now[j])) {
+                ++i, ++j;
+                continue;
+            }
+            size_t di = 0, dj = 0;
+            for (size_t k = 1; k <= kLook && !di && i + k < was.size(); ++k)
+                if (sameDrawing(was[i + k], now[j])) di = k;
+            for (size_t k = 1; k <= kLook && !dj && j + k < now.size(); ++k)
+                if (sameDrawing(was[i], now[j + k])) dj = k;
+            if (di && (!dj || di <= dj)) {
+                while (di--) damage(was[i++]);
+            } else if (dj) {
+                while (dj--) damage(now[j++]);
+            } else {
+                damage(was[i++]);
+                damage(now[j++]);
+            }
+        }
+        while (i < was.size()) damage(was[i++]);
+        while (j < now.size()) damage(now[j++]);
+        if (!whole && rects.size() > 64) rects = {std::accumulate(rects.begin(), rects.end(), IRect{}, unite)};
+        if (!whole) mergeRects(rects);
+        int64_t area = 0;
+        for (const IRect& r : rects) area += r.area();
+        whole = whole || area * 5 > all.area() * 3;
+    }
+    if (whole) rects = {all};
+    std::swap(st.items, st.next);
+    st.canvas = &canvas, st.w = w, st.h = h, st.background = bg, st.valid = true;
+    st.changed = rects;
+    if (rects.empty()) return;
+
+    const IRect largest = im.reference ? IRect{} : cull(im);
+    for (const IRect& r : rects) {
+        im.clip = r;
+        canvas.clear(background);
+        clearAround(im, largest);
+        draw();
+        im.settleClear();
+    }
+    im.clip = all;
+    im.endFrame();
+}
+
+FrameDrawer::FrameDrawer() : state_(std::make_unique<State>()) {}
+FrameDrawer::~FrameDrawer() = default;
+
+const std::vector<PixelRect>& FrameDrawer::draw(Canvas& canvas, const DisplayObject& root, Assets& assets,
+                                                Color background) {
+    RenderPass{canvas, assets}.frame(root, *state_, background);
+    return state_->changed;
+}
+
+void FrameDrawer::forget() { state_->valid = false; }
 
 void renderDisplayList(Canvas& canvas, const DisplayObject& root, Assets& assets) {
     RenderPass{canvas, assets}.run(root);

@@ -15,6 +15,14 @@ class Assets;
 
 // Premultiplied RGBA, 8 bits a channel, rows top to bottom, bytes R, G, B, A (or B, G, R, A
 // where it is drawn into a BGRA canvas, see PixelOrder).
+// Whole pixels x0 <= x < x1, y0 <= y < y1.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    int64_t area() const { return empty() ? 0 : int64_t{x1 - x0} * (y1 - y0); }
+    bool operator==(const PixelRect&) const = default;
+};
+
 struct Bitmap {
     int width = 0, height = 0;
     std::vector<uint8_t> px;
@@ -65,6 +73,10 @@ public:
     void strokePolyline(const Affine& m, const std::vector<Vec2>& pts, double width, Color c, double alpha,
                         BlendMode blend);
 
+    // Copies the rects of the canvas into a surface of its size (rows pitch bytes apart), as a
+    // window shows what changed.
+    void copyRects(uint8_t* dst, size_t pitch, const std::vector<PixelRect>& rects);
+
     // Masked drawing: everything drawn between pushLayer and popLayer goes to an offscreen
     // layer, which is then composited through the mask. maskToCanvas maps the mask's own
     // space (origin at its centre) to the canvas. Layers nest.
@@ -79,6 +91,28 @@ private:
 
 // Draw the tree rooted at root (the stage) with its own transforms.
 void renderDisplayList(Canvas& canvas, const DisplayObject& root, Assets& assets);
+
+// The frames of one canvas as a window shows them: the stage over a background colour, each
+// frame redrawn only inside the rectangles where it can differ from the frame before (what an
+// object drew there and where, in order), with the bytes a whole redraw would give.
+class FrameDrawer {
+public:
+    FrameDrawer();
+    ~FrameDrawer();
+    FrameDrawer(const FrameDrawer&) = delete;
+    FrameDrawer& operator=(const FrameDrawer&) = delete;
+
+    // Draws root's frame; returns the rectangles redrawn (none: the frame is the last one),
+    // which do not overlap.
+    const std::vector<PixelRect>& draw(Canvas& canvas, const DisplayObject& root, Assets& assets, Color background);
+    // The canvas's pixels were written by something else: the next frame is drawn whole.
+    void forget();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
 
 // Write a bitmap as a PNG file (through libpng, png.cpp), replacing it whole. Returns false if
 // the file cannot be written or the bitmap is empty.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -279,22 +280,40 @@ bool SdlWindow::ensureTexture(int w, int h) {
     return true;
 }
 
-void SdlWindow::upload(const Bitmap& frame) {
-    if (!surfacePath_) SDL_UpdateTexture(tex(texture_), nullptr, frame.px.data(), frame.width * 4);
+namespace {
+SDL_Rect sdlRect(const PixelRect& r) { return {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0}; }
+}  // namespace
+
+void SdlWindow::upload(const Bitmap& frame, const std::vector<PixelRect>* rects) {
+    if (surfacePath_) return;
+    if (!rects) {
+        SDL_UpdateTexture(tex(texture_), nullptr, frame.px.data(), frame.width * 4);
+        return;
+    }
+    for (const PixelRect& r : *rects) {
+        const SDL_Rect sr = sdlRect(r);
+        SDL_UpdateTexture(tex(texture_), &sr, frame.at(r.x0, r.y0), frame.width * 4);
+    }
 }
 
-bool SdlWindow::presentSurface(const Bitmap& frame) {
+bool SdlWindow::presentSurface(Canvas& canvas, const std::vector<PixelRect>* rects) {
+    const Bitmap& frame = canvas.target();
     // Fetched each time: a resize replaces the surface.
     SDL_Surface* ws = SDL_GetWindowSurface(win(window_));
     if (!ws) return false;
     const int cw = frame.width, ch = frame.height;
     if (!convert_ && ws->w == cw && ws->h == ch) {
-        // The usual case: the window is the canvas's size and order, a copy of rows.
+        // The usual case: the window is the canvas's size and order, a copy of rows, and of
+        // only the rows and columns that changed.
+        const std::vector<PixelRect> whole{{0, 0, cw, ch}};
+        if (!rects) rects = &whole;
         if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
-        for (int y = 0; y < ch; ++y)
-            std::memcpy(static_cast<uint8_t*>(ws->pixels) + static_cast<size_t>(y) * ws->pitch, frame.at(0, y),
-                        static_cast<size_t>(cw) * 4);
+        canvas.copyRects(static_cast<uint8_t*>(ws->pixels), static_cast<size_t>(ws->pitch), *rects);
         if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+        if (rects == &whole) return SDL_UpdateWindowSurface(win(window_)) == 0;
+        std::vector<SDL_Rect> sr;
+        for (const PixelRect& r : *rects) sr.push_back(sdlRect(r));
+        return SDL_UpdateWindowSurfaceRects(win(window_), sr.data(), static_cast<int>(sr.size())) == 0;
     } else {
         // In the window's own format where the bytes agree (its fourth byte unused), so that
         // the smoothed stretch, which takes one format only, applies.
@@ -318,10 +337,11 @@ bool SdlWindow::presentSurface(const Bitmap& frame) {
     return SDL_UpdateWindowSurface(win(window_)) == 0;
 }
 
-bool SdlWindow::present(const Bitmap& frame) {
+bool SdlWindow::present(Canvas& canvas, const std::vector<PixelRect>* rects) {
+    const Bitmap& frame = canvas.target();
     bool shown = false;
     if (surfacePath_) {
-        shown = presentSurface(frame);
+        shown = presentSurface(canvas, rects);
     } else {
         int ow = 0, oh = 0;
         if (SDL_GetRendererOutputSize(ren(renderer_), &ow, &oh) != 0) SDL_GetWindowSize(win(window_), &ow, &oh);
@@ -364,8 +384,16 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
     };
 
     RedrawCheck check;
+    FrameDrawer drawer;
     FramePacer pacer(SDL_GetTicks64());
     bool show = true;
+    // Only what changed is shown, while the window has nothing else to show again.
+    const std::vector<PixelRect>* changed = nullptr;
+    // A debugging aid: with TRIPTYCH_FRAME_LOG naming a file, a line per frame due: when (ms),
+    // frames stepped, ms drawing, ms showing, and the share of pixels redrawn.
+    std::unique_ptr<FILE, int (*)(FILE*)> frameLog(nullptr, &std::fclose);
+    if (const char* path = std::getenv("TRIPTYCH_FRAME_LOG")) frameLog.reset(std::fopen(path, "w"));
+    const auto msNow = [] { return 1000.0 * static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); };
     while (!quit_) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
@@ -403,6 +431,7 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
                     if (ev.key.keysym.sym == SDLK_h && !ev.key.repeat) {
                         showHotspots_ = !showHotspots_;
                         check.forget();
+                        drawer.forget();
                     }
                     break;
                 case SDL_WINDOWEVENT:
@@ -419,6 +448,7 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
                     texture_ = nullptr;
                     if (!ensureTexture(cw, ch)) return;
                     check.forget();
+                    drawer.forget();
                     break;
                 default: break;
             }
@@ -432,15 +462,26 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
 
         // The outlines follow what takes touches, which the redraw check does not look at
         // (a hotspot at alpha 0 draws nothing): with them on, every frame is drawn.
+        const double t0 = frameLog ? msNow() : 0;
+        double drawnPct = 0;
         if (steps > 0 && (showHotspots_ || check.needsDraw(engine.stage(), engine.assets()))) {
-            canvas.clear(Color{0, 0, 0, 1});
-            renderDisplayList(canvas, engine.stage(), engine.assets());
+            // The outlines are drawn over the frame, so the next frame starts from a clean one.
+            if (showHotspots_) drawer.forget();
+            const std::vector<PixelRect>& rects = drawer.draw(canvas, engine.stage(), engine.assets(), Color{0, 0, 0, 1});
             if (showHotspots_) drawHotspots(canvas, engine.stage(), engine.assets());
-            upload(canvas.target());
-            ++drawn_;
-            show = true;
+            for (const PixelRect& r : rects) drawnPct += 100.0 * static_cast<double>(r.area()) / (double{1} * cw * ch);
+            if (!rects.empty()) {
+                upload(canvas.target(), &rects);
+                ++drawn_;
+                changed = show ? nullptr : &rects;
+                show = true;
+            }
         }
-        if (show) show = !present(canvas.target());
+        const double t1 = frameLog ? msNow() : 0;
+        if (show) show = !present(canvas, changed);
+        changed = nullptr;
+        if (frameLog && steps > 0)
+            std::fprintf(frameLog.get(), "%.2f %d %.2f %.2f %.2f\n", t0, steps, t1 - t0, msNow() - t1, drawnPct);
         // Rest until the next frame is due, or input comes.
         const int wait = pacer.waitMs(SDL_GetTicks64());
         if (wait > 0 && !quit_) SDL_WaitEventTimeout(nullptr, wait);

@@ -134,9 +134,10 @@ private:
     bool useRenderer(bool force);
     bool useSurface();
     bool ensureTexture(int w, int h);
-    void upload(const Bitmap& frame);
-    bool present(const Bitmap& frame);
-    bool presentSurface(const Bitmap& frame);
+    // rects: the parts of the frame that changed; null, all of it.
+    void upload(const Bitmap& frame, const std::vector<PixelRect>* rects);
+    bool present(Canvas& canvas, const std::vector<PixelRect>* rects);
+    bool presentSurface(Canvas& canvas, const std::vector<PixelRect>* rects);
 
     void* window_ = nullptr;    // SDL_Window*
     void* renderer_ = nullptr;  // SDL_Renderer*

@@ -476,8 +476,9 @@ void VhFrame::startShake() {
     if (shake_) return;
     shake_ = everyFrame([this, growth = s.growth] {
         eng::Random& rnd = shell().engine.random();
-        x = rnd.range(-1, 1) * shakeK_;
-        y = rnd.range(-1, 1) * shakeK_;
+        const shell::ScreenFit& fit = shell().scenarch.fit();
+        x = fit.wholePixels(rnd.range(-1, 1) * shakeK_, shakeK_);
+        y = fit.wholePixels(rnd.range(-1, 1) * shakeK_, shakeK_);
         shakeK_ += growth;
     });
 }

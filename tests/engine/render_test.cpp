@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -517,6 +518,117 @@ TEST(CanvasPaths, EveryLoopGivesTheBytesOfTheGeneralPath) {
             const auto& b = got.target().px;
             const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
             ASSERT_TRUE(diff.first == a.end()) << "first difference at pixel " << (diff.first - a.begin()) / 4;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// Frames drawn in part, over what the canvas kept, against each frame drawn whole through the
+// general path, where what is left stands over the parts redrawn: sub-pixel moves, a recolour,
+// a turning picture, a soft mask sliding under its group and then staying,
+// objects added, removed and reordered, and frames in which nothing changed.
+TEST(FrameDrawerParts, EachFrameHasTheBytesOfAWholeDraw) {
+    Engine engine;
+    Group& stage = engine.stage();
+    Image* back = newImageRect(stage, "rooms/back.jpg", 170, 130, 100, 75);
+    back->xScale = 1.3, back->yScale = 1.2;  // sampled, not copied
+    newImageRect(stage, "rooms/tilted.png", 70, 50, 50, 40)->rotation = 20;  // the box passes over it
+    RectShape* box = newRect(stage, 20, 20, 30, 20);
+    box->fill = {1, 0.5, 0, 0.8};
+    Circle* dot = newCircle(stage, 150, 40, 12);
+    dot->fill = {0, 0.4, 1, 1};
+    Group* masked = newGroup(stage);
+    masked->x = 120, masked->y = 100;
+    auto soft = std::make_shared<Mask>();
+    soft->picture = std::make_shared<Bitmap>(noise(16, 12, 5, true));
+    soft->width = 60, soft->height = 40;
+    masked->setMask(soft);
+    newRect(*masked, -30, -20, 60, 40)->fill = {0.2, 1, 0.2, 1};
+    RectShape* inner = newRect(*masked, -10, -10, 12, 12);
+    Image* turned = newImageRect(stage, "sprites/turned.png", 40, 24, 60, 110);
+    const auto step = [&](int f) {
+        box->x = 20 + f * 1.5;
+        if (f == 3) dot->fill = {1, 1, 1, 1};
+        turned->rotation = f * 7;
+        masked->maskX = std::min(f, 3) * 0.75;  // then stays, as what it masks moves
+        inner->x = -10 + f * 2.25;
+        if (f == 5) newRect(stage, 5, 120, 20, 20)->fill = {0.5, 0, 0.5, 1};
+        if (f == 6) dot->removeSelf();
+        if (f == 7) stage.toBack(box);  // now under the background
+        if (f == 9) back->x = 101;
+    };
+    const PixelRect all{0, 0, 200, 150};
+    Canvas got(200, 150);
+    FrameDrawer drawer;
+    int partial = 0;
+    for (int f = 0; f < 12; ++f) {
+        SCOPED_TRACE(f);
+        if (f < 10) step(f);
+        const std::vector<PixelRect>& rects = drawer.draw(got, stage, engine.assets(), {0, 0, 0, 1});
+        if (f >= 10) {
+            EXPECT_TRUE(rects.empty()) << "nothing changed";
+            continue;
+        }
+        ASSERT_FALSE(rects.empty());
+        partial += rects.size() > 1 || rects[0] != all;
+        Canvas want(200, 150);
+        want.setDrawPath(DrawPath::Reference);
+        want.clear({0, 0, 0, 1});
+        renderDisplayList(want, stage, engine.assets());
+        const auto& a = want.target().px;
+        const auto& b = got.target().px;
+        const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
+        ASSERT_TRUE(diff.first == a.end()) << "first difference at " << (diff.first - a.begin()) / 4 % 200 << ", "
+                                           << (diff.first - a.begin()) / 4 / 200;
+    }
+    EXPECT_GE(partial, 6) << "most frames are redrawn in part";
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// A screen-sized layer shaken by whole device pixels under a fitted stage (a scale that is not
+// whole), drawn frame after frame on a canvas that keeps its samples, gives the bytes of the
+// general path; so does the same layer shaken by fractions of a pixel.
+TEST(CanvasLayers, AShakenLayerKeepsTheBytesOfTheGeneralPath) {
+    Engine engine;
+    Group* fit = newGroup(engine.stage());
+    const double scale = 1.37;
+    fit->xScale = fit->yScale = scale;
+    fit->x = 3.25;
+    Group* scene = newGroup(*fit);
+    Image* back = newImageRect(*scene, "rooms/wide.jpg", 170, 110, 80, 50);
+    back->alpha = 0.9;  // blended, so a wrong sample shows in every pixel
+    newImageRect(*scene, "rooms/overlay.png", 120, 80, 70, 45)->alpha = 0.6;
+    Canvas fast(200, 140);
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "whole pixels" : "fractions");
+        uint32_t seed = 9;
+        for (int f = 0; f < 10; ++f) {
+            SCOPED_TRACE(f);
+            seed = seed * 1664525u + 1013904223u;
+            const double dx = static_cast<int>(seed >> 29) - 3.0, dy = static_cast<int>((seed >> 26) & 7) - 3.0;
+            scene->x = whole ? dx / scale : dx * 0.37;
+            scene->y = whole ? dy / scale : dy * 0.29;
+            Canvas want(200, 140);
+            want.setDrawPath(DrawPath::Reference);
+            for (Canvas* c : {&want, &fast}) {
+                c->clear({0, 0, 0, 1});
+                renderDisplayList(*c, engine.stage(), engine.assets());
+            }
+            const auto& a = want.target().px;
+            const auto& b = fast.target().px;
+            const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
+            ASSERT_TRUE(diff.first == a.end()) << "first difference at " << (diff.first - a.begin()) / 4 % 200 << ", "
+                                               << (diff.first - a.begin()) / 4 / 200;
         }
     }
 }

@@ -111,6 +111,28 @@ void playFrames(Program& p) {
     }
 }
 
+// Stand-in art at the sizes the scenes state for it, surveyed on a run without art.
+std::shared_ptr<eng::StandInArt> surveyedArt(const eng::DeviceProfile& device) {
+    auto art = std::make_shared<eng::StandInArt>();
+    Program survey(device, nullptr);
+    survey.go("mainmenu");
+    art->survey(survey.engine->stage());
+    survey.sh->enterGame("wx");
+    survey.settle();
+    for (const char* scene : {"parlour", "backyard", "closeup_tub"}) {
+        survey.go(scene);
+        art->survey(survey.engine->stage());
+    }
+    survey.sh->enterGame("qz");
+    survey.settle();
+    for (const char* scene : {"lions", "windmill"}) {
+        survey.go(scene);
+        survey.engine->step(240);
+        art->survey(survey.engine->stage());
+    }
+    return art;
+}
+
 TEST(RenderPaths, TheProgramsFramesThroughTheFastPathsMatchTheGeneralPath) {
     for (const eng::DeviceProfile& device : {eng::DeviceProfile::desktop(), eng::DeviceProfile::phone()}) {
         SCOPED_TRACE(device.pixelWidth);
@@ -119,30 +141,56 @@ TEST(RenderPaths, TheProgramsFramesThroughTheFastPathsMatchTheGeneralPath) {
             Program p(device, nullptr);
             playFrames(p);
         }
-        // Stand-in art at the sizes the scenes state for it, surveyed on a run without art.
-        auto art = std::make_shared<eng::StandInArt>();
-        {
-            Program survey(device, nullptr);
-            survey.go("mainmenu");
-            art->survey(survey.engine->stage());
-            survey.sh->enterGame("wx");
-            survey.settle();
-            for (const char* scene : {"parlour", "backyard", "closeup_tub"}) {
-                survey.go(scene);
-                art->survey(survey.engine->stage());
-            }
-            survey.sh->enterGame("qz");
-            survey.settle();
-            for (const char* scene : {"lions", "windmill"}) {
-                survey.go(scene);
-                survey.engine->step(240);
-                art->survey(survey.engine->stage());
-            }
-        }
         SCOPED_TRACE("stand-in art");
-        Program p(device, art);
+        Program p(device, surveyedArt(device));
         playFrames(p);
     }
+}
+
+// The window's frames, each redrawn only where it changed over the one before, against the
+// general path drawing each whole: the menu's masked shimmer, a fade, the tub's fish under its
+// banner, game two's weather.
+TEST(RenderPaths, FramesRedrawnInPartMatchTheGeneralPathDrawnWhole) {
+    const eng::DeviceProfile device = eng::DeviceProfile::desktop();
+    Program p(device, surveyedArt(device));
+    eng::Canvas canvas(device.pixelWidth, device.pixelHeight), reference(device.pixelWidth, device.pixelHeight);
+    reference.setDrawPath(eng::DrawPath::Reference);
+    eng::FrameDrawer drawer;
+    int partial = 0;
+    const auto frames = [&](const std::string& what, int n) {
+        SCOPED_TRACE(what);
+        for (int i = 0; i < n; ++i) {
+            p.engine->step();
+            const auto& rects = drawer.draw(canvas, p.engine->stage(), p.engine->assets(), {0, 0, 0, 1});
+            partial += !rects.empty() && rects[0].area() < int64_t{device.pixelWidth} * device.pixelHeight;
+            const eng::Bitmap& want = draw(p, reference);
+            const auto diff = std::mismatch(want.px.begin(), want.px.end(), canvas.target().px.begin());
+            if (diff.first == want.px.end()) continue;
+            const long k = (diff.first - want.px.begin()) / 4;
+            ADD_FAILURE() << "frame " << i << ": first difference at " << k % want.width << ", " << k / want.width;
+            return;
+        }
+    };
+    p.go("mainmenu");
+    frames("the collection menu", 8);
+    p.sh->enterGame("wx");
+    p.settle();
+    p.go("parlour");
+    p.sh->changeScene("backyard", "fade");
+    frames("a fade", 6);
+    p.settle();
+    for (int s : {wx::slot::drainPlugged, wx::slot::tubFilled, wx::slot::goldfishInTub})
+        p.sh->state.wx.gameData[s] = shell::Value(true);
+    p.go("closeup_tub");
+    p.sh->popText(38);
+    frames("the tub", 12);
+    p.sh->enterGame("qz");
+    p.settle();
+    p.sh->state.userSettings[shell::slot::season] = shell::Value(std::string("win"));
+    p.go("lions");
+    p.engine->step(240);
+    frames("game two's weather", 4);
+    EXPECT_GE(partial, 10) << "frames were redrawn in part";
 }
 
 }  // namespace
