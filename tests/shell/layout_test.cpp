@@ -70,6 +70,7 @@ const Overlap kBuiltOverlaps[] = {
 const Overlap kUnderHud[] = {
     {"hud_satchel", "upstairshall_staircase", "the table sets the way down at the lower left; most stays clear"},
     {"hud_satchel", "secretpassage_doorway", "the table sets the doorway at the left edge; most stays clear"},
+    {"hud_satchel", "closeup_book_bottomleft", "the table cuts the book in quarters; a corner's sliver"},
 };
 
 // Pictures drawn over an item whose art is clear there.
@@ -321,6 +322,7 @@ TEST_P(Layout, EveryGameSceneBuiltFromAFreshStartHasOneActionPerTap) {
             sh->enterGame(game);
             settle();
         }
+        hud().changeHUDtoGame();  // the buttons as a location shows them, on every scene
         sh->changeScene(n);
         settle();
         check();
