@@ -74,6 +74,24 @@ bool parseSeed(const std::string& s, uint64_t& out, std::string& why) {
 
 }  // namespace
 
+bool parseDevice(const std::string& v, eng::DeviceProfile& out, std::string& error) {
+    eng::DeviceProfile d;
+    if (!eng::DeviceProfile::byName(v, d)) {
+        error = "--device " + shown(v) +
+                (!looksLikeSize(v) ? ": unknown device (desktop, phone, tablet or WxH, " + sideRange() + ")"
+                 : v.find('X') != std::string::npos || v[0] == '0' || v[v.find('x') + 1] == '0'
+                     ? ": write the size as WxH with a lowercase x and no leading zeros"
+                     : ": out of range, " + sideRange());
+        return false;
+    }
+    if (const std::string why = sizeRefusal(d, v); !why.empty()) {
+        error = "--device " + shown(v) + why;
+        return false;
+    }
+    out = d;
+    return true;
+}
+
 std::string shown(const std::string& value) {
     constexpr size_t kMax = 200;
     if (value.size() <= kMax) return "\"" + value + "\"";
@@ -215,18 +233,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(out.assets)) return false;
         } else if (arg == "--device") {
             if (!value(v)) return false;
-            if (!eng::DeviceProfile::byName(v, out.device)) {
-                error = "--device " + shown(v) +
-                        (!looksLikeSize(v) ? ": unknown device (desktop, phone, tablet or WxH, " + sideRange() + ")"
-                         : v.find('X') != std::string::npos || v[0] == '0' || v[v.find('x') + 1] == '0'
-                             ? ": write the size as WxH with a lowercase x and no leading zeros"
-                             : ": out of range, " + sideRange());
-                return false;
-            }
-            if (const std::string why = sizeRefusal(out.device, v); !why.empty()) {
-                error = "--device " + shown(v) + why;
-                return false;
-            }
+            if (!parseDevice(v, out.device, error)) return false;
             out.deviceName = v;
         } else if (arg == "--language") {
             if (!value(v)) return false;

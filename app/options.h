@@ -32,6 +32,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
 
 std::string usage();
 
+// A --device value: a profile's name, or a WxH size the HUD fits on. False with the message when
+// refused (out is then left as it was).
+bool parseDevice(const std::string& value, eng::DeviceProfile& out, std::string& error);
+
 // A value as messages echo it: quoted, and cut to its first 200 characters when longer.
 std::string shown(const std::string& value);
 // Empty when game one offers the code (the only game that takes its language from the command

@@ -84,6 +84,7 @@ public:
                                                  {0, 0, kBottleW, kBottleH}, g));
             place(k, solved);
         }
+        if (solved) stillBottles();
     }
 
     bool piecesInside() const override {
@@ -142,7 +143,13 @@ private:
         return true;
     }
 
+    // Parted, the bottles are scenery: a tap on one reaches only what lies under it.
+    void stillBottles() {
+        for (eng::Group* g : bottles_) g->onTouch = nullptr;
+    }
+
     void win() {
+        stillBottles();
         retireHint(hint::solveBottles);
         setSlot(slot::alchemyPuzzleSolved, true);
         saveGameData();

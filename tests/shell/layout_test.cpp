@@ -3,7 +3,9 @@
 // profile. Where a spot that acts in place (a take, use or look: neither leaving nor ending the
 // touch) lies over another spot on the screen, and a tap there reaches both, that tap does two
 // things: only the overlaps of kBuiltOverlaps are meant. And each item picture a take hides was
-// to be seen: no later picture drawn at full alpha covered it, but those of kClearOver.
+// to be seen: no later picture drawn at full alpha covered it, but those of kClearOver. Nor does a
+// button of the HUD, where it rests with the satchel closed, lie over a spot the scene offers a tap,
+// but the pairs of kUnderHud.
 #include <fnmatch.h>
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include "games/common/frame.h"
 #include "headless/harness.h"
 #include "headless/headless.h"
+#include "shell/hud.h"
 #include "shell/scenarch.h"
 #include "shell/shell.h"
 #include "playthrough_fixture.h"
@@ -62,6 +65,14 @@ const Overlap kBuiltOverlaps[] = {
     {"pond_fishingspot", "pond_keyonstick", "as the table places them"},
 };
 
+// The scene spots a HUD button at rest (satchel closed) is meant to lie over, with why. A strip
+// along an edge or a backdrop is no fault: it is reached beside the buttons.
+const Overlap kUnderHud[] = {
+    {"hud_satchel", "upstairshall_staircase", "the table sets the way down at the lower left; most stays clear"},
+    {"hud_satchel", "secretpassage_doorway", "the table sets the doorway at the left edge; most stays clear"},
+    {"hud_satchel", "closeup_book_bottomleft", "the table cuts the book in quarters; a corner's sliver"},
+};
+
 // Pictures drawn over an item whose art is clear there.
 const char* const kClearOver[] = {
     "closeup_gridpuzzle_frame", "closeup_puzzle4_shadow",  // a board's frame, over everything
@@ -75,6 +86,11 @@ bool matches(const char* pattern, const std::string& name) { return fnmatch(patt
 bool built(const std::string& upper, const std::string& lower) {
     return std::any_of(std::begin(kBuiltOverlaps), std::end(kBuiltOverlaps),
                        [&](const Overlap& o) { return matches(o.upper, upper) && matches(o.lower, lower); });
+}
+
+bool underHud(const std::string& button, const std::string& spot) {
+    return std::any_of(std::begin(kUnderHud), std::end(kUnderHud),
+                       [&](const Overlap& o) { return matches(o.upper, button) && matches(o.lower, spot); });
 }
 
 bool clearOver(const std::string& name) {
@@ -150,6 +166,73 @@ bool claims(shell::Shell& sh, const eng::DisplayObject& spot) {
     return claimed;
 }
 
+// The HUD's buttons put, for the check, where they rest in game mode with the satchel closed (the
+// back button shown in a close-up that shows it), and back where they were after it.
+class HudAtRest {
+public:
+    explicit HudAtRest(shell::Shell& sh) : hud_(*sh.hudModule()) {
+        const shell::ShellState& st = sh.state;
+        // Menu mode (the talk close-ups, the game menus) leaves no button on the screen.
+        if (!hud_.menuButton || hud_.menuButton->y >= hud_.menuHiddenY() - 0.5) return;
+        put(hud_.menuButton, hud_.menuButton->x, hud_.menuShownY());
+        put(hud_.satchelButton, hud_.satchelShownX(), hud_.satchelButton->y);
+        put(hud_.mapButton, hud_.mapShownX(), hud_.mapLoweredY());
+        put(hud_.magnifier, hud_.magShownX(), hud_.magLoweredY());
+        buttons_ = {hud_.menuButton, hud_.satchelButton, hud_.mapButton, hud_.magOff};
+        if (st.isCloseUp && hud_.backBtn->alpha > 0) {
+            put(hud_.backBtn, hud_.backBtn->x, hud_.backBtn->y);
+            buttons_.push_back(hud_.backBtn);
+        }
+    }
+    ~HudAtRest() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            it->o->x = it->x;
+            it->o->y = it->y;
+            it->o->alpha = it->alpha;
+        }
+    }
+    HudAtRest(const HudAtRest&) = delete;
+    HudAtRest& operator=(const HudAtRest&) = delete;
+    const std::vector<const eng::DisplayObject*>& buttons() const { return buttons_; }
+
+private:
+    struct Saved {
+        eng::DisplayObject* o;
+        double x, y, alpha;
+    };
+    void put(eng::DisplayObject* o, double x, double y) {
+        saved_.push_back({o, o->x, o->y, o->alpha});
+        o->x = x;
+        o->y = y;
+        o->alpha = 1;
+    }
+    shell::Hud& hud_;
+    std::vector<Saved> saved_;
+    std::vector<const eng::DisplayObject*> buttons_;
+};
+
+constexpr double kMinOverlap = 4;  // square device pixels: edges that touch are no overlap
+
+// Each spot of the scene a resting HUD button takes the taps of, where a player would tap it.
+void checkHud(eng::Engine& engine, shell::Shell& sh, const game::FrameScene& scene, const std::vector<Drawn>& spots,
+              std::set<std::string>& faults) {
+    const eng::DeviceProfile& d = engine.device();
+    const HudAtRest hud(sh);
+    for (const eng::DisplayObject* b : hud.buttons()) {
+        if (!eng::takesTouches(*b)) continue;
+        const Box button = screenBox(*b, d);
+        for (const Drawn& s : spots) {
+            // A strip along an edge or a backdrop is reached beside the buttons.
+            if (s.box.x1 - s.box.x0 >= d.pixelWidth / 2.0 || s.box.y1 - s.box.y0 >= d.pixelHeight / 2.0) continue;
+            const Box both = meet(button, s.box);
+            if (both.area() < kMinOverlap || underHud(b->name, s.o->name) || !reachesBoth(engine, both, b, s.o))
+                continue;
+            faults.insert(scene.sceneName() + ": " + b->name + " over " + s.o->name + " (" +
+                          std::to_string(int(100 * both.area() / s.box.area())) + "%)");
+        }
+    }
+}
+
 // The faults of the scene on show, one line each.
 void checkScene(eng::Engine& engine, shell::Shell& sh, std::set<std::string>& faults) {
     const auto* scene = dynamic_cast<const game::FrameScene*>(sh.scenarch.currentScene());
@@ -157,7 +240,6 @@ void checkScene(eng::Engine& engine, shell::Shell& sh, std::set<std::string>& fa
     const eng::DeviceProfile& d = engine.device();
     std::vector<Drawn> spots, pictures;
     collect(*scene, d, spots, pictures);
-    constexpr double kMinOverlap = 4;  // square device pixels: edges that touch are no overlap
     for (size_t lo = 0; lo < spots.size(); ++lo)
         for (size_t up = lo + 1; up < spots.size(); ++up) {
             const eng::DisplayObject* u = spots[up].o;
@@ -168,6 +250,7 @@ void checkScene(eng::Engine& engine, shell::Shell& sh, std::set<std::string>& fa
                 continue;
             faults.insert(scene->sceneName() + ": " + u->name + " over " + l->name);
         }
+    checkHud(engine, sh, *scene, spots, faults);
 }
 
 // What the screen shows of the scene: each shown picture with the later picture that hides it
@@ -239,6 +322,7 @@ TEST_P(Layout, EveryGameSceneBuiltFromAFreshStartHasOneActionPerTap) {
             sh->enterGame(game);
             settle();
         }
+        hud().changeHUDtoGame();  // the buttons as a location shows them, on every scene
         sh->changeScene(n);
         settle();
         check();

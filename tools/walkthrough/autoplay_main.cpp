@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/options.h"
 #include "core/device.h"
 #include "core/documents.h"
 #include "core/engine.h"
@@ -271,7 +272,13 @@ int main(int argc, char** argv) {
             if (std::find(known.begin(), known.end(), game) == known.end()) return usage();
         } else if (k == "--device") {
             auto v = value();
-            if (!v || !eng::DeviceProfile::byName(*v, device)) return usage();
+            if (!v) return usage();
+            // The sizes the program refuses are refused here too, in its words.
+            std::string why;
+            if (!app::parseDevice(*v, device, why)) {
+                std::fprintf(stderr, "autoplay: %s\n", why.c_str());
+                return 2;
+            }
         } else if (k == "--folder") {
             auto v = value();
             if (!v) return usage();

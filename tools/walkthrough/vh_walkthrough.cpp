@@ -208,7 +208,8 @@ private:
     }
 
     // The clutter lies over the keyhole: each piece found on top of it is dragged off to a side
-    // (a piece's touch never reaches beneath it), then the key goes in.
+    // (a piece's touch never reaches beneath it), then the key goes in. The lower corners are left
+    // clear: a piece dropped there would lie under the HUD's buttons.
     void openCrate() {
         const std::string hole = "vh_closeup_crate_keyhole";
         for (int k = 0; k < 60 && scene() == "vh_closeup_crate" && !on(slot::crateOpened); ++k) {
@@ -223,7 +224,7 @@ private:
                 useOnSpot(item::strangeKey, hole);
                 continue;
             }
-            const eng::Vec2 to = sh_.scenarch.designToDevice(k % 2 ? 900 : 60, k % 4 < 2 ? 600 : 40);
+            const eng::Vec2 to = sh_.scenarch.designToDevice(k % 2 ? 900 : 60, k % 4 < 2 ? 440 : 40);
             if (!harness_.drag(c.x, c.y, to.x, to.y, 300)) fail("cannot drag the clutter: " + harness_.error());
             step(2);
         }
