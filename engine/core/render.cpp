@@ -1097,7 +1097,10 @@ bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr
             l.px.swap(spare.back());
             spare.pop_back();
         }
-        l.px.assign(need, 0);
+        // Rows are zeroed as they are sampled, while in cache, not in a pass of their own; only
+        // fresh pages (faulted in zeroed anyway) are filled here.
+        if (l.px.capacity() < need) l.px.assign(need, 0);
+        else l.px.resize(need);
         const int64_t du = toFixed(wide.T.a * Placement::kFix);
         const Tint none(1, 1, 1, 1);
         const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4;
@@ -1111,7 +1114,9 @@ bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr
                 wide.span(y, lo, hi);
                 int64_t u, v;
                 wide.start(y, lo, u, v);
-                rows.row(out + static_cast<size_t>(y - r.y0) * rowBytes, hi - lo, u, v, du, none, false);
+                uint8_t* dst = out + static_cast<size_t>(y - r.y0) * rowBytes;
+                std::memset(dst, 0, rowBytes);
+                rows.row(dst, hi - lo, u, v, du, none, false);
             }
         });
         it = sampled.end() - 1;

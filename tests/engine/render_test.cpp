@@ -639,6 +639,39 @@ namespace {
 // A screen-sized layer shaken by whole device pixels under a fitted stage (a scale that is not
 // whole), drawn frame after frame on a canvas that keeps its samples, gives the bytes of the
 // general path; so does the same layer shaken by fractions of a pixel.
+// A layer's kept samples built in the buffer another layer gave up still match the general
+// path: nothing of the old samples shows through the new picture's clear and soft parts.
+TEST(CanvasLayers, ABufferGivenUpAndTakenAgainKeepsNothingOfItsLastLayer) {
+    struct Pictures : ImageDecoder {
+        std::shared_ptr<Bitmap> decode(const std::string& file) override {
+            const bool first = file.find("first") != std::string::npos;
+            return std::make_shared<Bitmap>(first ? noise(50, 35, 3, true) : noise(40, 30, 4));
+        }
+    };
+    EngineConfig cfg;
+    cfg.images = std::make_shared<Pictures>();
+    Engine engine(std::move(cfg));
+    Group& stage = engine.stage();
+    Image* first = newImageRect(stage, "rooms/first.jpg", 200, 140, 100, 70);
+    first->xScale = 1.1;
+    Image* second = newImageRect(stage, "rooms/second.png", 200, 140, 100, 70);
+    second->xScale = 1.1;
+    second->isVisible = false;
+    Canvas got(200, 140);
+    FrameDrawer drawer;
+    for (int f = 0; f < 40; ++f) {
+        SCOPED_TRACE(f);
+        if (f == 3) first->isVisible = false;
+        if (f == 36) second->isVisible = true;
+        // A background that flickers draws every frame whole, as layers are kept from.
+        const bool dark = f % 2 == 0 || f == 39;
+        drawer.draw(got, stage, engine.assets(), dark ? Color{0, 0, 0, 1} : Color{0.3, 0, 0, 1});
+        if (f >= 36 && dark) {
+            ASSERT_TRUE(sameAsWholeDraw(got, stage, engine));
+        }
+    }
+}
+
 TEST(CanvasLayers, AShakenLayerKeepsTheBytesOfTheGeneralPath) {
     Engine engine;
     Group* fit = newGroup(engine.stage());
