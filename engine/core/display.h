@@ -91,6 +91,13 @@ public:
     // unchanged frame is not drawn again (core/redraw.h). The default cannot tell, which makes
     // every frame with this object on show count as changed.
     virtual void recordDrawing(DrawRecord& out) const;
+    // Custom objects: local boxes their drawing stays inside, one per separate piece, so a frame
+    // where they move is redrawn around the pieces alone. False (the default) when that is not
+    // known: the object may then reach anywhere.
+    virtual bool drawnBoxes(std::vector<Rect>& out) const {
+        (void)out;
+        return false;
+    }
     // Custom objects: adds the pictures and text their drawing takes from the assets, so that
     // a scene change keeps them (Assets::reclaim).
     virtual void noteAssets(AssetsInUse&) const {}

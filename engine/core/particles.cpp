@@ -73,6 +73,17 @@ public:
         std::fill(bitmaps_.begin(), bitmaps_.end(), nullptr);
     }
 
+    bool drawnBoxes(std::vector<Rect>& out) const override {
+        for (const Particle& p : emitter_.particles()) {
+            const ParticleType& t = system_.types_[p.type]->props;
+            if (p.alpha <= 0 || p.scale <= 0 || t.width <= 0 || t.height <= 0) continue;
+            // Whatever its turn, the picture stays inside the circle through its corners.
+            const double r = p.scale * std::hypot(t.width, t.height) / 2;
+            out.push_back({p.x - r, p.y - r, 2 * r, 2 * r});
+        }
+        return true;
+    }
+
     void noteAssets(AssetsInUse& use) const override {
         for (const auto& t : system_.types_) {
             use.picture(t->props.image);

@@ -1097,7 +1097,10 @@ bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr
             l.px.swap(spare.back());
             spare.pop_back();
         }
-        l.px.assign(need, 0);
+        // Rows are zeroed as they are sampled, while in cache, not in a pass of their own; only
+        // fresh pages (faulted in zeroed anyway) are filled here.
+        if (l.px.capacity() < need) l.px.assign(need, 0);
+        else l.px.resize(need);
         const int64_t du = toFixed(wide.T.a * Placement::kFix);
         const Tint none(1, 1, 1, 1);
         const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4;
@@ -1111,7 +1114,9 @@ bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr
                 wide.span(y, lo, hi);
                 int64_t u, v;
                 wide.start(y, lo, u, v);
-                rows.row(out + static_cast<size_t>(y - r.y0) * rowBytes, hi - lo, u, v, du, none, false);
+                uint8_t* dst = out + static_cast<size_t>(y - r.y0) * rowBytes;
+                std::memset(dst, 0, rowBytes);
+                rows.row(dst, hi - lo, u, v, du, none, false);
             }
         });
         it = sampled.end() - 1;
@@ -1502,15 +1507,40 @@ struct RenderPass {
                 break;
             default: return kUnknown;
         }
+        return reachOf(c.m, r, w, h);
+    }
+
+    // Canvas pixels drawing inside the local box r mapped by m may change, or kUnknown.
+    static IRect reachOf(const Affine& m, const Rect& r, int w, int h) {
         if (!(r.w >= 0) || !(r.h >= 0)) return kUnknown;
-        const Vec2 pts[4] = {c.m.apply({r.x, r.y}), c.m.apply({r.x + r.w, r.y}), c.m.apply({r.x, r.y + r.h}),
-                             c.m.apply({r.x + r.w, r.y + r.h})};
+        const Vec2 pts[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x, r.y + r.h}),
+                             m.apply({r.x + r.w, r.y + r.h})};
         for (const Vec2& p : pts)
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) return kUnknown;
         IRect b = pixelBox(pts, 4, w, h);
         if (b.empty()) return b;
         return {std::max(0, b.x0 - 2), std::max(0, b.y0 - 2), std::min(w, b.x1 + 2), std::min(h, b.y1 + 2)};
     }
+
+    // A custom command's reach from the pieces it names (each piece's reach into pieces), or
+    // kUnknown.
+    IRect customReach(const Cmd& c, int w, int h, std::vector<IRect>& pieces) {
+        boxes.clear();
+        if (!c.o->drawnBoxes(boxes)) return kUnknown;
+        IRect all;
+        for (const Rect& b : boxes) {
+            const IRect r = reachOf(c.m, b, w, h);
+            if (r == kUnknown) {
+                pieces.clear();
+                return kUnknown;
+            }
+            if (r.empty()) continue;
+            pieces.push_back(r);
+            all = unite(all, r);
+        }
+        return all;
+    }
+    std::vector<Rect> boxes;
 
     // Where a picture lands, its translation on a grid of 1/4096 pixel: a layer moved by whole
     // pixels then keeps exactly the fraction it had, whatever the rounding on the way.
@@ -1554,12 +1584,16 @@ struct RenderPass {
         IRect reach;
     };
     std::vector<Item> items;
-    std::vector<IRect> reaches;  // per command
+    std::vector<IRect> reaches;              // per command
+    std::vector<std::vector<IRect>> pieces;  // per command: a custom one's separate reaches
 
     void group(int w, int h) {
         reaches.resize(cmds.size());
+        pieces.resize(cmds.size());
         for (size_t i = 0; i < cmds.size(); ++i)
-            reaches[i] = cmds[i].type == Cmd::Push || cmds[i].type == Cmd::Pop ? IRect{} : reach(cmds[i], w, h);
+            reaches[i] = cmds[i].type == Cmd::Push || cmds[i].type == Cmd::Pop ? IRect{}
+                         : cmds[i].type == Cmd::Custom                        ? customReach(cmds[i], w, h, pieces[i])
+                                                                              : reach(cmds[i], w, h);
         for (size_t i = 0; i < cmds.size(); ++i) {
             if (cmds[i].type != Cmd::Push) {
                 items.push_back({i, i, reaches[i]});
@@ -1734,6 +1768,7 @@ struct FrameDrawer::State {
     struct Item {
         DrawRecord key;
         IRect reach;
+        std::vector<IRect> pieces;  // when known, where inside reach it draws
         std::vector<std::shared_ptr<const Bitmap>> keep;  // so no other picture takes their addresses
     };
     std::vector<Item> items, next;
@@ -1789,6 +1824,7 @@ void RenderPass::frame(const DisplayObject& root, FrameDrawer::State& st, Color 
     st.next.resize(items.size());
     for (size_t n = 0; n < items.size(); ++n) {
         st.next[n].reach = items[n].reach;
+        if (items[n].first == items[n].last) st.next[n].pieces = std::move(pieces[items[n].first]);
         describe(items[n].first, items[n].last, st.next[n].key, st.next[n].keep);
     }
     const uint32_t bg = premul(im.inOrder(background), 1);
@@ -1802,6 +1838,7 @@ void RenderPass::frame(const DisplayObject& root, FrameDrawer::State& st, Color 
         const auto& now = st.next;
         const auto damage = [&](const FrameDrawer::State::Item& it) {
             if (it.reach == kUnknown) whole = true;
+            else if (!it.pieces.empty()) rects.insert(rects.end(), it.pieces.begin(), it.pieces.end());
             else if (!it.reach.empty()) rects.push_back(it.reach);
         };
         constexpr size_t kLook = 8;

@@ -13,6 +13,7 @@
 #include "core/assets.h"
 #include "core/display.h"
 #include "core/engine.h"
+#include "core/particles.h"
 #include "core/render.h"
 #include "tests/png_read.h"
 
@@ -528,6 +529,20 @@ TEST(CanvasPaths, EveryLoopGivesTheBytesOfTheGeneralPath) {
 namespace eng {
 namespace {
 
+// The canvas against the stage drawn whole through the general path over black.
+testing::AssertionResult sameAsWholeDraw(Canvas& got, const Group& stage, Engine& engine) {
+    Canvas want(got.width(), got.height());
+    want.setDrawPath(DrawPath::Reference);
+    want.clear({0, 0, 0, 1});
+    renderDisplayList(want, stage, engine.assets());
+    const auto& a = want.target().px;
+    const auto& b = got.target().px;
+    const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
+    if (diff.first == a.end()) return testing::AssertionSuccess();
+    const auto at = (diff.first - a.begin()) / 4;
+    return testing::AssertionFailure() << "first difference at " << at % got.width() << ", " << at / got.width();
+}
+
 // Frames drawn in part, over what the canvas kept, against each frame drawn whole through the
 // general path, where what is left stands over the parts redrawn: sub-pixel moves, a recolour,
 // a turning picture, a soft mask sliding under its group and then staying,
@@ -576,17 +591,43 @@ TEST(FrameDrawerParts, EachFrameHasTheBytesOfAWholeDraw) {
         }
         ASSERT_FALSE(rects.empty());
         partial += rects.size() > 1 || rects[0] != all;
-        Canvas want(200, 150);
-        want.setDrawPath(DrawPath::Reference);
-        want.clear({0, 0, 0, 1});
-        renderDisplayList(want, stage, engine.assets());
-        const auto& a = want.target().px;
-        const auto& b = got.target().px;
-        const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
-        ASSERT_TRUE(diff.first == a.end()) << "first difference at " << (diff.first - a.begin()) / 4 % 200 << ", "
-                                           << (diff.first - a.begin()) / 4 / 200;
+        ASSERT_TRUE(sameAsWholeDraw(got, stage, engine));
     }
     EXPECT_GE(partial, 6) << "most frames are redrawn in part";
+}
+
+// A few turning, growing, additive particles falling over a background are redrawn around
+// themselves alone, with the bytes of a whole draw, as they are born, move and die.
+TEST(FrameDrawerParts, SparseParticlesRedrawAroundThemselves) {
+    Engine engine;
+    Group& stage = engine.stage();
+    newImageRect(stage, "rooms/back.jpg", 170, 130, 100, 75)->xScale = 1.2;
+    Particles& ps = engine.particles();
+    ps.setAutoUpdate(true);
+    ParticleType t;
+    t.image = "images/flake.png";
+    t.width = 9, t.height = 5;
+    t.weight = 0.3, t.spin = 140, t.growthRate = 0.6, t.alphaStart = 0.8;
+    t.shape = EmissionShape::Line, t.shapeSize = 80;
+    t.blend = BlendMode::Add, t.lifetime = 700;
+    ps.newParticleType("flake", t);
+    ps.newEmitter("snow", *newGroup(stage), 100, 15, 0, true);
+    ASSERT_TRUE(ps.attach("snow", "flake", 6, 100000, 0));
+    ps.start("snow");
+    const PixelRect all{0, 0, 200, 150};
+    Canvas got(200, 150);
+    FrameDrawer drawer;
+    int partial = 0;
+    for (int f = 0; f < 40; ++f) {
+        SCOPED_TRACE(f);
+        engine.runFor(50);
+        const std::vector<PixelRect>& rects = drawer.draw(got, stage, engine.assets(), {0, 0, 0, 1});
+        int64_t area = 0;
+        for (const PixelRect& r : rects) area += r.area();
+        partial += !rects.empty() && area * 2 < all.area();
+        ASSERT_TRUE(sameAsWholeDraw(got, stage, engine));
+    }
+    EXPECT_GE(partial, 30) << "frames are redrawn around the particles";
 }
 
 }  // namespace
@@ -598,6 +639,39 @@ namespace {
 // A screen-sized layer shaken by whole device pixels under a fitted stage (a scale that is not
 // whole), drawn frame after frame on a canvas that keeps its samples, gives the bytes of the
 // general path; so does the same layer shaken by fractions of a pixel.
+// A layer's kept samples built in the buffer another layer gave up still match the general
+// path: nothing of the old samples shows through the new picture's clear and soft parts.
+TEST(CanvasLayers, ABufferGivenUpAndTakenAgainKeepsNothingOfItsLastLayer) {
+    struct Pictures : ImageDecoder {
+        std::shared_ptr<Bitmap> decode(const std::string& file) override {
+            const bool first = file.find("first") != std::string::npos;
+            return std::make_shared<Bitmap>(first ? noise(50, 35, 3, true) : noise(40, 30, 4));
+        }
+    };
+    EngineConfig cfg;
+    cfg.images = std::make_shared<Pictures>();
+    Engine engine(std::move(cfg));
+    Group& stage = engine.stage();
+    Image* first = newImageRect(stage, "rooms/first.jpg", 200, 140, 100, 70);
+    first->xScale = 1.1;
+    Image* second = newImageRect(stage, "rooms/second.png", 200, 140, 100, 70);
+    second->xScale = 1.1;
+    second->isVisible = false;
+    Canvas got(200, 140);
+    FrameDrawer drawer;
+    for (int f = 0; f < 40; ++f) {
+        SCOPED_TRACE(f);
+        if (f == 3) first->isVisible = false;
+        if (f == 36) second->isVisible = true;
+        // A background that flickers draws every frame whole, as layers are kept from.
+        const bool dark = f % 2 == 0 || f == 39;
+        drawer.draw(got, stage, engine.assets(), dark ? Color{0, 0, 0, 1} : Color{0.3, 0, 0, 1});
+        if (f >= 36 && dark) {
+            ASSERT_TRUE(sameAsWholeDraw(got, stage, engine));
+        }
+    }
+}
+
 TEST(CanvasLayers, AShakenLayerKeepsTheBytesOfTheGeneralPath) {
     Engine engine;
     Group* fit = newGroup(engine.stage());
