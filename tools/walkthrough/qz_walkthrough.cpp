@@ -400,10 +400,6 @@ protected:
 
     std::vector<Hop> hopsFrom(const std::string& from) override { return hops(from, assume_); }
 
-    // A step that leaves nothing lasting (a clue looked at) is behind the play once a later step
-    // has left its mark: the wall clue is offered only until the front gate opens, and the way to
-    // a carving may since have closed.
-    bool doneByLaterSteps(int /*row*/) const override { return true; }
 
     std::vector<Hop> hops(const std::string& from, const Assume& a) const {
         std::vector<Hop> out;

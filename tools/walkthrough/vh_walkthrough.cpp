@@ -160,9 +160,6 @@ protected:
     int lastRow() const override { return ::vh::kHintCount; }
     Effect effectOf(int row) const override { return effect(g(), row); }
     int producer(int it) const override { return it == item::magicRing ? hint::takeMagicRing : 0; }
-    // The kingdom has one road: a step that leaves nothing lasting (the balloon's flight, a look)
-    // is behind the play once any later step has left its mark, and may no longer be possible.
-    bool doneByLaterSteps(int /*row*/) const override { return true; }
     std::string gistOf(int row) const override {
         const ::vh::HintStep* h = ::vh::hintStep(row);
         return h ? std::string(h->gist) : "?";

@@ -61,9 +61,10 @@ bool Walker::stepDone(int row) const {
     case Effect::Missing: return false;
     case Effect::None: break;
     }
-    // A lost hint file reopens rows whose steps leave nothing behind; where such a step cannot
-    // be done again the walkthrough's one road shows it done by a later step's mark.
-    return retired(row) || (doneByLaterSteps(row) && laterDone(row));
+    // A lost hint file reopens rows whose steps leave nothing behind (a look, the balloon's
+    // flight); such a step may not be possible once the play is past it, and nothing later needs
+    // it, so a later step's mark shows it done.
+    return retired(row) || laterDone(row);
 }
 
 int Walker::nextRow() const {

@@ -90,9 +90,6 @@ protected:
     virtual Goal goalFor(int row) = 0;
     // The hops out of a scene of the game as things stand.
     virtual std::vector<Hop> hopsFrom(const std::string& scene) = 0;
-    // A row without a lasting effect whose step cannot be done again once the play is past it:
-    // a lost hint file that reopens it must not stop the play (see laterDone).
-    virtual bool doneByLaterSteps(int /*row*/) const { return false; }
     // Has any step after `row` left its effect?
     bool laterDone(int row) const;
     // A goal that opens the way when no route reaches `to` (none: the play fails).
