@@ -569,7 +569,9 @@ void DiskDocuments::writerLoop() {
         lock.unlock();
         int err = 0;
         if (p.removal) {
-            if (::unlink(path(p.name).c_str()) != 0 && errno != ENOENT) err = errno;
+            // A removed file's previous version goes too, or the next read would bring it back.
+            for (const std::string& n : {p.name, previousName(p.name)})
+                if (!err && ::unlink(path(n).c_str()) != 0 && errno != ENOENT) err = errno;
         } else {
             err = writeFile(p.name, p.content);
         }

@@ -174,16 +174,19 @@ TEST_F(DiskDocumentsTest, CreatesFolderAndRoundTrips) {
     EXPECT_FALSE(docs.exists("save.txt"));
     ASSERT_TRUE(docs.replace("save.txt", "one\r\ntwo\nthree"));
     EXPECT_EQ(docs.readLines("save.txt"), (Lines{"one", "two", "three"}));
+    ASSERT_TRUE(docs.flush());
     ASSERT_TRUE(docs.replace("save.txt", ""));
     EXPECT_EQ(docs.readLines("save.txt"), Lines{});
     ASSERT_TRUE(docs.flush());
-    EXPECT_EQ(entries(), (std::vector<std::string>{"save.txt"})) << "no temporaries left behind";
+    EXPECT_EQ(entries(), (std::vector<std::string>{"save.txt", "save.txt.previous"}))
+        << "the replaced file kept as previous, no temporaries left behind";
     EXPECT_EQ(slurp(folder / "save.txt"), "");
     EXPECT_TRUE(docs.remove("save.txt"));
     EXPECT_FALSE(docs.remove("save.txt"));
     EXPECT_FALSE(docs.exists("save.txt"));
     ASSERT_TRUE(docs.flush());
-    EXPECT_EQ(entries(), std::vector<std::string>{});
+    EXPECT_EQ(entries(), std::vector<std::string>{}) << "a removed file takes its previous version along";
+    EXPECT_FALSE(DiskDocuments(folder.string()).readLines("save.txt")) << "nothing brings it back";
 }
 
 // Saves reach the disk in the order asked; one queued behind another of the same file takes
