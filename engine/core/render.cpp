@@ -506,42 +506,55 @@ struct Canvas::Impl {
     }
 
     // An unturned mask's factors, worked out once while the mask and where it lands across
-    // stay the same: each canvas column's texel column, and per texel row the runs of canvas
-    // columns it hides, shows whole or shows in part (their factors kept).
+    // stay the same but for whole pixels (a shake): each column's texel column, and per texel
+    // row the runs of columns it hides, shows whole or shows in part (their factors kept). The
+    // columns are those of the canvas less the whole pixels, reaching kMargin past its sides.
     struct MaskRun {
         enum Kind : uint8_t { Hides, Shows, Part };
         int x0, x1;
         Kind kind;
-        size_t at;  // Part: where its factors start in k
+        size_t at;  // Part: where its factors start in the row's k
     };
     struct MaskCover {
+        static constexpr int kMargin = 32;
         std::weak_ptr<const Bitmap> pic;
         double ta = 0, ttx = 0;
         int width = 0;
         bool used = true;
+        int idle = 0;  // drawn frames gone by without it
+        int origin = 0;  // the column of cols[0]
         std::vector<int> cols;
-        std::unordered_map<int, std::vector<MaskRun>> rows;
-        std::vector<uint16_t> k;
-        // A bound on what soft masks keep: past it, the rows are worked out afresh.
+        // Whether the canvas's columns, less the whole pixels I, lie inside cols.
+        bool reaches(int I) const { return -I >= origin && width - I <= origin + static_cast<int>(cols.size()); }
+        struct Row {
+            bool built = false;
+            std::vector<MaskRun> runs;
+            std::vector<uint16_t> k;
+        };
+        std::vector<Row> rows;  // per texel row
+        size_t kept = 0;        // factors held over all rows
+        // Soft masks keep a factor per column and texel row: past a bound they are worked out afresh.
         void trim() {
-            if (k.size() > (size_t{1} << 22)) rows.clear(), k.clear();
+            if (kept <= (size_t{1} << 22)) return;
+            for (Row& r : rows) r = Row{};
+            kept = 0;
         }
-        const std::vector<MaskRun>& row(int ty, const Bitmap& p, const std::vector<uint16_t>& lum) {
-            auto it = rows.find(ty);
-            if (it != rows.end()) return it->second;
-            std::vector<MaskRun>& runs = rows[ty];
+        void build(int ty, const Bitmap& p, const std::vector<uint16_t>& lum) {
+            Row& row = rows[static_cast<size_t>(ty)];
             const uint16_t* lumRow = lum.data() + static_cast<size_t>(ty) * static_cast<size_t>(p.width);
-            for (int x = 0; x < width; ++x) {
-                const uint16_t f = lumRow[cols[static_cast<size_t>(x)]];
+            for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
+                const int x = i + origin;
+                const uint16_t f = lumRow[cols[static_cast<size_t>(i)]];
                 const MaskRun::Kind kind = f == 0 ? MaskRun::Hides : f >= 256 ? MaskRun::Shows : MaskRun::Part;
-                if (runs.empty() || runs.back().kind != kind) runs.push_back({x, x, kind, k.size()});
-                runs.back().x1 = x + 1;
-                if (kind == MaskRun::Part) k.push_back(f);
+                if (row.runs.empty() || row.runs.back().kind != kind) row.runs.push_back({x, x, kind, row.k.size()});
+                row.runs.back().x1 = x + 1;
+                if (kind == MaskRun::Part) row.k.push_back(f);
             }
-            return runs;
+            row.built = true;
         }
     };
     std::vector<MaskCover> maskCovers;
+    static constexpr size_t kMaxMaskCovers = 8;
     struct CoverKey {
         const Bitmap* pic;
         double ta, ttx;
@@ -550,61 +563,38 @@ struct Canvas::Impl {
     };
     std::vector<CoverKey> coversSeenLast, coversSeenNow;
     std::vector<uint16_t> wholeK;  // factors of a run that shows whole
-    // The cover of a mask that lands where it did the frame before; null for one that moves.
-    MaskCover* maskCover(const std::shared_ptr<const Bitmap>& pic, const Affine& T, int width) {
+    // The cover of a mask that lands where it did the frame before, but for whole pixels; null
+    // for one that moves, or one seen for the first time.
+    MaskCover* maskCover(const std::shared_ptr<const Bitmap>& pic, const Affine& T, int width, int I) {
         for (MaskCover& c : maskCovers)
-            if (c.ta == T.a && c.ttx == T.tx && c.width == width && c.pic.lock() == pic) return c.used = true, &c;
+            if (c.ta == T.a && c.ttx == T.tx && c.width == width && c.reaches(I) && c.pic.lock() == pic) return c.used = true, &c;
         const CoverKey key{pic.get(), T.a, T.tx, width};
         coversSeenNow.push_back(key);
         if (std::find(coversSeenLast.begin(), coversSeenLast.end(), key) == coversSeenLast.end()) return nullptr;
+        if (maskCovers.size() >= kMaxMaskCovers)
+            maskCovers.erase(std::max_element(maskCovers.begin(), maskCovers.end(),
+                                              [](const MaskCover& a, const MaskCover& b) { return a.idle < b.idle; }));
         MaskCover& c = maskCovers.emplace_back();
-        c.pic = pic, c.ta = T.a, c.ttx = T.tx, c.width = width;
-        c.cols.resize(static_cast<size_t>(width));
-        for (int x = 0; x < width; ++x)
-            c.cols[static_cast<size_t>(x)] = maskColumn(T, x, pic->width);
+        c.pic = pic, c.ta = T.a, c.ttx = T.tx, c.width = width, c.origin = -I - MaskCover::kMargin;
+        c.cols.resize(static_cast<size_t>(width + 2 * MaskCover::kMargin));
+        for (int i = 0; i < static_cast<int>(c.cols.size()); ++i)
+            c.cols[static_cast<size_t>(i)] = maskColumn(T, i + c.origin, pic->width);
+        c.rows.resize(static_cast<size_t>(pic->height));
         return &c;
     }
-    // The texel column of canvas column x under an unturned mask.
+    // The texel column of column x (less the whole pixels) under an unturned mask.
     static int maskColumn(const Affine& T, int x, int pw) {
         return std::clamp(static_cast<int>(T.a * (x + 0.5) + T.c * 0.5 + T.tx), 0, pw - 1);
     }
 
-    // Full-screen layers sampled once: a picture drawn the same way (the same picture, source
-    // rect, matrix but for whole pixels, and size) two frames running keeps its samples,
-    // untinted and unblended, until half a second of drawn frames goes by without it (a
-    // layer that flickers keeps them). Drawing it is then a blend of rows.
-    struct LayerKey {
-        const Bitmap* pic;
-        double v[12];
-        bool operator==(const LayerKey& o) const { return pic == o.pic && std::equal(v, v + 12, o.v); }
-    };
-    struct Layer1 {
-        std::weak_ptr<const Bitmap> pic;  // a picture let go of takes its samples with it
-        LayerKey key;
-        IRect r;
-        std::vector<uint8_t> px;
-        bool used = true;
-        int idle = 0;  // drawn frames gone by without it
-    };
-    std::vector<Layer1> sampled;
-    std::vector<LayerKey> seenLast, seenNow;
-    static constexpr size_t kSampledBytes = 96u << 20;
-    bool drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr, const Affine& m, double w, double h, Color tint,
-                     double alpha, BlendMode blend);
-    std::vector<std::vector<uint8_t>> spare;  // buffers of layers gone, kept for the next
+    // Drawn frames a mask's cover is kept without use (half a second: one that flickers keeps it).
     static constexpr int kIdleFrames = 30;
     void endFrame() {
-        for (Layer1& l : sampled) l.idle = l.used ? 0 : l.pic.expired() ? kIdleFrames + 1 : l.idle + 1;
-        for (Layer1& l : sampled)
-            if (l.idle > kIdleFrames && spare.empty()) spare.push_back(std::move(l.px));
-        std::erase_if(maskCovers, [](const MaskCover& c) { return !c.used; });
+        for (MaskCover& c : maskCovers) c.idle = c.used ? 0 : c.pic.expired() ? kIdleFrames + 1 : c.idle + 1;
+        std::erase_if(maskCovers, [](const MaskCover& c) { return c.idle > kIdleFrames; });
         for (MaskCover& c : maskCovers) c.used = false;
         coversSeenLast.swap(coversSeenNow);
         coversSeenNow.clear();
-        std::erase_if(sampled, [](const Layer1& l) { return l.idle > kIdleFrames; });
-        for (Layer1& l : sampled) l.used = false;
-        seenLast.swap(seenNow);
-        seenNow.clear();
     }
 
     void settleClear() {
@@ -1045,105 +1035,6 @@ void Canvas::drawBitmap(const Bitmap& src, Rect sr, const Affine& m, double w, d
     im.touch(drawn);
 }
 
-bool Canvas::Impl::drawSampled(const std::shared_ptr<const Bitmap>& pic, Rect sr, const Affine& m, double w,
-                               double h, Color tint, double alpha, BlendMode blend) {
-    alpha = clamp01(alpha) * clamp01(tint.a);
-    if (reference || alpha <= 0) return false;
-    Bitmap& s = surface();
-    const Placement pl(*pic, sr, m, w, h, s.width, s.height, true);
-    if (pl.kind != Placement::Rows || !pl.unturned()) return false;
-    const IRect& b = pl.box;
-    if (1LL * (b.x1 - b.x0) * (b.y1 - b.y0) * 4 < 1LL * s.width * s.height) return false;
-    const IRect now = pl.rect();
-    if (now.empty()) return false;
-    // Told apart by all but the whole pixels of the translation, which only move the samples.
-    const LayerKey key{pic.get(), {sr.x, sr.y, sr.w, sr.h, m.a, m.b, m.c, m.d, m.tx - pl.I, m.ty - pl.J, w, h}};
-    const auto holds = [&](const Layer1& l) {
-        return l.key == key && l.pic.lock() == pic && l.r.x0 + pl.I <= now.x0 && l.r.y0 + pl.J <= now.y0 &&
-               l.r.x1 + pl.I >= now.x1 && l.r.y1 + pl.J >= now.y1;
-    };
-    auto it = std::find_if(sampled.begin(), sampled.end(), holds);
-    if (it == sampled.end()) {
-        // Built only for a layer drawn the frame before too, and when most of it is drawn now:
-        // a frame redrawn in a corner is cheaper sampled there alone. Its samples reach a
-        // margin past the surface, for a layer that moves by a few whole pixels (a shake), or
-        // cover the whole picture where that is not much more, for one that drifts across
-        // (and for its copies on the same fraction of a pixel).
-        constexpr int kMargin = 32;
-        const IRect around{-kMargin, -kMargin, s.width + kMargin, s.height + kMargin};
-        const IRect all{pl.ax0, pl.ay0, pl.ax1, pl.ay1};
-        const Placement whole(*pic, sr, m, w, h, all, true);
-        const bool entire = whole.rect().area() * 2 <= around.area() * 3;
-        const Placement wide(*pic, sr, m, w, h, entire ? all : around, true);
-        const IRect r = wide.rect();
-        const size_t need = r.empty() ? 0 : static_cast<size_t>(r.area()) * 4;
-        size_t bytes = 0;
-        for (const Layer1& l : sampled) bytes += l.px.size();
-        if (bytes + need > kSampledBytes) {
-            // Room made by the layers not drawn lately.
-            std::erase_if(sampled, [](const Layer1& l) { return l.idle > 0 && !l.used; });
-            bytes = 0;
-            for (const Layer1& l : sampled) bytes += l.px.size();
-        }
-        if (std::find(seenLast.begin(), seenLast.end(), key) == seenLast.end() || need == 0 ||
-            bytes + need > kSampledBytes || intersect(now, clip).area() * 2 < now.area()) {
-            seenNow.push_back(key);
-            return false;
-        }
-        Layer1& l = sampled.emplace_back();
-        l.pic = pic, l.key = key, l.r = {r.x0 - pl.I, r.y0 - pl.J, r.x1 - pl.I, r.y1 - pl.J};
-        // A buffer given up lately is taken again, so no fresh pages are faulted in.
-        if (!spare.empty()) {
-            l.px.swap(spare.back());
-            spare.pop_back();
-        }
-        // Rows are zeroed as they are sampled, while in cache, not in a pass of their own; only
-        // fresh pages (faulted in zeroed anyway) are filled here.
-        if (l.px.capacity() < need) l.px.assign(need, 0);
-        else l.px.resize(need);
-        const int64_t du = toFixed(wide.T.a * Placement::kFix);
-        const Tint none(1, 1, 1, 1);
-        const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4;
-        uint8_t* out = l.px.data();
-        bands.run(r.y0, r.y1, [&](int y0, int y1) {
-            spans::Columns bandCols;
-            std::vector<uint8_t> bandBuf;
-            Unturned rows{level, *pic, wide.sb, bandCols, bandBuf};
-            for (int y = y0; y < y1; ++y) {
-                int lo, hi;
-                wide.span(y, lo, hi);
-                int64_t u, v;
-                wide.start(y, lo, u, v);
-                uint8_t* dst = out + static_cast<size_t>(y - r.y0) * rowBytes;
-                std::memset(dst, 0, rowBytes);
-                rows.row(dst, hi - lo, u, v, du, none, false);
-            }
-        });
-        it = sampled.end() - 1;
-    }
-    it->used = true;
-    const IRect& r = it->r;  // less the whole pixels
-    const IRect c = intersect(now, clip);
-    tint = inOrder(tint);
-    const Tint t(tint.r, tint.g, tint.b, alpha);
-    const size_t rowBytes = static_cast<size_t>(r.x1 - r.x0) * 4;
-    // Samples of opaque texels, untinted, cover what lies below: a copy.
-    const bool copy = t.identity() && blend != BlendMode::Add && opaque(pic, pl.sb);
-    const uint8_t* kept = it->px.data();
-    bands.run(c.y0, c.y1, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            const uint8_t* from =
-                kept + static_cast<size_t>(y - pl.J - r.y0) * rowBytes + static_cast<size_t>(c.x0 - pl.I - r.x0) * 4;
-            if (copy)
-                std::memcpy(s.at(c.x0, y), from, static_cast<size_t>(c.x1 - c.x0) * 4);
-            else
-                spans::blendRow(level, s.at(c.x0, y), from, c.x1 - c.x0, t, blend == BlendMode::Add);
-        }
-    });
-    touch(c);
-    return true;
-}
-
 void Canvas::fillRect(const Affine& m, Rect r, Color c, double alpha, BlendMode blend) {
     if (!(r.w > 0) || !(r.h > 0)) return;
     if (m.b == 0 && m.c == 0) {
@@ -1261,12 +1152,17 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
     const bool visible = mw > 0 && mh > 0 && maskToCanvas.invertible() && !rc.empty();
     if (visible) {
         const double pw = pic ? pic->width : 1, ph = pic ? pic->height : 1;
-        // canvas -> picture texels
-        const Affine T = Affine::scale(pw / mw, ph / mh) * Affine::translate(mw / 2, mh / 2) * maskToCanvas.inverse();
-        const auto texU = [&T](double x, double py) { return T.a * x + T.c * py + T.tx; };
-        const auto texV = [&T](double x, double py) { return T.b * x + T.d * py + T.ty; };
+        // canvas less the whole pixels I, J -> picture texels, so a mask moved by whole pixels
+        // has the factors it had, on every path alike
+        Affine m0 = maskToCanvas;
+        const auto whole = [](double v) { return std::fabs(v) < 1e6 ? static_cast<int>(std::floor(v)) : 0; };
+        const int I = whole(m0.tx), J = whole(m0.ty);
+        m0.tx -= I, m0.ty -= J;
+        const Affine T = Affine::scale(pw / mw, ph / mh) * Affine::translate(mw / 2, mh / 2) * m0.inverse();
+        const auto texU = [&T, I, J](double x, double py) { return T.a * (x - I) + T.c * (py - J) + T.tx; };
+        const auto texV = [&T, I, J](double x, double py) { return T.b * (x - I) + T.d * (py - J) + T.ty; };
         const bool fast = pic && !im.reference && T.b == 0 && T.c == 0;
-        Impl::MaskCover* cover = fast ? im.maskCover(mask.picture, T, below.width) : nullptr;
+        Impl::MaskCover* cover = fast ? im.maskCover(mask.picture, T, below.width, I) : nullptr;
         const Tint none(1, 1, 1, 1);
         const std::vector<uint16_t>* lum = fast ? &im.luminance(mask.picture) : nullptr;
         std::vector<int> transientCols;
@@ -1276,11 +1172,22 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
             // Every row steps through the same texel columns.
             transientCols.resize(static_cast<size_t>(rc.x1 - rc.x0));
             for (int x = rc.x0; x < rc.x1; ++x)
-                transientCols[static_cast<size_t>(x - rc.x0)] = Impl::maskColumn(T, x, pic->width);
+                transientCols[static_cast<size_t>(x - rc.x0)] = Impl::maskColumn(T, x - I, pic->width);
         } else if (fast) {
-            // The runs worked out before the rows are shared out.
+            // The rows not worked out yet, worked out side by side before the rows are drawn.
             cover->trim();
-            for (int y = rc.y0; y < rc.y1; ++y) cover->row(texRow(y + 0.5), *pic, *lum);
+            std::vector<int> fresh;
+            for (int y = rc.y0; y < rc.y1; ++y) {
+                const int ty = texRow(y + 0.5);
+                Impl::MaskCover::Row& row = cover->rows[static_cast<size_t>(ty)];
+                if (!row.built && (fresh.empty() || fresh.back() != ty)) fresh.push_back(ty);
+            }
+            std::sort(fresh.begin(), fresh.end());
+            fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+            im.bands.run(0, static_cast<int>(fresh.size()), [&](int i0, int i1) {
+                for (int i = i0; i < i1; ++i) cover->build(fresh[static_cast<size_t>(i)], *pic, *lum);
+            });
+            for (int ty : fresh) cover->kept += cover->rows[static_cast<size_t>(ty)].k.size();
             if (im.wholeK.size() < static_cast<size_t>(below.width)) im.wholeK.assign(static_cast<size_t>(below.width), 256);
         }
         std::vector<std::pair<int, int>> composited(static_cast<size_t>(rc.y1 - rc.y0), {0, 0});
@@ -1312,8 +1219,9 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
                     spans::maskRow(im.level, dp, sp, maskK.data() + (lo - rc.x0), hi - lo);
                     cleared[static_cast<size_t>(y - r.y0)] = {lo, hi};
                 } else if (fast) {
-                    for (const Impl::MaskRun& run : cover->row(texRow(py), *pic, *lum)) {
-                        const int a = std::max(run.x0, lo), b = std::min(run.x1, hi);
+                    const Impl::MaskCover::Row& row = cover->rows[static_cast<size_t>(texRow(py))];
+                    for (const Impl::MaskRun& run : row.runs) {
+                        const int a = std::max(run.x0 + I, lo), b = std::min(run.x1 + I, hi);
                         if (a >= b) continue;
                         uint8_t* d = below.at(a, y);
                         uint8_t* s = l.bmp.at(a, y);
@@ -1321,7 +1229,7 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
                         if (run.kind == Impl::MaskRun::Shows) {
                             spans::maskRow(im.level, d, s, im.wholeK.data(), b - a);
                         } else if (run.kind == Impl::MaskRun::Part) {
-                            spans::maskRow(im.level, d, s, cover->k.data() + run.at + (a - run.x0), b - a);
+                            spans::maskRow(im.level, d, s, row.k.data() + run.at + (a - I - run.x0), b - a);
                         } else {
                             std::memset(s, 0, static_cast<size_t>(b - a) * 4);
                         }
@@ -1702,8 +1610,7 @@ struct RenderPass {
             switch (c.type) {
                 case Cmd::Picture: {
                     const Affine m = pictureMatrix(c);
-                    if (!canvas.impl_->drawSampled(c.pic, c.src, m, c.box.w, c.box.h, c.o->fill, c.a, c.o->blendMode))
-                        canvas.drawBitmap(*c.pic, c.src, m, c.box.w, c.box.h, c.o->fill, c.a, c.o->blendMode);
+                    canvas.drawBitmap(*c.pic, c.src, m, c.box.w, c.box.h, c.o->fill, c.a, c.o->blendMode);
                     break;
                 }
                 case Cmd::Label: assets.drawPlaceholderLabel(canvas, c.text, c.m, c.box, c.a); break;

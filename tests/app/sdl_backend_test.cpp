@@ -18,6 +18,7 @@
 #include "sdl/sdl_image.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/sdl_text.h"
+#include "tests/temp_name.h"
 
 namespace {
 
@@ -272,7 +273,7 @@ const unsigned char kJpeg[] = {
 class SdlImage : public ::testing::Test {
 protected:
     std::string write(const std::string& name, const void* data, size_t n) {
-        const auto path = std::filesystem::path(::testing::TempDir()) / ("sdl_image_test_" + name);
+        const auto path = std::filesystem::path(testtmp::path("sdl_image_test_" + name));
         std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
         paths_.push_back(path);
         return path.string();

@@ -287,7 +287,8 @@ TEST_F(DiskDocumentsTest, AFailingFileIsRetriedAndReportedOnce) {
 
         // Without being asked: the writer tries again until the fault is gone.
         docs.failOpen("save.txt", false);
-        for (int i = 0; i < 1000 && !fs::exists(folder / "other.txt"); ++i)
+        // The two files are written apart: wait for both.
+        for (int i = 0; i < 1000 && !(fs::exists(folder / "other.txt") && slurp(folder / "save.txt") == "next\n"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(slurp(folder / "save.txt"), "next\n");
         EXPECT_EQ(slurp(folder / "other.txt"), "fine\n");

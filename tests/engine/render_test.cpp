@@ -636,52 +636,28 @@ TEST(FrameDrawerParts, SparseParticlesRedrawAroundThemselves) {
 namespace eng {
 namespace {
 
-// A screen-sized layer shaken by whole device pixels under a fitted stage (a scale that is not
-// whole), drawn frame after frame on a canvas that keeps its samples, gives the bytes of the
-// general path; so does the same layer shaken by fractions of a pixel.
-// A layer's kept samples built in the buffer another layer gave up still match the general
-// path: nothing of the old samples shows through the new picture's clear and soft parts.
-TEST(CanvasLayers, ABufferGivenUpAndTakenAgainKeepsNothingOfItsLastLayer) {
-    struct Pictures : ImageDecoder {
-        std::shared_ptr<Bitmap> decode(const std::string& file) override {
-            const bool first = file.find("first") != std::string::npos;
-            return std::make_shared<Bitmap>(first ? noise(50, 35, 3, true) : noise(40, 30, 4));
-        }
-    };
-    EngineConfig cfg;
-    cfg.images = std::make_shared<Pictures>();
-    Engine engine(std::move(cfg));
-    Group& stage = engine.stage();
-    Image* first = newImageRect(stage, "rooms/first.jpg", 200, 140, 100, 70);
-    first->xScale = 1.1;
-    Image* second = newImageRect(stage, "rooms/second.png", 200, 140, 100, 70);
-    second->xScale = 1.1;
-    second->isVisible = false;
-    Canvas got(200, 140);
-    FrameDrawer drawer;
-    for (int f = 0; f < 40; ++f) {
-        SCOPED_TRACE(f);
-        if (f == 3) first->isVisible = false;
-        if (f == 36) second->isVisible = true;
-        // A background that flickers draws every frame whole, as layers are kept from.
-        const bool dark = f % 2 == 0 || f == 39;
-        drawer.draw(got, stage, engine.assets(), dark ? Color{0, 0, 0, 1} : Color{0.3, 0, 0, 1});
-        if (f >= 36 && dark) {
-            ASSERT_TRUE(sameAsWholeDraw(got, stage, engine));
-        }
-    }
-}
-
-TEST(CanvasLayers, AShakenLayerKeepsTheBytesOfTheGeneralPath) {
+// A screen-sized scene shaken by whole device pixels under a fitted stage (a scale that is not
+// whole), drawn frame after frame on one canvas, gives the bytes of the general path; so does
+// the same scene shaken by fractions of a pixel. Its soft mask moves with it, so the mask's
+// factors worked out at one place are used at the others.
+TEST(CanvasLayers, AShakenSceneKeepsTheBytesOfTheGeneralPath) {
     Engine engine;
     Group* fit = newGroup(engine.stage());
-    const double scale = 1.37;
+    // Binary fractions, so that a shake of five pixels lands on exactly whole pixels.
+    const double scale = 1.25;
     fit->xScale = fit->yScale = scale;
     fit->x = 3.25;
     Group* scene = newGroup(*fit);
     Image* back = newImageRect(*scene, "rooms/wide.jpg", 170, 110, 80, 50);
     back->alpha = 0.9;  // blended, so a wrong sample shows in every pixel
     newImageRect(*scene, "rooms/overlay.png", 120, 80, 70, 45)->alpha = 0.6;
+    Group* masked = newGroup(*scene);
+    masked->x = 85, masked->y = 55;
+    auto soft = std::make_shared<Mask>();
+    soft->picture = std::make_shared<Bitmap>(noise(16, 12, 5, true));
+    soft->width = 130, soft->height = 90;
+    masked->setMask(soft);
+    newImageRect(*masked, "rooms/under.png", 120, 80, 0, 0)->alpha = 0.8;
     Canvas fast(200, 140);
     for (const bool whole : {true, false}) {
         SCOPED_TRACE(whole ? "whole pixels" : "fractions");
@@ -690,8 +666,8 @@ TEST(CanvasLayers, AShakenLayerKeepsTheBytesOfTheGeneralPath) {
             SCOPED_TRACE(f);
             seed = seed * 1664525u + 1013904223u;
             const double dx = static_cast<int>(seed >> 29) - 3.0, dy = static_cast<int>((seed >> 26) & 7) - 3.0;
-            scene->x = whole ? dx / scale : dx * 0.37;
-            scene->y = whole ? dy / scale : dy * 0.29;
+            scene->x = whole ? dx * 5 / scale : dx * 0.37;
+            scene->y = whole ? dy * 5 / scale : dy * 0.29;
             Canvas want(200, 140);
             want.setDrawPath(DrawPath::Reference);
             for (Canvas* c : {&want, &fast}) {

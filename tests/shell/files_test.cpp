@@ -11,6 +11,7 @@
 #include "shell/files.h"
 #include "shell/shell.h"
 #include "shell/text.h"
+#include "tests/temp_name.h"
 
 namespace {
 
@@ -393,7 +394,7 @@ protected:
     FilesOnDiskTest() : FilesTest(folder()) {}
     static std::string folder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        auto dir = std::filesystem::path(::testing::TempDir()) / (std::string("files_") + info->name());
+        auto dir = std::filesystem::path(testtmp::path(std::string("files_") + info->name()));
         std::filesystem::remove_all(dir);
         return dir.string();
     }
@@ -456,7 +457,7 @@ TEST_F(FilesOnDiskTest, ARemovedFolderIsMadeAgainByTheNextSave) {
 // half-written and nothing else.
 TEST(FilesSweep, StartUpClearsOnlyOurOwnTemporaries) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / "files_sweep";
+    const fs::path dir = fs::path(testtmp::path("files_sweep"));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);

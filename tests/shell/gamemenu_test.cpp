@@ -16,6 +16,7 @@
 #include "headless/headless.h"
 #include "shell/shell.h"
 #include "screen_taps.h"
+#include "tests/temp_name.h"
 
 namespace {
 
@@ -356,7 +357,7 @@ TEST_F(GameMenuTest, LightningStopsWithCleanUp) {
 
 TEST_F(GameMenuTest, RestartOffersContinueIntoTheSavedResumeScene) {
     const std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / "gamemenu_restart_test";
+        std::filesystem::path(testtmp::path("gamemenu_restart_test"));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
 

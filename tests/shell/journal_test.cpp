@@ -18,6 +18,7 @@
 #include "shell/hud.h"
 #include "shell/satchel.h"
 #include "shell/shell.h"
+#include "tests/temp_name.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ TEST(Journal, MidCurlFrameShowsTheFold) {
         eng::Canvas canvas(static_cast<int>(g.st().deviceWidth), static_cast<int>(g.st().deviceHeight));
         canvas.clear({0, 0, 0, 1});
         eng::renderDisplayList(canvas, stage, g.engine->assets());
-        const std::string out = ::testing::TempDir() + file;
+        const std::string out = testtmp::path(file);
         EXPECT_TRUE(eng::writePng(canvas.target(), out));
         eng::Bitmap bmp = canvas.target();
         std::remove(out.c_str());

@@ -9,6 +9,7 @@
 
 #include "shell/files.h"
 #include "tools/walkthrough/moments.h"
+#include "tests/temp_name.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(Moments, ARestartLoadsTheLastSaveDoneOrALaterOneAndWhatTheStepsLeft) {
         {"a change in memory no save carried", "ab", "p", "m", "m2", {}, "without what the step of row 5"},
         {"that file lost on purpose", "ab", "p", "m", "m2", {map}, ""},
     };
-    const std::string path = ::testing::TempDir() + "moments_test_log";
+    const std::string path = testtmp::path("moments_test_log");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::remove(path.c_str());

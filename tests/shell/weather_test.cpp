@@ -13,6 +13,7 @@
 #include "core/render.h"
 #include "headless/headless.h"
 #include "shell/shell.h"
+#include "tests/temp_name.h"
 
 namespace {
 
@@ -361,7 +362,7 @@ TEST_F(WeatherTest, WeatherDrawsHeadless) {
     for (const Case& c : {Case{"spr", false, true}, Case{"sum", false, true}, Case{"win", false, true},
                           Case{"springstatue_rain", false, true}, Case{"aut", false, false},
                           Case{"win", true, false}}) {
-        const std::string dir = ::testing::TempDir() + "weather_test";
+        const std::string dir = testtmp::path("weather_test");
         std::filesystem::create_directories(dir);
         const std::string label = std::string(c.weather) + (c.hidden ? "_hidden" : "");
         SCOPED_TRACE(label);
