@@ -8,6 +8,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "core/render.h"
 #include "headless/harness.h"
 #include "headless/headless.h"
+#include "headless/standin_art.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_image.h"
 #include "sdl/sdl_platform.h"
@@ -131,6 +133,26 @@ bool lockDocuments(std::optional<eng::FolderLock>& lock, const std::string& fold
     return false;
 }
 
+// A measuring aid: with TRIPTYCH_STAND_IN_ART set, the window draws every picture made up at
+// the size its object states, as the benchmarks draw them, so that its frames can be timed with
+// pictures of a real set's sizes where none is shipped. Sizes are noted from the stage each turn;
+// decoding may happen on another thread.
+class SurveyedArt : public eng::ImageDecoder {
+public:
+    void survey(const eng::DisplayObject& root) {
+        std::lock_guard<std::mutex> lock(mu_);
+        art_.survey(root);
+    }
+    std::shared_ptr<eng::Bitmap> decode(const std::string& file) override {
+        std::lock_guard<std::mutex> lock(mu_);
+        return art_.decode(file);
+    }
+
+private:
+    std::mutex mu_;
+    eng::StandInArt art_;
+};
+
 // Refused scene names and long busy holds are worth seeing whenever the program runs.
 shell::ShellOptions shellOptions() {
     shell::ShellOptions o;
@@ -196,7 +218,10 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
     cfg.seed = opts.seed;
     cfg.assetRoot = opts.assets;
     cfg.text = std::make_shared<eng::SdlTextRasterizer>();
-    cfg.images = std::make_shared<eng::SdlImageDecoder>();
+    std::shared_ptr<SurveyedArt> standIn;
+    if (const char* v = std::getenv("TRIPTYCH_STAND_IN_ART"); v && *v) standIn = std::make_shared<SurveyedArt>();
+    if (standIn) cfg.images = standIn;
+    else cfg.images = std::make_shared<eng::SdlImageDecoder>();
     auto audio = std::make_unique<eng::SdlMixerDevice>();
     // One line, whole, from the opening thread.
     audio->onNoSound([&err] { err << std::string("triptych: no sound device: playing without sound\n") << std::flush; });
@@ -226,7 +251,10 @@ int runWindow(const Options& opts, std::ostream& out, std::ostream& err) {
     const LanguageNote note(opts, engine.documents());
     sh.startUp();
     note.report(sh, folder, err);
-    window.run(engine, canvas);
+    if (standIn) standIn->survey(engine.stage());
+    window.run(engine, canvas, [&] {
+        if (standIn) standIn->survey(engine.stage());
+    });
     return closeDocuments(engine, 0);
 }
 

@@ -367,7 +367,7 @@ public:
         cpu_set_t set;
         if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
 #endif
-        bands_ = std::clamp(n, 1, 4);
+        bands_ = std::clamp(n, 1, kMaxBands);
     }
     ~RowBands() {
         {
@@ -406,6 +406,9 @@ public:
 
 private:
     static constexpr int kMinRows = 64;
+    // Past four the sampling passes still gain (the 4K menu's draw, with eight, 17 % faster in the
+    // window), the copies hardly.
+    static constexpr int kMaxBands = 8;
 
     void work(int band) {
         uint64_t seen = 0;
