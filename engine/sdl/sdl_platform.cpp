@@ -480,6 +480,9 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
         const double t1 = frameLog ? msNow() : 0;
         if (show) show = !present(canvas, changed);
         changed = nullptr;
+        // Pictures the stage holds hidden (shown later in a moment) are decoded off this thread
+        // before they are first drawn; after the present, so the frame is not held back by it.
+        if (steps > 0) engine.assets().prefetch(engine.stage());
         if (frameLog && steps > 0)
             std::fprintf(frameLog.get(), "%.2f %d %.2f %.2f %.2f\n", t0, steps, t1 - t0, msNow() - t1, drawnPct);
         // Rest until the next frame is due, or input comes.
