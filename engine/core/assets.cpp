@@ -176,6 +176,7 @@ void Assets::setRoot(std::string root) {
     imageCache_.clear();
     existsCache_.clear();
     dropPending([](const std::string&) { return true; });
+    aheadSinceReclaim_.clear();
 }
 
 void Assets::setPixelOrder(PixelOrder order) {
@@ -186,6 +187,7 @@ void Assets::setPixelOrder(PixelOrder order) {
 
 void Assets::clearAll() {
     dropPending([](const std::string&) { return true; });
+    aheadSinceReclaim_.clear();
     imageCache_.clear();
     placeholderCache_.clear();
     textCache_.clear();
@@ -250,7 +252,7 @@ void Assets::prefetch(const DisplayObject& root) {
     gather(root, use);
     std::vector<std::shared_ptr<Decode>> fresh;
     for (const std::string& rel : use.pictures_) {
-        if (imageCache_.count(rel) || pending_.count(rel)) continue;
+        if (imageCache_.count(rel) || pending_.count(rel) || !aheadSinceReclaim_.insert(rel).second) continue;
         // A refused path is left to image(), which holds it as missing without a decode.
         auto full = resolve(rel);
         if (!full) continue;
@@ -571,6 +573,7 @@ void Assets::reclaim(const DisplayObject& root) {
     };
     sweep(imageCache_, [&](const std::string& rel) { return use.pictures_.count(rel) > 0; });
     dropPending([&](const std::string& rel) { return use.pictures_.count(rel) == 0; });
+    aheadSinceReclaim_.clear();
     sweep(placeholderCache_, [&](const std::pair<int, int>& k) { return use.placeholders_.count(k) > 0; });
     sweep(textCache_, [&](const TextKey& k) { return use.texts_.count(k.text) > 0; });
 }

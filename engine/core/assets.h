@@ -42,10 +42,12 @@ public:
     virtual ~ImageDecoder() = default;
     // Null when the file is missing or unreadable. Once Assets::prefetch is used, two calls may
     // run at once (the drawing thread's and the decoding thread's, never for the same file), so
-    // a decoder must keep no unguarded state between calls. Ours do: SdlImageDecoder (SDL_image
-    // keeps a load's state in the call, SDL guards its shared pixel formats) and StandInArt
-    // (only reads its sizes, which are all set before the stage is drawn). The tests' recording
-    // fakes are not, and run with prefetching off, as every headless engine does.
+    // a decoder must keep no unguarded state between calls. Ours are safe: SdlImageDecoder
+    // (SDL_image keeps a load's state in the call, its loaders are set up once, in the decoder's
+    // constructor, and SDL guards the pixel formats surfaces share) and StandInArt
+    // (only reads its sizes, which are all set before the stage is drawn). The fakes of the
+    // tests and of the drawn play-through (which record calls or survey the stage as they
+    // decode) are not, and run with prefetching off, as every headless engine does.
     virtual std::shared_ptr<Bitmap> decode(const std::string& file) = 0;
 };
 
@@ -206,6 +208,9 @@ private:
     // The drawing thread's own: each picture being decoded ahead, queued, under way or done but
     // not yet taken in.
     std::map<std::string, std::shared_ptr<Decode>> pending_;
+    // What was queued since the last reclaim: a picture the bound then frees is left to image(),
+    // not decoded again and again while the stage names more than the bound holds.
+    std::set<std::string> aheadSinceReclaim_;
     std::unique_ptr<Ahead> ahead_;  // made by the first prefetch
 };
 

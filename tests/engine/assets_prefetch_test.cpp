@@ -211,6 +211,31 @@ TEST(AssetsPrefetch, WhatAReclaimANewRootOrANewPixelOrderLeavesBehindIsNeverTake
     }
 }
 
+TEST(AssetsPrefetch, APictureTheBoundFreesIsNotDecodedAheadAgainUntilTheNextReclaim) {
+    Prefetching p;
+    for (const char* rel : {"a.png", "b.png", "c.png"}) newImageRect(p.stage(), rel, 3, 2);
+    p.assets().image("a.png");
+    // Room for about two of them: the stage names more than the bound holds.
+    p.assets().setBudget(p.assets().heldBytes() * 5 / 2);
+    const auto settle = [&] {
+        for (int frame = 0; frame < 4; ++frame) {
+            p.assets().prefetch(p.stage());
+            p.assets().finishPrefetch();
+        }
+    };
+    settle();
+    const int decodes = p.assets().imageDecodes();
+    EXPECT_LE(decodes, 1 + 3) << "each decoded ahead once at most";
+    settle();
+    EXPECT_EQ(p.assets().imageDecodes(), decodes) << "however often the stage is walked";
+    EXPECT_LE(p.assets().heldBytes(), p.assets().budget());
+
+    p.engine->reclaim();
+    settle();
+    EXPECT_GT(p.assets().imageDecodes(), decodes) << "after a scene change, what is not held is tried again";
+    EXPECT_LE(p.assets().imageDecodes(), decodes + 3);
+}
+
 TEST(AssetsPrefetch, ShutdownWithWorkQueuedStopsTheDecodingThread) {
     Prefetching p;
     p.dec->gate("root/a.png");
