@@ -13,6 +13,10 @@
 #include <tuple>
 #include <type_traits>
 #include <vector>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace eng {
 
@@ -276,6 +280,12 @@ void Assets::prefetch(const DisplayObject& root) {
 }
 
 void Assets::decodeAhead() {
+#ifdef __linux__
+    // Below the drawing threads, which a frame needs on every core it can have: with all of
+    // them busy a decode would stretch the frame. A nice value, not the idle class, so a draw
+    // that waits for a picture under way is never starved behind other programs.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
     Ahead& a = *ahead_;
     std::unique_lock lock(a.mu);
     for (;;) {
