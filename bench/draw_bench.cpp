@@ -174,18 +174,15 @@ void BM_PacedFrame(benchmark::State& state, const FrameSpec* f, eng::DeviceProfi
     eng::RedrawCheck check;
     eng::FrameDrawer drawer;
     const std::vector<eng::PixelRect> none;
-    // One turn of the window's loop after the engine's step: what it draws, its copy out, and
-    // the pictures queued for decoding ahead (timed, as it is part of the window's turn).
+    // One turn of the window's loop after the engine's step: the pictures queued for decoding
+    // ahead, what it draws, and its copy out.
     const auto turn = [&]() -> const std::vector<eng::PixelRect>& {
-        eng::Assets& assets = p.engine->assets();
-        const std::vector<eng::PixelRect>* rects = &none;
-        if (check.needsDraw(p.engine->stage(), assets)) {
-            rects = &drawer.draw(canvas, p.engine->stage(), assets, {0, 0, 0, 1});
-            canvas.copyRects(window.data(), static_cast<size_t>(w) * 4, *rects);
-            benchmark::DoNotOptimize(window.data());
-        }
-        assets.prefetch(p.engine->stage());
-        return *rects;
+        p.engine->assets().prefetch(p.engine->stage());
+        if (!check.needsDraw(p.engine->stage(), p.engine->assets())) return none;
+        const auto& rects = drawer.draw(canvas, p.engine->stage(), p.engine->assets(), {0, 0, 0, 1});
+        canvas.copyRects(window.data(), static_cast<size_t>(w) * 4, rects);
+        benchmark::DoNotOptimize(window.data());
+        return rects;
     };
     std::vector<double> times, floors;
     double changed = 0;

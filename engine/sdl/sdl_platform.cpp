@@ -459,6 +459,10 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
         if (steps > 0) engine.step(steps);
         ++turns_;
         if (perFrame) perFrame();
+        // What the stage names and the caches lack is decoded on Assets' own thread: a picture
+        // built hidden is ready before it shows, and those this frame shows first are decoded
+        // two at a time (the draw takes the ones not yet begun).
+        if (steps > 0) engine.assets().prefetch(engine.stage());
 
         // The outlines follow what takes touches, which the redraw check does not look at
         // (a hotspot at alpha 0 draws nothing): with them on, every frame is drawn.
@@ -480,9 +484,6 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
         const double t1 = frameLog ? msNow() : 0;
         if (show) show = !present(canvas, changed);
         changed = nullptr;
-        // Pictures the stage holds hidden (shown later in a moment) are decoded off this thread
-        // before they are first drawn; after the present, so the frame is not held back by it.
-        if (steps > 0) engine.assets().prefetch(engine.stage());
         if (frameLog && steps > 0)
             std::fprintf(frameLog.get(), "%.2f %d %.2f %.2f %.2f\n", t0, steps, t1 - t0, msNow() - t1, drawnPct);
         // Rest until the next frame is due, or input comes.
