@@ -5,11 +5,13 @@
 // desktop's 1440 x 900 and the phone's 2436 x 1125, through each drawing path.
 // BM_PacedFrame: drawn as the window draws it (the redraw check, then only what changed, copied
 // to a window-sized buffer as the window's surface), paced at 60 frames a second so caches cool
-// between frames as in the window, at 1440 x 900, 2436 x 1125 and 3840 x 2160. Its floor is
-// writing the changed pixels once, measured in the same frames.
+// between frames as in the window, at 1440 x 900, 2436 x 1125 and 3840 x 2160, with pictures
+// decoded ahead as the window does (frame_decodes: those a frame still decoded itself). Its
+// floor is writing the changed pixels once, measured in the same frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -148,9 +150,20 @@ double percentile(std::vector<double> v, double q) {
     return v[std::min(v.size() - 1, static_cast<size_t>(std::ceil(q * static_cast<double>(v.size()))) - (q > 0))];
 }
 
+// Stand-in art that counts the decodes made on the thread that draws (a frame waits for each).
+struct CountedArt : eng::ImageDecoder {
+    std::shared_ptr<eng::StandInArt> art = std::make_shared<eng::StandInArt>();
+    const std::thread::id drawing = std::this_thread::get_id();
+    std::atomic<int> onDrawingThread{0};
+    std::shared_ptr<eng::Bitmap> decode(const std::string& file) override {
+        if (std::this_thread::get_id() == drawing) ++onDrawingThread;
+        return art->decode(file);
+    }
+};
+
 void BM_PacedFrame(benchmark::State& state, const FrameSpec* f, eng::DeviceProfile device) {
-    auto art = std::make_shared<eng::StandInArt>();
-    const int length = surveyArt(device, *f, *art);
+    auto art = std::make_shared<CountedArt>();
+    const int length = surveyArt(device, *f, *art->art);
     // A moment is played whole; a frame that is not one (or never ends) for two seconds.
     const int frames = length > 1 ? length : 2 * eng::Engine::kFps;
     Program p(device, art, *f);
@@ -161,8 +174,10 @@ void BM_PacedFrame(benchmark::State& state, const FrameSpec* f, eng::DeviceProfi
     eng::RedrawCheck check;
     eng::FrameDrawer drawer;
     const std::vector<eng::PixelRect> none;
-    // One turn of the window's loop after the engine's step: what it draws, and its copy out.
+    // One turn of the window's loop after the engine's step: the pictures queued for decoding
+    // ahead, what it draws, and its copy out.
     const auto turn = [&]() -> const std::vector<eng::PixelRect>& {
+        p.engine->assets().prefetch(p.engine->stage());
         if (!check.needsDraw(p.engine->stage(), p.engine->assets())) return none;
         const auto& rects = drawer.draw(canvas, p.engine->stage(), p.engine->assets(), {0, 0, 0, 1});
         canvas.copyRects(window.data(), static_cast<size_t>(w) * 4, rects);
@@ -171,6 +186,7 @@ void BM_PacedFrame(benchmark::State& state, const FrameSpec* f, eng::DeviceProfi
     };
     std::vector<double> times, floors;
     double changed = 0;
+    int frameDecodes = 0;
     const auto period = std::chrono::microseconds(16667);
     for (auto _ : state) {
         if (p.moment) p.moment->start();
@@ -180,9 +196,11 @@ void BM_PacedFrame(benchmark::State& state, const FrameSpec* f, eng::DeviceProfi
             std::this_thread::sleep_until(due);
             due += period;
             p.engine->step();
+            const int decodesBefore = art->onDrawingThread;
             const auto t0 = Clock::now();
             const auto& rects = turn();
             times.push_back(msSince(t0));
+            frameDecodes += art->onDrawingThread - decodesBefore;
             int64_t area = 0;
             const auto t1 = Clock::now();
             for (const eng::PixelRect& r : rects) {
@@ -205,6 +223,7 @@ void BM_PacedFrame(benchmark::State& state, const FrameSpec* f, eng::DeviceProfi
     state.counters["changed_pct"] = changed / static_cast<double>(times.size());
     state.counters["write_floor_ms"] = percentile(floors, 0.5);
     state.counters["frames"] = static_cast<double>(times.size());
+    state.counters["frame_decodes"] = frameDecodes;
 }
 
 void registerFrames(const std::string& name, const FrameSpec* f, bool desktopOnly = false) {

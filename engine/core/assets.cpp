@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <vector>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace eng {
 
@@ -128,9 +136,40 @@ std::shared_ptr<Bitmap> BuiltinTextRasterizer::render(const std::string& text, c
 // ---------------------------------------------------------------------------------------------
 // Assets
 
+// One picture being decoded ahead. Its state and picture are guarded by Ahead::mu.
+struct Assets::Decode {
+    enum class State { Queued, Running, Done, Dropped };
+    std::string rel, full;
+    PixelOrder order = PixelOrder::RGBA;
+    State state = State::Queued;
+    std::shared_ptr<Bitmap> pic;
+};
+
+struct Assets::Ahead {
+    std::mutex mu;
+    std::condition_variable wake;  // the decoding thread: work, or the end
+    std::condition_variable done;  // the drawing thread: a decode finished
+    std::deque<std::shared_ptr<Decode>> queue;  // dropped and taken ones are skipped
+    std::vector<std::shared_ptr<Decode>> finished;
+    std::atomic<bool> anyFinished{false};  // read without the lock, so a frame with none pays nothing
+    bool running = false, stop = false;
+    std::thread thread;
+};
+
 Assets::Assets(std::string root, std::shared_ptr<ImageDecoder> images, std::shared_ptr<TextRasterizer> text)
     : root_(std::move(root)), images_(std::move(images)), text_(std::move(text)) {
     if (!text_) text_ = std::make_shared<BuiltinTextRasterizer>();
+}
+
+Assets::~Assets() {
+    if (!ahead_) return;
+    {
+        const std::lock_guard lock(ahead_->mu);
+        ahead_->stop = true;
+        ahead_->queue.clear();
+    }
+    ahead_->wake.notify_all();
+    ahead_->thread.join();
 }
 
 void Assets::setRoot(std::string root) {
@@ -140,6 +179,8 @@ void Assets::setRoot(std::string root) {
     for (const auto& [rel, h] : imageCache_) heldBytes_ -= h.bytes;
     imageCache_.clear();
     existsCache_.clear();
+    dropPending([](const std::string&) { return true; });
+    aheadSinceReclaim_.clear();
 }
 
 void Assets::setPixelOrder(PixelOrder order) {
@@ -149,6 +190,8 @@ void Assets::setPixelOrder(PixelOrder order) {
 }
 
 void Assets::clearAll() {
+    dropPending([](const std::string&) { return true; });
+    aheadSinceReclaim_.clear();
     imageCache_.clear();
     placeholderCache_.clear();
     textCache_.clear();
@@ -170,24 +213,163 @@ std::optional<std::string> Assets::resolve(const std::string& rel) const {
     return root_.back() == '/' ? root_ + rel : root_ + "/" + rel;
 }
 
+std::shared_ptr<Bitmap> Assets::decodePicture(const std::string& full, PixelOrder order) {
+    ++imageDecodes_;
+    std::shared_ptr<Bitmap> pic = images_->decode(full);
+    if (pic && !validBitmap(*pic)) pic.reset();
+    if (pic) {
+        // The blender relies on premultiplied colour never exceeding alpha.
+        for (size_t i = 0; i < pic->px.size(); i += 4) {
+            uint8_t* p = pic->px.data() + i;
+            p[0] = std::min(p[0], p[3]), p[1] = std::min(p[1], p[3]), p[2] = std::min(p[2], p[3]);
+        }
+        if (order == PixelOrder::BGRA) swapRedBlue(*pic);
+    }
+    return pic;
+}
+
 std::shared_ptr<const Bitmap> Assets::image(const std::string& rel) {
     if (auto it = imageCache_.find(rel); it != imageCache_.end()) return use(it->second);
+    if (!pending_.empty()) {
+        adoptFinished();
+        if (auto it = imageCache_.find(rel); it != imageCache_.end()) return use(it->second);
+        if (pending_.count(rel)) return awaitDecode(rel);
+    }
     std::shared_ptr<Bitmap> pic;
-    if (const auto full = resolve(rel); full && images_) {
-        ++imageDecodes_;
-        pic = images_->decode(*full);
-        if (pic && !validBitmap(*pic)) pic.reset();
-        if (pic) {
-            // The blender relies on premultiplied colour never exceeding alpha.
-            for (size_t i = 0; i < pic->px.size(); i += 4) {
-                uint8_t* p = pic->px.data() + i;
-                p[0] = std::min(p[0], p[3]), p[1] = std::min(p[1], p[3]), p[2] = std::min(p[2], p[3]);
-            }
-            if (order_ == PixelOrder::BGRA) swapRedBlue(*pic);
+    if (const auto full = resolve(rel); full && images_) pic = decodePicture(*full, order_);
+    keep(imageCache_, rel, pic, rel.size());
+    return pic;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decoding ahead
+
+namespace {
+void gather(const DisplayObject& o, AssetsInUse& use);
+}
+
+void Assets::prefetch(const DisplayObject& root) {
+    if (!images_) return;
+    adoptFinished();
+    AssetsInUse use;
+    use.picturesOnly_ = true;
+    gather(root, use);
+    std::vector<std::shared_ptr<Decode>> fresh;
+    for (const std::string& rel : use.pictures_) {
+        if (imageCache_.count(rel) || pending_.count(rel) || !aheadSinceReclaim_.insert(rel).second) continue;
+        // A refused path is left to image(), which holds it as missing without a decode.
+        auto full = resolve(rel);
+        if (!full) continue;
+        auto job = std::make_shared<Decode>();
+        job->rel = rel;
+        job->full = std::move(*full);
+        job->order = order_;
+        pending_.emplace(rel, job);
+        fresh.push_back(std::move(job));
+    }
+    if (fresh.empty()) return;
+    if (!ahead_) {
+        ahead_ = std::make_unique<Ahead>();
+        ahead_->thread = std::thread([this] { decodeAhead(); });
+    }
+    {
+        const std::lock_guard lock(ahead_->mu);
+        ahead_->queue.insert(ahead_->queue.end(), fresh.begin(), fresh.end());
+    }
+    ahead_->wake.notify_one();
+}
+
+void Assets::decodeAhead() {
+#ifdef __linux__
+    // Below the drawing threads, which a frame needs on every core it can have: with all of
+    // them busy a decode would stretch the frame. A nice value, not the idle class, so a draw
+    // that waits for a picture under way is never starved behind other programs.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+    Ahead& a = *ahead_;
+    std::unique_lock lock(a.mu);
+    for (;;) {
+        a.wake.wait(lock, [&] { return a.stop || !a.queue.empty(); });
+        if (a.stop) return;
+        const std::shared_ptr<Decode> job = std::move(a.queue.front());
+        a.queue.pop_front();
+        if (job->state != Decode::State::Queued) continue;
+        job->state = Decode::State::Running;
+        a.running = true;
+        lock.unlock();
+        std::shared_ptr<Bitmap> pic = decodePicture(job->full, job->order);
+        lock.lock();
+        a.running = false;
+        if (job->state == Decode::State::Running) {
+            job->pic = std::move(pic);
+            job->state = Decode::State::Done;
+            a.finished.push_back(job);
+            a.anyFinished.store(true, std::memory_order_release);
+        }
+        a.done.notify_all();
+    }
+}
+
+void Assets::adoptFinished() {
+    if (!ahead_ || !ahead_->anyFinished.load(std::memory_order_acquire)) return;
+    std::vector<std::shared_ptr<Decode>> finished;
+    {
+        const std::lock_guard lock(ahead_->mu);
+        finished.swap(ahead_->finished);
+        ahead_->anyFinished.store(false, std::memory_order_relaxed);
+    }
+    for (const std::shared_ptr<Decode>& job : finished) {
+        const auto it = pending_.find(job->rel);
+        if (it == pending_.end() || it->second != job) continue;  // dropped while it was decoded
+        pending_.erase(it);
+        keep(imageCache_, job->rel, std::move(job->pic), job->rel.size());
+    }
+}
+
+std::shared_ptr<const Bitmap> Assets::awaitDecode(const std::string& rel) {
+    const auto it = pending_.find(rel);
+    const std::shared_ptr<Decode> job = it->second;
+    pending_.erase(it);
+    std::shared_ptr<Bitmap> pic;
+    {
+        std::unique_lock lock(ahead_->mu);
+        if (job->state == Decode::State::Queued) {
+            // Its turn has not come: it is decoded here, and the decoding thread skips it.
+            job->state = Decode::State::Dropped;
+            lock.unlock();
+            pic = decodePicture(job->full, job->order);
+        } else {
+            ahead_->done.wait(lock, [&] { return job->state == Decode::State::Done; });
+            pic = std::move(job->pic);
         }
     }
     keep(imageCache_, rel, pic, rel.size());
     return pic;
+}
+
+void Assets::finishPrefetch() {
+    if (!ahead_) return;
+    std::unique_lock lock(ahead_->mu);
+    ahead_->done.wait(lock, [&] {
+        return !ahead_->running &&
+               std::none_of(ahead_->queue.begin(), ahead_->queue.end(),
+                            [](const auto& job) { return job->state == Decode::State::Queued; });
+    });
+}
+
+template <class Pred>
+void Assets::dropPending(Pred drop) {
+    if (pending_.empty()) return;
+    const std::lock_guard lock(ahead_->mu);
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (!drop(it->first)) {
+            ++it;
+            continue;
+        }
+        it->second->state = Decode::State::Dropped;
+        it->second->pic.reset();
+        it = pending_.erase(it);
+    }
 }
 
 std::pair<int, int> Assets::placeholderKey(int w, int h) { return {std::clamp(w, 1, 4096), std::clamp(h, 1, 4096)}; }
@@ -293,7 +475,9 @@ bool Assets::holdsText(const std::string& text) const {
 // ---------------------------------------------------------------------------------------------
 // Freeing
 
-void AssetsInUse::placeholder(int w, int h) { placeholders_.insert(Assets::placeholderKey(w, h)); }
+void AssetsInUse::placeholder(int w, int h) {
+    if (!picturesOnly_) placeholders_.insert(Assets::placeholderKey(w, h));
+}
 
 namespace {
 
@@ -304,6 +488,7 @@ int placeholderSide(double v) {
 
 void noteSheet(AssetsInUse& use, const ImageSheet& sheet) {
     use.picture(sheet.path());
+    if (use.picturesOnly()) return;
     const std::string label = Assets::placeholderLabel(sheet.path()) + " #";
     for (int f = 1; f <= sheet.frameCount(); ++f) {
         const Rect r = sheet.frame(f);
@@ -320,8 +505,9 @@ void gather(const DisplayObject& o, AssetsInUse& use) {
             if (img.sheet()) {
                 noteSheet(use, *img.sheet());
             } else {
-                const Rect box = o.localBounds();
                 use.picture(img.path());
+                if (use.picturesOnly()) break;
+                const Rect box = o.localBounds();
                 use.placeholder(placeholderSide(box.w), placeholderSide(box.h));
                 use.text(Assets::placeholderLabel(img.path()));
             }
@@ -396,6 +582,8 @@ void Assets::reclaim(const DisplayObject& root) {
         }
     };
     sweep(imageCache_, [&](const std::string& rel) { return use.pictures_.count(rel) > 0; });
+    dropPending([&](const std::string& rel) { return use.pictures_.count(rel) == 0; });
+    aheadSinceReclaim_.clear();
     sweep(placeholderCache_, [&](const std::pair<int, int>& k) { return use.placeholders_.count(k) > 0; });
     sweep(textCache_, [&](const TextKey& k) { return use.texts_.count(k.text) > 0; });
 }

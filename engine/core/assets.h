@@ -17,6 +17,12 @@
 //      it, the entries used longest ago go first, down to three quarters of the bound; the
 //      entry just made stays. Each entry counts its pixels and its key.
 // A picture that an object still holds (a mask) lives on after its entry goes.
+//
+// Pictures may be decoded ahead (prefetch), on one thread Assets owns: what is done joins the
+// caches on the drawing thread, through the same door as a picture image() decodes, so the
+// bound and the order of freeing above hold for it; what a reclaim, a new root or a new pixel
+// order leaves out is dropped, finished or not.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -34,7 +40,14 @@ namespace eng {
 class ImageDecoder {
 public:
     virtual ~ImageDecoder() = default;
-    // Null when the file is missing or unreadable.
+    // Null when the file is missing or unreadable. Once Assets::prefetch is used, two calls may
+    // run at once (the drawing thread's and the decoding thread's, never for the same file), so
+    // a decoder must keep no unguarded state between calls. Ours are safe: SdlImageDecoder
+    // (SDL_image keeps a load's state in the call, its loaders are set up once, in the decoder's
+    // constructor, and SDL guards the pixel formats surfaces share) and StandInArt
+    // (only reads its sizes, which are all set before the stage is drawn). The fakes of the
+    // tests and of the drawn play-through (which record calls or survey the stage as they
+    // decode) are not, and run with prefetching off, as every headless engine does.
     virtual std::shared_ptr<Bitmap> decode(const std::string& file) = 0;
 };
 
@@ -65,12 +78,17 @@ public:
     void picture(const std::string& path) { pictures_.insert(path); }
     // A placeholder of w x h pixels, which stands in for a missing picture.
     void placeholder(int w, int h);
-    void text(const std::string& s) { texts_.insert(s); }
+    void text(const std::string& s) {
+        if (!picturesOnly_) texts_.insert(s);
+    }
+    // Only the pictures are asked for (placeholder() and text() do nothing).
+    bool picturesOnly() const { return picturesOnly_; }
 
 private:
     friend class Assets;
     std::set<std::string> pictures_, texts_;
     std::set<std::pair<int, int>> placeholders_;
+    bool picturesOnly_ = false;  // what a prefetch needs: the rest is left ungathered
 };
 
 class Assets {
@@ -79,6 +97,10 @@ public:
     static constexpr size_t kDefaultBudget = size_t{64} << 20;
 
     Assets(std::string root, std::shared_ptr<ImageDecoder> images, std::shared_ptr<TextRasterizer> text);
+    // Stops the decoding thread: what is queued is never decoded; a decode under way finishes.
+    ~Assets();
+    Assets(const Assets&) = delete;
+    Assets& operator=(const Assets&) = delete;
 
     const std::string& root() const { return root_; }
     void setRoot(std::string root);
@@ -89,7 +111,15 @@ public:
     // Full path of a relative asset path, or nothing when the path is refused.
     std::optional<std::string> resolve(const std::string& rel) const;
 
+    // A picture being decoded ahead is waited for, or decoded here if its turn has not come.
     std::shared_ptr<const Bitmap> image(const std::string& rel);
+    // Queues for decoding ahead every picture an object under root names (hidden ones too, as
+    // reclaim gathers them) that is neither held nor queued, and takes in what is done. The
+    // decoding thread starts at the first call; without calls everything stays on the caller's.
+    void prefetch(const DisplayObject& root);
+    // Waits until nothing is queued or being decoded ahead, for tests and benchmarks (what is
+    // done is taken in at the next image() or prefetch()).
+    void finishPrefetch();
     // A grey box with a border and a cross, w x h pixels. Its label is drawn apart, at the
     // size it has on the screen (drawPlaceholderLabel), so that it stays legible however the
     // box is scaled.
@@ -116,7 +146,7 @@ public:
     // Cache statistics, for tests and benchmarks: renders made for text() and decoder calls,
     // and what the caches hold.
     int textRenders() const { return textRenders_; }
-    int imageDecodes() const { return imageDecodes_; }
+    int imageDecodes() const { return imageDecodes_.load(); }
     size_t heldBytes() const { return heldBytes_; }
     bool holdsPicture(const std::string& rel) const { return imageCache_.count(rel) > 0; }
     bool holdsPlaceholder(int w, int h) const { return placeholderCache_.count(placeholderKey(w, h)) > 0; }
@@ -135,6 +165,17 @@ private:
         h.used = ++useClock_;
         return h.pic;
     }
+    // A picture's decode and what every picture needs after it; on either thread.
+    std::shared_ptr<Bitmap> decodePicture(const std::string& full, PixelOrder order);
+    struct Ahead;
+    struct Decode;
+    void decodeAhead();  // the decoding thread
+    void adoptFinished();
+    std::shared_ptr<const Bitmap> awaitDecode(const std::string& rel);
+    // Forgets the decodes ahead of the pictures drop(rel) names: a queued one is never made, a
+    // finished one (or one under way, once it finishes) is thrown away.
+    template <class Pred>
+    void dropPending(Pred drop);
     // Stores a new entry, then keeps the caches inside the budget.
     template <class Map, class Key>
     void keep(Map& cache, Key key, std::shared_ptr<const Bitmap> pic, size_t keyBytes);
@@ -162,7 +203,15 @@ private:
     size_t heldBytes_ = 0, budget_ = kDefaultBudget;
     uint64_t useClock_ = 0;
     static constexpr size_t kMaxCachedMetrics = 16384;
-    int textRenders_ = 0, imageDecodes_ = 0;
+    int textRenders_ = 0;
+    std::atomic<int> imageDecodes_{0};
+    // The drawing thread's own: each picture being decoded ahead, queued, under way or done but
+    // not yet taken in.
+    std::map<std::string, std::shared_ptr<Decode>> pending_;
+    // What was queued since the last reclaim: a picture the bound then frees is left to image(),
+    // not decoded again and again while the stage names more than the bound holds.
+    std::set<std::string> aheadSinceReclaim_;
+    std::unique_ptr<Ahead> ahead_;  // made by the first prefetch
 };
 
 }  // namespace eng

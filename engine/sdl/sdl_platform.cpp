@@ -459,6 +459,10 @@ void SdlWindow::run(Engine& engine, Canvas& canvas, std::function<void()> perFra
         if (steps > 0) engine.step(steps);
         ++turns_;
         if (perFrame) perFrame();
+        // What the stage names and the caches lack is decoded on Assets' own thread: a picture
+        // built hidden is ready before it shows, and those this frame shows first are decoded
+        // two at a time (the draw takes the ones not yet begun).
+        if (steps > 0) engine.assets().prefetch(engine.stage());
 
         // The outlines follow what takes touches, which the redraw check does not look at
         // (a hotspot at alpha 0 draws nothing): with them on, every frame is drawn.
