@@ -191,6 +191,9 @@ void BM_PacedFrame(benchmark::State& state, const FrameSpec* f, eng::DeviceProfi
     for (auto _ : state) {
         if (p.moment) p.moment->start();
         turn();  // the frame before, as the window drew it
+        // A player reaches a moment seconds after entering its scene, by when the scene's
+        // pictures are decoded ahead; the runner enters it and plays up to the moment at once.
+        p.engine->assets().finishPrefetch();
         auto due = Clock::now() + period;
         for (int i = 0; i < frames; ++i) {
             std::this_thread::sleep_until(due);
