@@ -870,16 +870,12 @@ struct Placement {
     // local box (L) and to texels (T); the unclipped box's columns start at ax0.
     IRect box;
     Affine L, T;
-    int I = 0, J = 0, ax0 = 0, ax1 = 0, ay0 = 0, ay1 = 0;
+    int I = 0, J = 0, ax0 = 0, ax1 = 0;
     double w = 0, h = 0, invA = 0, invB = 0;
 
     static constexpr double kFix = 65536.0;
 
-    Placement(const Bitmap& src, Rect sr, const Affine& m, double bw, double bh, int sw, int sh, bool shortcuts)
-        : Placement(src, sr, m, bw, bh, IRect{0, 0, sw, sh}, shortcuts) {}
-
-    Placement(const Bitmap& src, Rect sr, const Affine& m, double bw, double bh, const IRect& bounds, bool shortcuts) {
-        const int sw = bounds.x1, sh = bounds.y1;
+    Placement(const Bitmap& src, Rect sr, const Affine& m, double bw, double bh, int sw, int sh, bool shortcuts) {
         if (!(bw > 0) || !(bh > 0) || !(sr.w > 0) || !(sr.h > 0) || !validBitmap(src) || !m.invertible()) return;
         sb = {std::max(0, static_cast<int>(std::floor(sr.x + 1e-9))), std::max(0, static_cast<int>(std::floor(sr.y + 1e-9))),
               std::min(src.width, static_cast<int>(std::ceil(sr.x + sr.w - 1e-9))) - 1,
@@ -892,8 +888,8 @@ struct Placement {
         const Vec2 corners[4] = {m0.apply({0, 0}), m0.apply({bw, 0}), m0.apply({0, bh}), m0.apply({bw, bh})};
         const IRect unclipped = pixelBoxIn(corners, 4, {-(1 << 28), -(1 << 28), 1 << 28, 1 << 28});
         if (unclipped.empty()) return;
-        ax0 = unclipped.x0 + I, ax1 = unclipped.x1 + I, ay0 = unclipped.y0 + J, ay1 = unclipped.y1 + J;
-        box = intersect({ax0, unclipped.y0 + J, ax1, unclipped.y1 + J}, bounds);
+        ax0 = unclipped.x0 + I, ax1 = unclipped.x1 + I;
+        box = intersect({ax0, unclipped.y0 + J, ax1, unclipped.y1 + J}, {0, 0, sw, sh});
         if (box.empty()) return;
         const auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
         if (shortcuts && m.b == 0 && m.c == 0 && std::fabs(m.a * bw - sr.w) < 1e-6 && std::fabs(m.d * bh - sr.h) < 1e-6 &&
@@ -1180,11 +1176,8 @@ void Canvas::popLayer(const Mask& mask, const Affine& maskToCanvas) {
             // The rows not worked out yet, worked out side by side before the rows are drawn.
             cover->trim();
             std::vector<int> fresh;
-            for (int y = rc.y0; y < rc.y1; ++y) {
-                const int ty = texRow(y + 0.5);
-                Impl::MaskCover::Row& row = cover->rows[static_cast<size_t>(ty)];
-                if (!row.built && (fresh.empty() || fresh.back() != ty)) fresh.push_back(ty);
-            }
+            for (int y = rc.y0; y < rc.y1; ++y)
+                if (const int ty = texRow(y + 0.5); !cover->rows[static_cast<size_t>(ty)].built) fresh.push_back(ty);
             std::sort(fresh.begin(), fresh.end());
             fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
             im.bands.run(0, static_cast<int>(fresh.size()), [&](int i0, int i1) {
